@@ -1,0 +1,62 @@
+#pragma once
+// Sequential reader of a byte-oriented text file with the reading rules of the
+// PLOM format. Reads never raise on account of the file: a failure is recorded
+// as the pending I/O code (a later one replaces an earlier one) and raised as
+// EInOutError only by CheckIo.
+#include <cstdint>
+#include <string_view>
+
+#include "loader/SharedAlloc.h"
+#include "platform/FileIo.h"
+
+// Pending codes the reader records itself (beside the system's own codes).
+constexpr int32_t IoFileNotOpen = 103;      // Close of a reader that is not open
+constexpr int32_t IoNotOpenForInput = 104;  // a read on a reader that is not open
+constexpr int32_t IoInvalidNumber = 106;    // a number token that is not valid
+
+class TLineReader {
+public:
+    // The block size does not change what is read; 64 KiB keeps large files
+    // from costing one system call per 128 bytes.
+    static constexpr int32_t DefaultBlockSize = 65536;
+    static constexpr int32_t MaxNameLength = 259;
+
+    explicit TLineReader(int32_t blockSize = DefaultBlockSize);
+    ~TLineReader();  // closes a file still open, recording nothing
+    TLineReader(const TLineReader&) = delete;
+    TLineReader& operator=(const TLineReader&) = delete;
+
+    void Open(std::string_view name);  // taken up to its first byte 0, cut to 259 bytes
+    void Close();
+
+    // The rest of the current line; the CR that ends it stays unread.
+    void ReadLine(AnsiString& out);
+    // At most n bytes of the current line into dest (capacity n); returns them.
+    std::string_view ReadField(char* dest, int32_t n);
+    int32_t ReadInteger();
+    long double ReadReal();
+    void SkipLine();
+    bool AtEnd();
+    void CheckIo();
+
+    int32_t PendingCode() const { return pending_; }
+
+private:
+    // (implementation state: handle, open flag, name, block buffer, indices)
+    struct State;
+    State* state_;
+    int32_t pending_ = 0;
+};
+
+// 0 when the texts are equal ignoring the case of a to z only; otherwise the
+// difference of the first differing folded bytes, or of the lengths.
+int32_t CompareNoCase(std::string_view a, std::string_view b);
+// Cuts s to n bytes, or extends it with bytes 0.
+void SetTextLength(AnsiString& s, int32_t n);
+// Copies s up to its first byte 0 into dest, then a byte 0.
+void CopyToCharBuffer(char* dest, std::string_view s);
+
+// The module's one pseudo-random seed: 0 at load, never set by the module.
+extern uint32_t RandSeed;
+// seed := seed * 134775813 + 1 (mod 2^32); returns seed / 2^32, in [0, 1).
+long double NextRandom();

@@ -1,0 +1,13 @@
+#pragma once
+// Recording builds only (native, and the loader's unit tests): what the notice seam would have shown, for tests.
+#include <string>
+#include <vector>
+
+namespace NoticeProbe {
+struct Shown {
+    std::string Caption;
+    std::string Text;
+};
+std::vector<Shown>& Recorded();  // in order; tests clear it
+void SetQuiet(bool quiet);       // true: record without writing to standard error
+}  // namespace NoticeProbe

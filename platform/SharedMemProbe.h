@@ -1,0 +1,13 @@
+#pragma once
+// Counting builds only (native, and the loader's unit tests): controls of the counting allocator behind the shared
+// allocator seam, for tests that check block sizes, leaks and failures.
+#include <cstdint>
+
+namespace SharedMemProbe {
+int32_t LiveBlocks();               // blocks handed out and not yet released
+int32_t BlockSize(const void* p);   // size of a live block, -1 if p is none
+bool IsLiveBlock(const void* p);
+// The nth request from now (1 = the next one) fails; 0 turns failing off.
+void FailNthAllocation(int32_t n);
+int32_t AllocationCount();          // requests that reached the allocator so far
+}  // namespace SharedMemProbe

@@ -1,0 +1,82 @@
+// Counting stand-in for the host's shared allocator: malloc with a header that
+// records the block's size, a set of live blocks, and on-demand failure.
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/SharedMem.h"
+#include "platform/SharedMemProbe.h"
+
+namespace {
+struct Registry {
+    std::mutex lock;
+    std::unordered_map<const void*, int32_t> live;
+    int32_t failIn = 0;
+    int32_t requests = 0;
+};
+Registry& registry() {
+    static Registry* r = new Registry;  // never destroyed: outlives every static user
+    return *r;
+}
+// True when this request is the one that was asked to fail.
+bool takeFailure(Registry& r) {
+    ++r.requests;
+    if (r.failIn > 0 && --r.failIn == 0) return true;
+    return false;
+}
+}  // namespace
+
+void InstallSharedMem() {}
+
+void* SharedGetMem(int32_t size) {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> g(r.lock);
+    if (size <= 0 || takeFailure(r)) return nullptr;
+    void* p = std::malloc(static_cast<size_t>(size));
+    if (p) r.live[p] = size;
+    return p;
+}
+
+int32_t SharedFreeMem(void* block) {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> g(r.lock);
+    auto it = r.live.find(block);
+    if (it == r.live.end()) return 1;
+    r.live.erase(it);
+    std::free(block);
+    return 0;
+}
+
+void* SharedReallocMem(void* block, int32_t size) {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> g(r.lock);
+    auto it = r.live.find(block);
+    if (it == r.live.end() || size <= 0 || takeFailure(r)) return nullptr;
+    void* p = std::realloc(block, static_cast<size_t>(size));
+    if (!p) return nullptr;
+    r.live.erase(it);
+    r.live[p] = size;
+    return p;
+}
+
+namespace SharedMemProbe {
+int32_t LiveBlocks() {
+    std::lock_guard<std::mutex> g(registry().lock);
+    return static_cast<int32_t>(registry().live.size());
+}
+int32_t BlockSize(const void* p) {
+    std::lock_guard<std::mutex> g(registry().lock);
+    auto it = registry().live.find(p);
+    return it == registry().live.end() ? -1 : it->second;
+}
+bool IsLiveBlock(const void* p) { return BlockSize(p) >= 0; }
+void FailNthAllocation(int32_t n) {
+    std::lock_guard<std::mutex> g(registry().lock);
+    registry().failIn = n;
+}
+int32_t AllocationCount() {
+    std::lock_guard<std::mutex> g(registry().lock);
+    return registry().requests;
+}
+}  // namespace SharedMemProbe
