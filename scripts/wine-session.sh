@@ -1,6 +1,7 @@
 # Sourced: a Wine session for one build folder, with its own prefix, an X
 # display for the windows the module shows, and nothing left running after.
 #   wine_session_start BUILD_DIR [own-display]   wine_session_stop
+# PLOM_DISPLAY_NUMBER picks the Xvfb display number instead of the first free one.
 
 wine_session_start() {
   local build=$1 display_mode=${2:-xvfb}
@@ -8,10 +9,12 @@ wine_session_start() {
   export WINEDLLOVERRIDES="mscoree,mshtml="
   PLOM_XVFB_PID=""
   if [ "$display_mode" != own-display ] || [ -z "${DISPLAY:-}" ]; then
-    local n
-    for n in $(seq 91 190); do
-      [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
-    done
+    local n=${PLOM_DISPLAY_NUMBER:-}
+    if [ -z "$n" ]; then
+      for n in $(seq 91 190); do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
+      done
+    fi
     Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
     PLOM_XVFB_PID=$!
     export DISPLAY=":$n"

@@ -1,0 +1,12 @@
+#pragma once
+// The bug alert: tells the user of a failure that no result code covers.
+// Windows only.
+#include <string>
+#include <vector>
+
+// The address the alert's mail link writes to (a build setting).
+extern const char* const BugReportAddress;
+
+// Shows TBUGform modally with the module text and one line per detail, and
+// destroys it on every path.
+void ShowBugAlert(const std::string& moduleText, const std::vector<std::string>& lines);
