@@ -41,7 +41,8 @@ run_ctest() {  # name, extra ctest args...
   local line
   line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log/$name-ctest.txt" | tail -1 || true)
   if [ -z "$line" ]; then
-    failed=$((failed + 1))
+    # A build with no tests registered is no failure; a ctest that died is.
+    grep -q 'No tests were found' "$log/$name-ctest.txt" || failed=$((failed + 1))
     return
   fi
   local total fail
