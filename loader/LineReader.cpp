@@ -1,1 +1,205 @@
-// (to be written)
+#include "loader/LineReader.h"
+
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+#include "loader/RealConversion.h"
+
+namespace {
+constexpr int CR = 13;
+constexpr int LF = 10;
+constexpr int32_t IntegerTokenSize = 32;
+constexpr int32_t RealTokenSize = 64;
+
+// Bytes 0..32 except 26 are blanks; 26 ends the text and so also a token.
+bool IsBlankOrEnd(int c) { return c <= 32; }
+}  // namespace
+
+uint32_t RandSeed = 0;
+
+TLineReader::TLineReader(int32_t blockSize) : blockSize_(blockSize > 0 ? blockSize : 1) {}
+
+TLineReader::~TLineReader() {
+    if (open_) FileClose(file_);
+    try {
+        FreeMem(buffer_);
+    } catch (...) {
+        // A destructor cannot report it, and the block is the allocator's problem now.
+    }
+}
+
+void TLineReader::Open(std::string_view name) {
+    if (open_) {  // a second Open: do not leak the first file
+        FileClose(file_);
+        open_ = false;
+    }
+    next_ = count_ = 0;
+    fileEnded_ = false;
+    if (!buffer_) buffer_ = static_cast<uint8_t*>(GetMem(blockSize_));
+
+    const size_t zero = name.find('\0');
+    if (zero != std::string_view::npos) name = name.substr(0, zero);
+    if (name.size() > static_cast<size_t>(MaxNameLength)) name = name.substr(0, MaxNameLength);
+    std::memcpy(name_, name.data(), name.size());
+    name_[name.size()] = '\0';
+
+    const int32_t code = FileOpenRead(name_, file_);
+    if (code != 0) {
+        pending_ = code;
+        return;
+    }
+    open_ = true;
+}
+
+void TLineReader::Close() {
+    if (!open_) {
+        pending_ = IoFileNotOpen;
+        return;
+    }
+    open_ = false;
+    next_ = count_ = 0;
+    const int32_t code = FileClose(file_);
+    if (code != 0) pending_ = code;
+}
+
+int TLineReader::Refill() {
+    if (!open_) {
+        pending_ = IoNotOpenForInput;
+        return EndOfText;
+    }
+    if (fileEnded_) return EndOfText;
+    int32_t got = 0;
+    const int32_t code = FileRead(file_, buffer_, blockSize_, got);
+    next_ = 0;
+    if (code != 0) {
+        count_ = 0;
+        pending_ = code;
+        return EndOfText;
+    }
+    count_ = got;
+    if (got == 0) {
+        fileEnded_ = true;
+        return EndOfText;
+    }
+    return buffer_[0];
+}
+
+void TLineReader::ReadLine(AnsiString& out) {
+    try {
+        out.clear();
+        for (;;) {
+            const int c = Peek();
+            if (c == CR || c == EndOfText) return;
+            // Take the run of the block up to the next CR or 26 in one piece.
+            const uint8_t* start = buffer_ + next_;
+            const uint8_t* end = buffer_ + count_;
+            const uint8_t* p = start;
+            while (p < end && *p != CR && *p != EndOfText) ++p;
+            out.append(reinterpret_cast<const char*>(start), static_cast<size_t>(p - start));
+            next_ += static_cast<int32_t>(p - start);
+        }
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+    } catch (const std::length_error&) {
+        throw EOutOfMemory();
+    }
+}
+
+std::string_view TLineReader::ReadField(char* dest, int32_t n) {
+    int32_t taken = 0;
+    while (taken < n) {
+        const int c = Peek();
+        if (c == CR || c == EndOfText) break;
+        dest[taken++] = static_cast<char>(c);
+        Advance();
+    }
+    return std::string_view(dest, static_cast<size_t>(taken));
+}
+
+int32_t TLineReader::ReadToken(char* token, int32_t capacity) {
+    int c = Peek();
+    while (IsBlankOrEnd(c) && c != EndOfText) {
+        Advance();
+        c = Peek();
+    }
+    int32_t length = 0;
+    while (length < capacity) {
+        c = Peek();
+        if (IsBlankOrEnd(c)) break;
+        token[length++] = static_cast<char>(c);
+        Advance();
+    }
+    return length;
+}
+
+int32_t TLineReader::ReadInteger() {
+    char token[IntegerTokenSize];
+    const int32_t length = ReadToken(token, IntegerTokenSize);
+    if (length == 0) return 0;
+    int32_t value = 0;
+    if (!ConvertIntegerToken(token, length, value)) {
+        pending_ = IoInvalidNumber;
+        return 0;
+    }
+    return value;
+}
+
+long double TLineReader::ReadReal() {
+    char token[RealTokenSize];
+    const int32_t length = ReadToken(token, RealTokenSize);
+    if (length == 0) return 0.0L;
+    long double value = 0.0L;
+    if (!ConvertRealToken(token, length, value)) {
+        pending_ = IoInvalidNumber;
+        return 0.0L;
+    }
+    return value;
+}
+
+void TLineReader::SkipLine() {
+    for (;;) {
+        const int c = Peek();
+        if (c == EndOfText) return;
+        Advance();
+        if (c == CR) break;
+    }
+    if (Peek() == LF) Advance();
+}
+
+bool TLineReader::AtEnd() { return Peek() == EndOfText; }
+
+void TLineReader::CheckIo() {
+    if (pending_ == 0) return;
+    const int32_t code = pending_;
+    pending_ = 0;
+    throw EInOutError(code);
+}
+
+int32_t CompareNoCase(std::string_view a, std::string_view b) {
+    const size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < n; ++i) {
+        int x = static_cast<unsigned char>(a[i]);
+        int y = static_cast<unsigned char>(b[i]);
+        if (x >= 'a' && x <= 'z') x -= 'a' - 'A';
+        if (y >= 'a' && y <= 'z') y -= 'a' - 'A';
+        if (x != y) return x - y;
+    }
+    return static_cast<int32_t>(a.size()) - static_cast<int32_t>(b.size());
+}
+
+void SetTextLength(AnsiString& s, int32_t n) {
+    s.resize(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+}
+
+void CopyToCharBuffer(char* dest, std::string_view s) {
+    const size_t zero = s.find('\0');
+    const size_t n = zero == std::string_view::npos ? s.size() : zero;
+    std::memcpy(dest, s.data(), n);
+    dest[n] = '\0';
+}
+
+long double NextRandom() {
+    RandSeed = RandSeed * 134775813u + 1u;
+    return static_cast<long double>(RandSeed) / 4294967296.0L;
+}

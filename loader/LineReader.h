@@ -26,7 +26,9 @@ public:
     TLineReader(const TLineReader&) = delete;
     TLineReader& operator=(const TLineReader&) = delete;
 
-    void Open(std::string_view name);  // taken up to its first byte 0, cut to 259 bytes
+    // Taken up to its first byte 0, cut to 259 bytes. The block buffer is
+    // taken from the shared allocator here (EOutOfMemory when it is empty).
+    void Open(std::string_view name);
     void Close();
 
     // The rest of the current line; the CR that ends it stays unread.
@@ -42,9 +44,26 @@ public:
     int32_t PendingCode() const { return pending_; }
 
 private:
-    // (implementation state: handle, open flag, name, block buffer, indices)
-    struct State;
-    State* state_;
+    static constexpr int EndOfText = 26;
+
+    // The next byte without consuming it; 26 at the end of the text. One
+    // comparison while the block holds bytes, the refill is out of line.
+    int Peek() { return next_ < count_ ? buffer_[next_] : Refill(); }
+    // Consumes the byte Peek returned; never called for 26.
+    void Advance() { ++next_; }
+    int Refill();
+    // Skips blanks and collects one token of at most capacity bytes; 0 at the
+    // end of the text.
+    int32_t ReadToken(char* token, int32_t capacity);
+
+    FileHandle file_;
+    bool open_ = false;
+    bool fileEnded_ = false;        // a read returned no bytes: never read again
+    int32_t blockSize_;
+    uint8_t* buffer_ = nullptr;     // blockSize_ bytes from the shared allocator, taken by Open
+    int32_t next_ = 0;              // index of the next unread byte
+    int32_t count_ = 0;             // valid bytes in the buffer
+    char name_[MaxNameLength + 1] = {};
     int32_t pending_ = 0;
 };
 
