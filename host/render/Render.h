@@ -21,6 +21,7 @@ struct RenderOptions {
     int Height = 600;
     View view = View::Iso;
     IndexBase indexBase = IndexBase::Auto;
+    bool BoxOutline = true;       // the thin outline of the bounding box
 };
 
 struct RenderResult {
@@ -40,7 +41,7 @@ struct Image {
 
 // Size limits of an image; larger requests are refused with an error text.
 constexpr int MaxImageSide = 16384;
-constexpr long long MaxImagePixels = 64LL * 1024 * 1024;
+constexpr long long MaxImagePixels = 16LL * 1024 * 1024;
 
 // Draws the model whose record starts at `record` and writes it as a PNG
 // file to `pngPath`. Never throws; a failure comes back in Ok and Error.
