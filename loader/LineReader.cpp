@@ -118,17 +118,26 @@ std::string_view TLineReader::ReadField(char* dest, int32_t n) {
 }
 
 int32_t TLineReader::ReadToken(char* token, int32_t capacity) {
-    int c = Peek();
-    while (IsBlankOrEnd(c) && c != EndOfText) {
-        Advance();
-        c = Peek();
+    // Blanks, consumed line ends included; 26 stops here and stays.
+    for (;;) {
+        while (next_ < count_ && IsBlankOrEnd(buffer_[next_]) && buffer_[next_] != EndOfText) ++next_;
+        if (next_ < count_ || Refill() == EndOfText) break;
     }
+    // The token: bytes above 32, at most capacity of them; the byte after a
+    // full token is not looked at. Scanned a block at a time, in locals, since
+    // the token writes could otherwise alias the reader's indices.
     int32_t length = 0;
     while (length < capacity) {
-        c = Peek();
-        if (IsBlankOrEnd(c)) break;
-        token[length++] = static_cast<char>(c);
-        Advance();
+        if (next_ == count_ && Refill() == EndOfText) break;
+        const uint8_t* p = buffer_ + next_;
+        int32_t run = count_ - next_;
+        if (run > capacity - length) run = capacity - length;
+        int32_t i = 0;
+        while (i < run && !IsBlankOrEnd(p[i])) ++i;
+        std::memcpy(token + length, p, static_cast<size_t>(i));
+        length += i;
+        next_ += i;
+        if (i < run) break;  // a blank or 26 ended it
     }
     return length;
 }
