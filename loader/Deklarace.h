@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "loader/Exceptions.h"
+
 // Header of a dynamic array block; the element pointer sits right behind it.
 struct DynArrayHeader {
     int32_t RefCount;  // 1 in every array the module creates
