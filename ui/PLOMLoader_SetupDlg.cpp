@@ -1,1 +1,431 @@
-// (to be written)
+#include "ui/PLOMLoader_SetupDlg.h"
+
+#include <windows.h>
+
+#include <cctype>
+
+#include "loader/Exceptions.h"
+#include "ui/FileSystemLists.h"
+#include "ui/FormKit.h"
+#include "ui/ListIcons.h"
+
+namespace {
+
+const char* const kCaption = "PLOMLoader Setup";
+const char* const kDefaultMask = "*.plom";
+const int kClientWidth = 326, kClientHeight = 173;
+const DWORD kStyle = WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN;  // single border, no title-bar buttons
+const DWORD kExStyle = WS_EX_CONTROLPARENT | WS_EX_DLGMODALFRAME;
+
+enum ControlId { idPanel1 = 101, idPanel2, idDirList, idDriveComboBox1, idOKBtn = IDOK, idFileListBox1 = 106 };
+
+const int kDirItemHeight = 16, kFileItemHeight = 13, kDriveHeight = 19, kIndent = 4;
+
+LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+WindowClass formClass("TSetDlg", FormProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+
+HWND Control(const char* cls, const char* text, DWORD style, DWORD exStyle, int x, int y, int w, int h,
+             HWND parent, int id, HFONT font) {
+    HWND c = CreateWindowExA(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), FormModule(), nullptr);
+    SendMessageA(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    return c;
+}
+
+// Owner-drawn entry: highlight behind the text, icon at the indent.
+struct EntryPaint {
+    const DRAWITEMSTRUCT& item;
+    std::string text;
+    int indent;
+};
+
+void FillEntry(const EntryPaint& e, const RECT& textRect) {
+    HDC dc = e.item.hDC;
+    const bool selected = (e.item.itemState & ODS_SELECTED) != 0;
+    FillRect(dc, &e.item.rcItem, GetSysColorBrush(COLOR_WINDOW));
+    SIZE size;
+    GetTextExtentPoint32A(dc, e.text.c_str(), static_cast<int>(e.text.size()), &size);
+    RECT back{textRect.left - 1, textRect.top, textRect.left + size.cx + 2, textRect.bottom};
+    if (selected) FillRect(dc, &back, GetSysColorBrush(COLOR_HIGHLIGHT));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    RECT r = textRect;
+    DrawTextA(dc, e.text.c_str(), static_cast<int>(e.text.size()), &r,
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
+    if (e.item.itemState & ODS_FOCUS) DrawFocusRect(dc, &back);
+}
+
+std::string ItemText(HWND control, UINT msgLen, UINT msgText, int index) {
+    if (index < 0) return std::string();
+    LRESULT n = SendMessageA(control, msgLen, index, 0);
+    if (n <= 0) return std::string();
+    std::string s(static_cast<size_t>(n) + 1, '\0');
+    n = SendMessageA(control, msgText, index, reinterpret_cast<LPARAM>(&s[0]));
+    s.resize(n < 0 ? 0 : static_cast<size_t>(n));
+    return s;
+}
+
+}  // namespace
+
+// The form's windows and state; TSetDlg::Form is this under the header's name.
+struct SetupForm {
+    HWND handle = nullptr;
+    HWND Panel1 = nullptr, Panel2 = nullptr, DirList = nullptr, DriveComboBox1 = nullptr, OKBtn = nullptr,
+         FileListBox1 = nullptr;
+    HFONT font = nullptr;
+    int ModalResult = 0;
+
+    std::string directory;   // shown by DirList, listed by FileListBox1
+    std::vector<std::string> dirPath;  // DirList entries up to the current one
+    std::string mask = kDefaultMask;
+    std::vector<DriveEntry> drives;
+
+    void Create();
+    void Destroy();
+
+    // Moves all three lists to `path`; false (and nothing changed) when it
+    // cannot be entered.
+    bool MoveTo(const std::string& path);
+    void FillDirList();
+    void FillDrives();
+    void SyncDrive();
+    void FillFileList();
+    int CurrentDirIndex() const { return static_cast<int>(dirPath.size()) - 1; }
+    std::string DirEntryPath(int index) const;
+
+    // Handlers, named by control and event.
+    void DirListDblClick();
+    void DriveComboBox1Change();
+    void OKBtnClick() { ModalResult = 1; }
+    void FormClose() { ModalResult = 2; }
+    void DirListDrawItem(const DRAWITEMSTRUCT& item);
+    void DriveComboBox1DrawItem(const DRAWITEMSTRUCT& item);
+    bool DirListKeyReturn(const MSG& msg);
+    LRESULT Dispatch(UINT msg, WPARAM wp, LPARAM lp);
+    void PreselectFile(const std::string& path);
+};
+
+void SetupForm::Create() {
+    formClass.Acquire();
+    AcquirePanelClass();
+    font = CreateFormFont();
+    const int left = (GetSystemMetrics(SM_CXSCREEN) - kClientWidth) / 2;
+    const int top = (GetSystemMetrics(SM_CYSCREEN) - kClientHeight) / 2;
+    RECT r = WindowRectForClient(0, 0, kClientWidth, kClientHeight, kStyle, kExStyle);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    handle = CreateWindowExA(kExStyle, formClass.Name(), kCaption, kStyle, left - (w - kClientWidth) / 2,
+                             top - (h - kClientHeight) / 2, w, h, nullptr, nullptr, FormModule(), this);
+    if (!handle) throw Exception("The form \"PLOMLoader Setup\" cannot be created");
+    SendMessageA(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+
+    Panel1 = CreatePanel(handle, idPanel1, 0, 0, 326, 173, Bevel::Raised);
+    Panel2 = CreatePanel(Panel1, idPanel2, 6, 6, 314, 161, Bevel::Raised);
+    // Created in tab order: DirList, DriveComboBox1, OKBtn, FileListBox1.
+    DirList = Control("ListBox", "", WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS |
+                                         LBS_NOINTEGRALHEIGHT,
+                      WS_EX_CLIENTEDGE, 8, 8, 145, 121, Panel2, idDirList, font);
+    DriveComboBox1 = Control("ComboBox", "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED |
+                                                 CBS_HASSTRINGS,
+                             0, 8, 134, 145, kDriveHeight + 8 * kDirItemHeight + 2, Panel2, idDriveComboBox1, font);
+    OKBtn = Control("Button", "OK", WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 160, 134, 145, 19, Panel2, idOKBtn, font);
+    FileListBox1 = Control("ListBox", "", WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+                           WS_EX_CLIENTEDGE, 160, 8, 145, 121, Panel2, idFileListBox1, font);
+    if (!Panel1 || !Panel2 || !DirList || !DriveComboBox1 || !OKBtn || !FileListBox1)
+        throw Exception("The controls of \"PLOMLoader Setup\" cannot be created");
+    SendMessageA(FileListBox1, LB_SETITEMHEIGHT, 0, kFileItemHeight);
+
+    // The closed selector is as high as the layout says, whatever the font.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        RECT cr;
+        GetWindowRect(DriveComboBox1, &cr);
+        const int delta = kDriveHeight - (cr.bottom - cr.top);
+        if (delta == 0) break;
+        LRESULT field = SendMessageA(DriveComboBox1, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+        SendMessageA(DriveComboBox1, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field + delta);
+    }
+
+    directory = CurrentDirectory();
+    FillDrives();
+    FillDirList();
+    SyncDrive();
+    FillFileList();
+}
+
+void SetupForm::Destroy() {
+    if (handle) DestroyWindow(handle);
+    handle = nullptr;
+    if (font) DeleteObject(font);
+    font = nullptr;
+    ReleasePanelClass();
+    formClass.Release();
+}
+
+bool SetupForm::MoveTo(const std::string& path) {
+    if (!EnterDirectory(path)) return false;
+    directory = CurrentDirectory();
+    FillDirList();
+    SyncDrive();
+    FillFileList();
+    return true;
+}
+
+void SetupForm::FillDirList() {
+    dirPath = PathParts(directory);
+    SendMessageA(DirList, WM_SETREDRAW, FALSE, 0);
+    SendMessageA(DirList, LB_RESETCONTENT, 0, 0);
+    for (const std::string& part : dirPath) SendMessageA(DirList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(part.c_str()));
+    for (const std::string& sub : Subdirectories(directory))
+        SendMessageA(DirList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(sub.c_str()));
+    SendMessageA(DirList, LB_SETCURSEL, CurrentDirIndex(), 0);
+    SendMessageA(DirList, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(DirList, nullptr, TRUE);
+}
+
+std::string SetupForm::DirEntryPath(int index) const {
+    if (index > CurrentDirIndex()) {
+        return JoinPath(directory, ItemText(DirList, LB_GETTEXTLEN, LB_GETTEXT, index));
+    }
+    std::string path = dirPath[0];
+    for (int i = 1; i <= index; ++i) path = JoinPath(path, dirPath[static_cast<size_t>(i)]);
+    return path;
+}
+
+void SetupForm::FillDrives() {
+    drives = Drives();
+    SendMessageA(DriveComboBox1, CB_RESETCONTENT, 0, 0);
+    for (const DriveEntry& d : drives)
+        SendMessageA(DriveComboBox1, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(d.text.c_str()));
+}
+
+void SetupForm::SyncDrive() {
+    int selected = -1;
+    if (directory.size() >= 2 && directory[1] == ':') {
+        const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(directory[0])));
+        for (size_t i = 0; i < drives.size(); ++i)
+            if (drives[i].letter == letter) selected = static_cast<int>(i);
+    }
+    SendMessageA(DriveComboBox1, CB_SETCURSEL, selected, 0);
+}
+
+void SetupForm::FillFileList() {
+    SendMessageA(FileListBox1, WM_SETREDRAW, FALSE, 0);
+    SendMessageA(FileListBox1, LB_RESETCONTENT, 0, 0);
+    for (const std::string& name : MatchingFiles(directory, mask))
+        SendMessageA(FileListBox1, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    SendMessageA(FileListBox1, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(FileListBox1, nullptr, TRUE);
+}
+
+void SetupForm::DirListDblClick() {
+    const int index = static_cast<int>(SendMessageA(DirList, LB_GETCURSEL, 0, 0));
+    if (index < 0) return;
+    // A directory that cannot be entered leaves everything as it was.
+    if (!MoveTo(DirEntryPath(index))) {
+        MessageBeep(MB_ICONWARNING);
+        SendMessageA(DirList, LB_SETCURSEL, CurrentDirIndex(), 0);
+    }
+}
+
+void SetupForm::DriveComboBox1Change() {
+    const int index = static_cast<int>(SendMessageA(DriveComboBox1, CB_GETCURSEL, 0, 0));
+    if (index < 0 || static_cast<size_t>(index) >= drives.size()) return;
+    // "d:" is that drive's own current directory.
+    const std::string drive{drives[static_cast<size_t>(index)].letter, ':'};
+    if (!MoveTo(drive)) {
+        MessageBeep(MB_ICONWARNING);
+        SyncDrive();
+    }
+}
+
+bool SetupForm::DirListKeyReturn(const MSG& msg) {
+    // Enter on another directory opens it; on the current one it is the
+    // default button's, as everywhere else in the form.
+    if (msg.message != WM_KEYDOWN || msg.wParam != VK_RETURN || msg.hwnd != DirList) return false;
+    const int index = static_cast<int>(SendMessageA(DirList, LB_GETCURSEL, 0, 0));
+    if (index < 0 || index == CurrentDirIndex()) return false;
+    DirListDblClick();
+    return true;
+}
+
+void SetupForm::DirListDrawItem(const DRAWITEMSTRUCT& item) {
+    if (item.itemID == static_cast<UINT>(-1)) return;
+    const int index = static_cast<int>(item.itemID);
+    const int current = CurrentDirIndex();
+    const int level = index <= current ? index : current + 1;
+    const FolderIcon icon = index < current ? FolderIcon::Opened
+                                            : index == current ? FolderIcon::Current : FolderIcon::Closed;
+    EntryPaint e{item, ItemText(DirList, LB_GETTEXTLEN, LB_GETTEXT, index), level * kIndent};
+    RECT text = item.rcItem;
+    text.left += e.indent + 2 + 16 + 3;
+    FillEntry(e, text);
+    DrawFolderIcon(item.hDC, item.rcItem.left + e.indent + 2, item.rcItem.top, icon);
+}
+
+void SetupForm::DriveComboBox1DrawItem(const DRAWITEMSTRUCT& item) {
+    if (item.itemID == static_cast<UINT>(-1) || item.itemID >= drives.size()) {
+        FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_WINDOW));
+        return;
+    }
+    const DriveEntry& d = drives[item.itemID];
+    EntryPaint e{item, d.text, 0};
+    RECT text = item.rcItem;
+    text.left += 2 + 16 + 3;
+    FillEntry(e, text);
+    const int top = item.rcItem.top + (item.rcItem.bottom - item.rcItem.top - 16) / 2;
+    DrawDriveIcon(item.hDC, item.rcItem.left + 2, top, d.type);
+}
+
+LRESULT SetupForm::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_COMMAND: {
+        const WORD id = LOWORD(wp), code = HIWORD(wp);
+        if (id == idOKBtn && code == BN_CLICKED) OKBtnClick();
+        else if (id == idDirList && code == LBN_DBLCLK) DirListDblClick();
+        else if (id == idDriveComboBox1 && code == CBN_SELCHANGE) DriveComboBox1Change();
+        return 0;
+    }
+    case DM_GETDEFID:
+        return MAKELRESULT(idOKBtn, DC_HASDEFID);
+    case WM_MEASUREITEM: {
+        auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+        m->itemHeight = m->CtlID == idDriveComboBox1 && m->itemID == static_cast<UINT>(-1) ? kDriveHeight - 6
+                                                                                           : kDirItemHeight;
+        return TRUE;
+    }
+    case WM_DRAWITEM: {
+        const auto* d = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+        if (d->CtlID == idDirList) DirListDrawItem(*d);
+        else if (d->CtlID == idDriveComboBox1) DriveComboBox1DrawItem(*d);
+        return TRUE;
+    }
+    case WM_CLOSE:
+        FormClose();
+        return 0;
+    }
+    return DefWindowProcA(handle, msg, wp, lp);
+}
+
+struct TSetDlg::Form : SetupForm {};
+
+namespace {
+
+LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_NCCREATE) {
+        auto* form = static_cast<SetupForm*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
+        form->handle = h;
+        SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto* form = reinterpret_cast<SetupForm*>(GetWindowLongPtrA(h, GWLP_USERDATA));
+    if (!form || msg == WM_NCDESTROY) return DefWindowProcA(h, msg, wp, lp);
+    return form->Dispatch(msg, wp, lp);
+}
+
+}  // namespace
+
+TSetDlg::TSetDlg() : form_(new Form) {
+    try {
+        form_->Create();
+    } catch (...) {
+        form_->Destroy();
+        throw;
+    }
+}
+
+TSetDlg::~TSetDlg() { form_->Destroy(); }
+
+int TSetDlg::ShowModal() {
+    Form& f = *form_;
+    return RunModal(f.handle, f.DirList, f.ModalResult, [&f](const MSG& m) { return f.DirListKeyReturn(m); });
+}
+
+std::string TSetDlg::SelectedFileName() const {
+    const Form& f = *form_;
+    const int index = static_cast<int>(SendMessageA(f.FileListBox1, LB_GETCURSEL, 0, 0));
+    if (index < 0) return std::string();
+    return JoinPath(f.directory, ItemText(f.FileListBox1, LB_GETTEXTLEN, LB_GETTEXT, index));
+}
+
+namespace {
+
+// A path split into the directory it names (as the system reports it once
+// entered) and the name after its last backslash. The process's current
+// directory is the same afterwards.
+struct SplitPath {
+    std::string directory;
+    std::string name;
+};
+
+[[noreturn]] void RaiseEnterFailure() {
+    DWORD code = GetLastError();
+    throw EInOutError(code ? static_cast<int32_t>(code) : ERROR_PATH_NOT_FOUND);
+}
+
+SplitPath Split(const std::string& path) {
+    const std::string saved = CurrentDirectory();
+    std::string root, rest;
+    if (path.size() >= 2 && path[1] == ':') {
+        root = path.substr(0, 2);
+        rest = path.substr(2);
+    } else if (path.compare(0, 2, "\\\\") == 0) {
+        size_t share = path.find('\\', 2);
+        size_t end = share == std::string::npos ? std::string::npos : path.find('\\', share + 1);
+        root = end == std::string::npos ? path : path.substr(0, end);
+        rest = end == std::string::npos ? std::string() : path.substr(end);
+    } else {
+        root = PathParts(saved).front();
+        if (root.size() == 3 && root[1] == ':') root.resize(2);  // "C:": that drive's current directory
+        rest = path;
+    }
+    SplitPath out;
+    const size_t slash = rest.find_last_of('\\');
+    out.name = slash == std::string::npos ? rest : rest.substr(slash + 1);
+    std::string dir = slash == std::string::npos ? std::string() : rest.substr(0, slash == 0 ? 1 : slash);
+
+    struct Restore {
+        const std::string& saved;
+        ~Restore() { SetCurrentDirectoryA(saved.c_str()); }
+    } restore{saved};
+    if (!SetCurrentDirectoryA(root.c_str())) RaiseEnterFailure();
+    if (!dir.empty() && !SetCurrentDirectoryA(dir.c_str())) RaiseEnterFailure();
+    if (!out.name.empty() && !HasWildcard(out.name) && !FileExists(out.name)) {
+        if (!SetCurrentDirectoryA(out.name.c_str())) RaiseEnterFailure();
+        out.name.clear();
+    }
+    out.directory = CurrentDirectory();
+    return out;
+}
+
+int FindEntry(HWND list, const std::string& name) {
+    LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i)
+        if (SameFileName(ItemText(list, LB_GETTEXTLEN, LB_GETTEXT, static_cast<int>(i)), name)) return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace
+
+void SetupForm::PreselectFile(const std::string& path) {
+    const SplitPath split = Split(path);
+    if (!MoveTo(split.directory)) RaiseEnterFailure();
+    if (HasWildcard(split.name)) {
+        mask = split.name;
+        FillFileList();
+        SendMessageA(FileListBox1, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        return;
+    }
+    if (split.name.empty()) return;
+    int index = FindEntry(FileListBox1, split.name);
+    SendMessageA(FileListBox1, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    if (!FileExists(JoinPath(directory, split.name))) throw Exception("Invalid file name - " + path);
+    if (index < 0) {
+        // The mask hides it: show just this file.
+        mask = split.name;
+        FillFileList();
+        SendMessageA(FileListBox1, LB_SETCURSEL, static_cast<WPARAM>(FindEntry(FileListBox1, split.name)), 0);
+    }
+}
+
+void TSetDlg::PreselectFile(const std::string& path) {
+    if (path.empty() || SameFileName(path, SelectedFileName())) return;
+    form_->PreselectFile(path);
+}

@@ -10,3 +10,9 @@ extern const char* const BugReportAddress;
 // Shows TBUGform modally with the module text and one line per detail, and
 // destroys it on every path.
 void ShowBugAlert(const std::string& moduleText, const std::vector<std::string>& lines);
+
+// How the mail link asks the system to open a new message: by default
+// ShellExecuteA(owner, operation, file, no parameters, no directory,
+// showCommand). Tests put a recorder here instead of starting a mail program.
+using MailRequestFunction = void (*)(void* ownerWindow, const char* operation, const char* file, int showCommand);
+extern MailRequestFunction MailRequest;

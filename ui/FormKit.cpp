@@ -1,0 +1,154 @@
+#include "ui/FormKit.h"
+
+#include <vector>
+
+HINSTANCE FormModule() {
+    HMODULE module = nullptr;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCSTR>(&FormModule), &module);
+    return module;
+}
+
+HFONT CreateFormFont(bool bold, bool underline) {
+    return CreateFontA(-11, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, underline ? TRUE : FALSE, FALSE,
+                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif");
+}
+
+RECT WindowRectForClient(int left, int top, int width, int height, DWORD style, DWORD exStyle) {
+    RECT r{0, 0, width, height};
+    AdjustWindowRectEx(&r, style, FALSE, exStyle);
+    OffsetRect(&r, left - r.left, top - r.top);
+    return r;
+}
+
+WindowClass::WindowClass(const char* name, WNDPROC proc, HBRUSH background)
+    : name_(name), proc_(proc), background_(background) {}
+
+void WindowClass::Acquire() {
+    if (users_++ > 0) return;
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = proc_;
+    wc.hInstance = FormModule();
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = background_;
+    wc.lpszClassName = name_;
+    RegisterClassExA(&wc);
+}
+
+void WindowClass::Release() {
+    if (--users_ == 0) UnregisterClassA(name_, FormModule());
+}
+
+namespace {
+
+LRESULT CALLBACK PanelProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        RECT r;
+        GetClientRect(h, &r);
+        const bool raised = GetWindowLongPtrA(h, GWLP_USERDATA) == static_cast<LONG_PTR>(Bevel::Raised);
+        HPEN light = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+        HPEN dark = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
+        HGDIOBJ old = SelectObject(dc, raised ? light : dark);
+        MoveToEx(dc, r.left, r.bottom - 1, nullptr);
+        LineTo(dc, r.left, r.top);
+        LineTo(dc, r.right - 1, r.top);
+        SelectObject(dc, raised ? dark : light);
+        LineTo(dc, r.right - 1, r.bottom - 1);
+        LineTo(dc, r.left, r.bottom - 1);
+        SelectObject(dc, old);
+        DeleteObject(light);
+        DeleteObject(dark);
+        EndPaint(h, &ps);
+        return 0;
+    }
+    case WM_NCCREATE:
+        SetWindowLongPtrA(h, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams));
+        break;
+    case WM_COMMAND:
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+        return SendMessageA(GetParent(h), msg, wp, lp);
+    case WM_SETCURSOR:
+        // A child asks first whether its parents set the cursor.
+        if (reinterpret_cast<HWND>(wp) != h) return SendMessageA(GetParent(h), msg, wp, lp);
+        break;
+    }
+    return DefWindowProcA(h, msg, wp, lp);
+}
+
+WindowClass panelClass("TPanel", PanelProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+
+}  // namespace
+
+void AcquirePanelClass() { panelClass.Acquire(); }
+void ReleasePanelClass() { panelClass.Release(); }
+
+HWND CreatePanel(HWND parent, int id, int left, int top, int width, int height, Bevel bevel) {
+    return CreateWindowExA(WS_EX_CONTROLPARENT, panelClass.Name(), "",
+                           WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, left, top, width, height, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), FormModule(),
+                           reinterpret_cast<void*>(static_cast<INT_PTR>(bevel)));
+}
+
+namespace {
+
+struct ThreadWindows {
+    HWND form;
+    std::vector<HWND> disabled;
+};
+
+BOOL CALLBACK DisableOther(HWND h, LPARAM p) {
+    auto* t = reinterpret_cast<ThreadWindows*>(p);
+    if (h != t->form && IsWindowVisible(h) && IsWindowEnabled(h)) {
+        EnableWindow(h, FALSE);
+        t->disabled.push_back(h);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+int RunModal(HWND form, HWND firstFocus, int& modalResult, const std::function<bool(const MSG&)>& keyHook) {
+    ThreadWindows others{form, {}};
+    EnumThreadWindows(GetCurrentThreadId(), DisableOther, reinterpret_cast<LPARAM>(&others));
+
+    modalResult = 0;
+    ShowWindow(form, SW_SHOWNORMAL);
+    SetForegroundWindow(form);
+    SetFocus(firstFocus ? firstFocus : form);
+    UpdateWindow(form);
+
+    MSG msg;
+    while (modalResult == 0) {
+        BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+        if (got == 0) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            modalResult = 2;
+            break;
+        }
+        if (got == -1) {
+            modalResult = 2;
+            break;
+        }
+        if (keyHook && keyHook(msg)) continue;
+        if (IsDialogMessageA(form, &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+
+    // Enable the others before hiding, so that activation returns to them.
+    for (HWND h : others.disabled)
+        if (IsWindow(h)) EnableWindow(h, TRUE);
+    ShowWindow(form, SW_HIDE);
+    return modalResult;
+}
