@@ -1,0 +1,58 @@
+#pragma once
+// Small PLOM files with exact bytes for the loader's tests: written into a
+// folder of this process's own and removed by the test that made them.
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+
+namespace plomtest {
+
+// Lines joined with CR LF, each line ended by it.
+inline std::string CrLf(std::initializer_list<const char*> lines) {
+    std::string text;
+    for (const char* line : lines) text.append(line).append("\r\n");
+    return text;
+}
+
+class FixtureFile {
+public:
+    explicit FixtureFile(const std::string& bytes) {
+        static std::atomic<int> serial{0};
+        path_ = (Folder() / ("fixture-" + std::to_string(serial++) + ".plom")).string();
+        std::ofstream out(path_, std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    ~FixtureFile() {
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+    FixtureFile(const FixtureFile&) = delete;
+    FixtureFile& operator=(const FixtureFile&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    // Unique per process, so that parallel runs of the tests never share a
+    // file; removed with everything in it when the program ends.
+    struct TempFolder {
+        std::filesystem::path Path;
+        TempFolder() {
+            const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+            Path = std::filesystem::temp_directory_path() / ("plom-loader-" + std::to_string(stamp));
+            std::filesystem::create_directories(Path);
+        }
+        ~TempFolder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(Path, ignored);
+        }
+    };
+    static const std::filesystem::path& Folder() {
+        static const TempFolder folder;
+        return folder.Path;
+    }
+    std::string path_;
+};
+
+}  // namespace plomtest

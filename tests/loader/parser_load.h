@@ -1,0 +1,118 @@
+#pragma once
+// One load of a fixture into a fresh model, with what it showed the user;
+// the model is released when the load goes out of scope.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "loader/PLOM_parser.h"
+#include "platform/NoticeProbe.h"
+#include "tests/loader/parser_fixture.h"
+
+namespace plomtest {
+
+struct Load {
+    TTriStrips* Model = CreateTriStrips();
+    int32_t Code = -12345;
+    std::vector<NoticeProbe::Shown> Shown;
+
+    Load() = default;
+    explicit Load(const std::string& bytes, int32_t blockSize = TLineReader::DefaultBlockSize) {
+        FixtureFile file(bytes);
+        Run(file.Path(), blockSize);
+    }
+    void Run(const std::string& name, int32_t blockSize = TLineReader::DefaultBlockSize) {
+        NoticeProbe::Recorded().clear();
+        Code = LoadTriStripFile(name, *Model, blockSize);
+        Shown = NoticeProbe::Recorded();
+        NoticeProbe::Recorded().clear();
+    }
+    ~Load() { ReleaseTriStrips(Model); }
+    Load(const Load&) = delete;
+    Load& operator=(const Load&) = delete;
+    const TTriStrips& M() const { return *Model; }
+};
+
+inline uint32_t Bits(float f) {
+    uint32_t b;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+}
+
+// A text field of exactly the text's length + 1, NUL-terminated.
+inline void ExpectText(const AText& field, const std::string& text) {
+    ASSERT_TRUE(field.Data != nullptr);
+    EXPECT_EQ(field.Length(), static_cast<int32_t>(text.size()) + 1);
+    EXPECT_EQ(std::string(field.Data, text.size()), text);
+    EXPECT_EQ(field.Data[text.size()], '\0');
+}
+
+inline void ExpectBoxAtStart(const TTriStrips& m) {
+    for (float min : {m.MinX, m.MinY, m.MinZ}) EXPECT_EQ(Bits(min), 0x7F7FC99Eu);
+    for (float max : {m.MaxX, m.MaxY, m.MaxZ}) EXPECT_EQ(Bits(max), 0xFF7FC99Eu);
+}
+
+inline void ExpectVertex(const AVertex& a, int32_t i, double x, double y, double z) {
+    ASSERT_LT(i, a.Length());
+    EXPECT_EQ(a[i].X, x) << "element " << i;
+    EXPECT_EQ(a[i].Y, y) << "element " << i;
+    EXPECT_EQ(a[i].Z, z) << "element " << i;
+}
+
+inline void ExpectBox(const TTriStrips& m, float minX, float maxX, float minY, float maxY,
+                      float minZ, float maxZ) {
+    EXPECT_EQ(m.MinX, minX);
+    EXPECT_EQ(m.MaxX, maxX);
+    EXPECT_EQ(m.MinY, minY);
+    EXPECT_EQ(m.MaxY, maxY);
+    EXPECT_EQ(m.MinZ, minZ);
+    EXPECT_EQ(m.MaxZ, maxZ);
+}
+
+inline void ExpectCenter(const TTriStrips& m, float x, float y, float z) {
+    EXPECT_EQ(m.CenterX, x);
+    EXPECT_EQ(m.CenterY, y);
+    EXPECT_EQ(m.CenterZ, z);
+}
+
+// The example of the format: four vertices, normals, two triangles and two
+// strips, the second without a colour line.
+inline std::string ExampleFile() {
+    return CrLf({
+        "[info]", "format    = plom", "name      = square", "descript  = two triangles and two strips",
+        "vertices  = 4", "triangles = 2", "strips    = 2", "",
+        "[vertices]", "dim=2", "0.0 0.0", "1.0 0.0", "1.0 1.0", "0.0 1.0", "",
+        "[vertices' normals]", "0 0 1", "0 0 1", "0 0 1", "0 0 1", "",
+        "[triangles]", "0 1 2", "0 2 3", "",
+        "[strips]", "col=1.0 0.5 0.0", "len=4", "1", "2", "0", "3", "len=3", "0", "1", "2",
+    });
+}
+
+// The words the user must see for each code of a load (none for 0).
+inline const char* ExpectedNotice(int32_t code) {
+    switch (code) {
+        case 21: return "File format error";
+        case 22: return "File format error.\r\nBad [INFO].";
+        case 23: return "File format error.\r\nBad [VERTICES].";
+        case 24: return "File format error.\r\nBad [VERTICES' NORMALS].";
+        case 25: return "File format error.\r\nBad [TRIANGLES].";
+        case 26: return "File format error.\r\nBad [STRIPS].";
+        case 999: return "Unknown error";
+        default: return nullptr;
+    }
+}
+
+inline void ExpectShownFor(const Load& load) {
+    const char* text = ExpectedNotice(load.Code);
+    if (!text) {
+        EXPECT_TRUE(load.Shown.empty()) << "a successful load shows nothing";
+        return;
+    }
+    ASSERT_EQ(load.Shown.size(), 1u);
+    EXPECT_EQ(load.Shown[0].Caption, "PLOM");
+    EXPECT_EQ(load.Shown[0].Text, text);
+}
+
+}  // namespace plomtest
