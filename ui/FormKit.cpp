@@ -118,6 +118,11 @@ BOOL CALLBACK DisableOther(HWND h, LPARAM p) {
 
 }  // namespace
 
+void EndModal(HWND form, int& modalResult, int result) {
+    modalResult = result;
+    PostMessageA(form, WM_NULL, 0, 0);
+}
+
 int RunModal(HWND form, HWND firstFocus, int& modalResult, const std::function<bool(const MSG&)>& keyHook) {
     ThreadWindows others{form, {}};
     EnumThreadWindows(GetCurrentThreadId(), DisableOther, reinterpret_cast<LPARAM>(&others));

@@ -45,5 +45,8 @@ HWND CreatePanel(HWND parent, int id, int left, int top, int width, int height, 
 // IsDialogMessage (tab order, the default button) until modalResult is not
 // 0. A WM_QUIT ends the loop with 2 and is posted again for the caller's
 // loop. `keyHook` sees each message first and returns true to swallow it.
+// Ends the modal loop of `form` with `result`, also when called from a
+// message sent by another thread (GetMessage would not return for it).
+void EndModal(HWND form, int& modalResult, int result);
 int RunModal(HWND form, HWND firstFocus, int& modalResult,
              const std::function<bool(const MSG&)>& keyHook = nullptr);

@@ -96,8 +96,8 @@ struct SetupForm {
     // Handlers, named by control and event.
     void DirListDblClick();
     void DriveComboBox1Change();
-    void OKBtnClick() { ModalResult = 1; }
-    void FormClose() { ModalResult = 2; }
+    void OKBtnClick() { EndModal(handle, ModalResult, 1); }
+    void FormClose() { EndModal(handle, ModalResult, 2); }
     void DirListDrawItem(const DRAWITEMSTRUCT& item);
     void DriveComboBox1DrawItem(const DRAWITEMSTRUCT& item);
     bool DirListKeyReturn(const MSG& msg);
@@ -134,14 +134,16 @@ void SetupForm::Create() {
         throw Exception("The controls of \"PLOMLoader Setup\" cannot be created");
     SendMessageA(FileListBox1, LB_SETITEMHEIGHT, 0, kFileItemHeight);
 
-    // The closed selector is as high as the layout says, whatever the font.
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    // The closed selector is as high as the layout says, whatever the font
+    // and however the system counts the field's borders.
+    LRESULT field = SendMessageA(DriveComboBox1, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+    for (int attempt = 0; attempt < 4; ++attempt) {
         RECT cr;
         GetWindowRect(DriveComboBox1, &cr);
         const int delta = kDriveHeight - (cr.bottom - cr.top);
         if (delta == 0) break;
-        LRESULT field = SendMessageA(DriveComboBox1, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-        SendMessageA(DriveComboBox1, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field + delta);
+        field += delta;
+        SendMessageA(DriveComboBox1, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
     }
 
     directory = CurrentDirectory();

@@ -132,8 +132,8 @@ struct TBUGform {
     int ShowModal() { return RunModal(handle, Close, ModalResult); }
 
     void Label4Click() { MailRequest(handle, "open", (std::string("mailto:") + BugReportAddress).c_str(), SW_SHOWNORMAL); }
-    void CloseClick() { ModalResult = 1; }
-    void FormClose() { ModalResult = 2; }
+    void CloseClick() { EndModal(handle, ModalResult, 1); }
+    void FormClose() { EndModal(handle, ModalResult, 2); }
     LRESULT Dispatch(UINT msg, WPARAM wp, LPARAM lp);
 };
 

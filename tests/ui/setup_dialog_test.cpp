@@ -1,0 +1,302 @@
+// The file selection dialog, driven from a second thread over a small tree:
+//   tree: a.plom, B.PLOM, .hidden.plom (hidden), notes.txt, x.plom (a directory)
+//   tree\sub: c.plom, deeper (a directory)
+// and, on drive C:, C:\plomdlg-root.plom and C:\plomdlg-other\d.plom.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "loader/Exceptions.h"
+#include "tests/support/windows/WindowDriver.h"
+#include "ui/PLOMLoader_SetupDlg.h"
+
+using namespace windriver;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+const char* const kCaption = "PLOMLoader Setup";
+
+std::string Cwd() {
+    char buf[MAX_PATH];
+    DWORD n = GetCurrentDirectoryA(MAX_PATH, buf);
+    return std::string(buf, n);
+}
+
+void WriteFixture(const std::string& path) {
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
+    DWORD written;
+    WriteFile(h, "[info]\r\n", 8, &written, nullptr);
+    CloseHandle(h);
+}
+
+// The dialog's own windows, found by class in creation order.
+struct SetupWindows {
+    HWND form, dirList, drives, ok, files;
+    explicit SetupWindows(HWND f)
+        : form(f), dirList(NthChild(f, "ListBox", 0)), drives(NthChild(f, "ComboBox", 0)),
+          ok(FindChild(f, "Button", "OK")), files(NthChild(f, "ListBox", 1)) {}
+    std::string SelectedFile() const {
+        int i = SelectedIndex(files);
+        return i < 0 ? "" : Items(files)[static_cast<size_t>(i)];
+    }
+    std::string CurrentDirEntry() const {
+        int i = SelectedIndex(dirList);
+        return i < 0 ? "" : Items(dirList)[static_cast<size_t>(i)];
+    }
+};
+
+class SetupDialog : public ::testing::Test {
+protected:
+    static std::string tree, sub, other;
+
+    static void SetUpTestSuite() {
+        tree = ProgramDirectory() + "setup-tree";
+        sub = tree + "\\sub";
+        other = "C:\\plomdlg-other";
+        for (const std::string& d : {tree, sub, sub + "\\deeper", tree + "\\x.plom", other})
+            CreateDirectoryA(d.c_str(), nullptr);
+        for (const std::string& f : {tree + "\\a.plom", tree + "\\B.PLOM", tree + "\\.hidden.plom",
+                                     tree + "\\notes.txt", sub + "\\c.plom", other + "\\d.plom",
+                                     std::string("C:\\plomdlg-root.plom")})
+            WriteFixture(f);
+        // A dot file is hidden under Wine already; say so on Windows too.
+        SetFileAttributesA((tree + "\\.hidden.plom").c_str(), FILE_ATTRIBUTE_HIDDEN);
+    }
+    static void TearDownTestSuite() {
+        DeleteFileA("C:\\plomdlg-root.plom");
+        DeleteFileA((other + "\\d.plom").c_str());
+        RemoveDirectoryA(other.c_str());
+    }
+
+    void SetUp() override {
+        saved = Cwd();
+        ASSERT_TRUE(SetCurrentDirectoryA(tree.c_str()));
+    }
+    void TearDown() override { SetCurrentDirectoryA(saved.c_str()); }
+
+    std::string saved;
+};
+
+std::string SetupDialog::tree, SetupDialog::sub, SetupDialog::other;
+
+TEST_F(SetupDialog, FormLayoutFontAndScreenshot) {
+    RECT client{}, window{};
+    LONG style = 0;
+    std::vector<ChildWindow> children;
+    FontInfo font;
+    Driver driver(kCaption, [&](HWND form) {
+        client = ClientRect(form);
+        window = ScreenRect(form);
+        style = GetWindowLongA(form, GWL_STYLE);
+        children = Children(form);
+        font = FontOf(SetupWindows(form).ok);
+        CaptureToPng(form, ProgramDirectory() + "setup-dialog.png");
+        SendClose(form);
+    });
+    TSetDlg dlg;
+    EXPECT_EQ(dlg.ShowModal(), 2);  // a system close
+    driver.Join();
+    ASSERT_TRUE(driver.Found());
+
+    EXPECT_EQ(client.right, 326);
+    EXPECT_EQ(client.bottom, 173);
+    EXPECT_TRUE(style & WS_CAPTION);
+    EXPECT_FALSE(style & (WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+    // Centred on the screen.
+    EXPECT_NEAR((window.left + window.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 2);
+    EXPECT_NEAR((window.top + window.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 2);
+    EXPECT_EQ(font.face, "MS Sans Serif");
+    EXPECT_EQ(font.height, -11);
+
+    // Every control, in creation (tab) order, at its place in its parent.
+    struct Place { const char* cls; const char* text; RECT r; };
+    const Place expected[] = {
+        {"TPanel", "", {0, 0, 326, 173}},      {"TPanel", "", {6, 6, 320, 167}},
+        {"ListBox", "", {8, 8, 153, 129}},     {"ComboBox", nullptr, {8, 134, 153, 153}},
+        {"Button", "OK", {160, 134, 305, 153}}, {"ListBox", "", {160, 8, 305, 129}},
+    };
+    ASSERT_GE(children.size(), std::size(expected));
+    size_t k = 0;
+    for (const ChildWindow& c : children) {
+        if (k == std::size(expected) || c.parent == nullptr) break;
+        if (c.className != expected[k].cls) continue;  // e.g. a combo's own parts
+        SCOPED_TRACE(c.className + " #" + std::to_string(k));
+        if (expected[k].text) {
+            EXPECT_EQ(c.text, expected[k].text);
+        }
+        EXPECT_EQ(c.inParent.left, expected[k].r.left);
+        EXPECT_EQ(c.inParent.top, expected[k].r.top);
+        EXPECT_EQ(c.inParent.right, expected[k].r.right);
+        EXPECT_EQ(c.inParent.bottom, expected[k].r.bottom);
+        ++k;
+    }
+    EXPECT_EQ(k, std::size(expected));
+}
+
+TEST_F(SetupDialog, ListsEnterASubdirectoryByDoubleClickAndConfirmWithOK) {
+    Strings firstFiles, firstDirs, subFiles, subDirs, drives;
+    std::string current, subCurrent, drive;
+    Driver driver(kCaption, [&](HWND form) {
+        SetupWindows w(form);
+        firstFiles = Items(w.files);
+        firstDirs = Items(w.dirList);
+        current = w.CurrentDirEntry();
+        drives = Items(w.drives);
+        drive = SelectedIndex(w.drives) < 0 ? "" : drives[static_cast<size_t>(SelectedIndex(w.drives))];
+        DoubleClickItem(w.dirList, IndexOf(w.dirList, "sub"));
+        subFiles = Items(w.files);
+        subDirs = Items(w.dirList);
+        subCurrent = w.CurrentDirEntry();
+        SelectItem(w.files, IndexOf(w.files, "c.plom"));
+        ClickButton(w.ok);
+    });
+    TSetDlg dlg;
+    EXPECT_EQ(dlg.ShowModal(), 1);
+    driver.Join();
+    ASSERT_TRUE(driver.Found());
+
+    // No hidden file, no directory "x.plom", nothing of another extension.
+    EXPECT_EQ(firstFiles, (Strings{"a.plom", "B.PLOM"}));
+    // The way down, the current directory, then its subdirectories.
+    ASSERT_GE(firstDirs.size(), 3u);
+    EXPECT_EQ(firstDirs[0], tree.substr(0, 3));
+    EXPECT_EQ(current, "setup-tree");
+    EXPECT_EQ(Strings(firstDirs.end() - 2, firstDirs.end()), (Strings{"sub", "x.plom"}));
+    EXPECT_EQ(subFiles, (Strings{"c.plom"}));
+    EXPECT_EQ(subCurrent, "sub");
+    EXPECT_EQ(subDirs.back(), "deeper");
+    EXPECT_EQ(subDirs.size(), firstDirs.size());  // setup-tree now on the way, "x.plom" gone, "deeper" added
+    // Drives in letter order, lower case; this one selected.
+    ASSERT_FALSE(drives.empty());
+    const std::string treeDrive{static_cast<char>(tolower(tree[0])), ':'};
+    EXPECT_EQ(drive.substr(0, 2), treeDrive);
+    for (size_t i = 1; i < drives.size(); ++i) EXPECT_LT(drives[i - 1], drives[i]);
+
+    EXPECT_EQ(dlg.SelectedFileName(), sub + "\\c.plom");
+    EXPECT_EQ(Cwd(), sub);  // the last directory shown stays the process's
+}
+
+TEST_F(SetupDialog, OKWithoutSelectionAndADriveRoot) {
+    {
+        Driver driver(kCaption, [&](HWND form) { ClickButton(SetupWindows(form).ok); });
+        TSetDlg dlg;
+        EXPECT_EQ(dlg.ShowModal(), 1);
+        EXPECT_EQ(dlg.SelectedFileName(), "");
+    }
+    ASSERT_TRUE(SetCurrentDirectoryA("C:\\"));
+    Driver driver(kCaption, [&](HWND form) {
+        SetupWindows w(form);
+        SelectItem(w.files, IndexOf(w.files, "plomdlg-root.plom"));
+        ClickAt(w.ok);  // the mouse
+    });
+    TSetDlg dlg;
+    EXPECT_EQ(dlg.ShowModal(), 1);
+    EXPECT_EQ(dlg.SelectedFileName(), "C:\\plomdlg-root.plom");
+}
+
+TEST_F(SetupDialog, KeyboardAloneTabsToTheFilesPicksOneAndConfirms) {
+    HWND focusAtStart = nullptr, dirList = nullptr;
+    Driver driver(kCaption, [&](HWND form) {
+        SetupWindows w(form);
+        dirList = w.dirList;
+        focusAtStart = FocusedWindow(form);
+        auto press = [&](WORD key) {
+            PressKey(form, key);
+            Sleep(60);
+        };
+        press(VK_TAB);   // drive selector
+        press(VK_TAB);   // OK
+        press(VK_TAB);   // file list
+        press(VK_DOWN);  // first file
+        press(VK_DOWN);  // second file
+        press(VK_RETURN);
+    });
+    TSetDlg dlg;
+    EXPECT_EQ(dlg.ShowModal(), 1);
+    driver.Join();
+    EXPECT_EQ(focusAtStart, dirList);
+    EXPECT_EQ(dlg.SelectedFileName(), tree + "\\B.PLOM");
+}
+
+TEST_F(SetupDialog, OtherWindowsOfTheThreadAreDisabledWhileItIsOpen) {
+    HWND other = CreateWindowExA(0, "Static", "host window", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_TRUE(other);
+    bool enabledWhileOpen = true;
+    Driver driver(kCaption, [&](HWND form) {
+        enabledWhileOpen = IsWindowEnabled(other) != FALSE;
+        SendClose(form);
+    });
+    TSetDlg dlg;
+    EXPECT_EQ(dlg.ShowModal(), 2);
+    driver.Join();
+    EXPECT_FALSE(enabledWhileOpen);
+    EXPECT_TRUE(IsWindowEnabled(other));
+    DestroyWindow(other);
+}
+
+// PreselectFile, read back from the (hidden) form without showing it.
+struct PreselectCase {
+    const char* name;
+    std::string path;      // relative names are taken from the tree
+    std::string directory; // where the lists stand afterwards
+    Strings files;
+    std::string selected;
+};
+
+TEST_F(SetupDialog, PreselectFileMovesListsAndSelects) {
+    const PreselectCase cases[] = {
+        {"exact path", tree + "\\a.plom", tree, {"a.plom", "B.PLOM"}, "a.plom"},
+        {"other case", tree + "\\b.plom", tree, {"a.plom", "B.PLOM"}, "B.PLOM"},
+        {"no drive, relative", "sub\\c.plom", sub, {"c.plom"}, "c.plom"},
+        {"other drive and directory", other + "\\d.plom", other, {"d.plom"}, "d.plom"},
+        {"outside the mask", tree + "\\notes.txt", tree, {"notes.txt"}, "notes.txt"},
+        {"a mask", tree + "\\*.TXT", tree, {"notes.txt"}, ""},
+        {"a directory as the name", tree + "\\sub", sub, {"c.plom"}, ""},
+    };
+    for (const PreselectCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(SetCurrentDirectoryA(sub.c_str()));
+        ASSERT_TRUE(SetCurrentDirectoryA(tree.c_str()));
+        TSetDlg dlg;
+        dlg.PreselectFile(c.path);
+        SetupWindows w(FindWindowA(nullptr, kCaption));
+        EXPECT_EQ(Items(w.files), c.files);
+        EXPECT_EQ(w.SelectedFile(), c.selected);
+        EXPECT_EQ(Cwd(), c.directory);
+        EXPECT_EQ(w.CurrentDirEntry(), c.directory.substr(c.directory.find_last_of('\\') + 1));
+        EXPECT_EQ(dlg.SelectedFileName(), c.selected.empty() ? "" : c.directory + "\\" + c.selected);
+        if (c.directory[0] != tree[0]) {
+            EXPECT_EQ(Items(w.drives)[SelectedIndex(w.drives)].substr(0, 2), "c:");
+        }
+    }
+}
+
+TEST_F(SetupDialog, PreselectFileOfTheSelectedPathChangesNothing) {
+    TSetDlg dlg;
+    dlg.PreselectFile(tree + "\\a.plom");
+    ASSERT_TRUE(SetCurrentDirectoryA(sub.c_str()));
+    dlg.PreselectFile(tree + "\\A.PLOM");  // the same file name
+    EXPECT_EQ(Cwd(), sub);
+    EXPECT_EQ(dlg.SelectedFileName(), tree + "\\a.plom");
+}
+
+TEST_F(SetupDialog, PreselectFileOfAMissingFileOrDirectoryFailsAndStays) {
+    for (const std::string& path : {tree + "\\missing.plom", tree + "\\nodir\\a.plom", std::string("q:\\a.plom")}) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(SetCurrentDirectoryA(sub.c_str()));
+        TSetDlg dlg;
+        EXPECT_THROW(dlg.PreselectFile(path), EInOutError);
+        EXPECT_EQ(Cwd(), sub);
+        SetupWindows w(FindWindowA(nullptr, kCaption));
+        EXPECT_EQ(Items(w.files), (Strings{"c.plom"}));
+        EXPECT_EQ(w.CurrentDirEntry(), "sub");
+    }
+}
+
+}  // namespace
