@@ -19,6 +19,11 @@ Raster::Raster(int width, int height, const unsigned char background[3])
 
 namespace {
 
+// Faces this close in depth (in pixel units) count as one surface, and the
+// one drawn later shows: strips over the triangles they share a plane with,
+// whatever the rounding of each face's own depth.
+constexpr float TieDepth = 0.05f;
+
 inline unsigned char ToByte(float v) {
     return static_cast<unsigned char>(v <= 0 ? 0 : v >= 255 ? 255 : v + 0.5f);
 }
@@ -67,7 +72,7 @@ void Raster::Triangle(const ScreenPoint& a, const ScreenPoint& b0, const ScreenP
             const float u = w0 * inv, v = w1 * inv, w = w2 * inv;
             const float z = u * a.z + v * b.z + w * c.z;
             float& d = depth_[row + x];
-            if (z < d) continue;
+            if (z < d - TieDepth) continue;
             d = z;
             const float light = u * ia + v * ib + w * ic;
             unsigned char* p = &rgb_[(row + x) * 3];

@@ -113,6 +113,26 @@ TEST(RenderSquare, LitInsideBackgroundOutsideStripColoursWhereTheStripsAre) {
     EXPECT_FALSE(At(image, SqW / 2, SqTop) == bg);
 }
 
+TEST(RenderSquare, StripsCoverTheTrianglesOfTheirPlaneInEveryView) {
+    // The grey triangles lie in the strips' plane; rounding must not let
+    // them show through.
+    for (View view : {View::Iso, View::Top}) {
+        render::Image image;
+        ASSERT_TRUE(Draw(Square(), Options(640, 480, view, IndexBase::Auto, false), image).Ok);
+        const Rgb bg = Background();
+        int grey = 0, lit = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                const Rgb p = At(image, x, y);
+                if (p == bg) continue;
+                ++lit;
+                if (p.r == p.g && p.g == p.b) ++grey;
+            }
+        EXPECT_GT(lit, 50000) << static_cast<int>(view);
+        EXPECT_EQ(grey, 0) << static_cast<int>(view);
+    }
+}
+
 TEST(RenderSquare, OneBasedIndicesAreFoundAndDrawTheSamePicture) {
     RawModel shifted = Square();
     for (auto& i : shifted.triangles) ++i;
