@@ -1,0 +1,213 @@
+// vexohost: a small stand-in for the visualisation host. It loads the module
+// library as the host does (the shared memory manager first, when there is
+// one), and drives it through its exported entry points only.
+//   vexohost list | help | setup [--previous FILE] | run [FILE]
+//   vexohost render FILE OUT.png [--size WxH] [--view iso|top|front|side] [--index-base 0|1|auto]
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "host/ModelPrinter.h"
+#include "host/RenderCommand.h"
+#include "module/VEXO_Include.h"
+#include "platform/SharedMem.h"
+
+namespace {
+
+struct Module {
+    HMODULE library = nullptr;
+    TDllDescr*(__stdcall* Get_Modules)() = nullptr;
+    int32_t(__stdcall* Free_DLL_Descr)(TDllDescr*) = nullptr;
+    TDataList*(__stdcall* Main)(TSetupData*, void*, void*) = nullptr;
+    TSetupData*(__stdcall* Setup)(TSetupData*) = nullptr;
+    int32_t(__stdcall* FreeData)(void*) = nullptr;
+    int32_t(__stdcall* FreeSetupData)(TSetupData*) = nullptr;
+    int32_t(__stdcall* FreeState)(void*) = nullptr;
+    const char*(__stdcall* Help)() = nullptr;
+
+    template <class F>
+    void Bind(F& f, const char* name) {
+        f = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+    }
+    // Every entry point a command calls must be there before it starts.
+    template <class... F>
+    static bool Have(F... entries) {
+        if ((... && (entries != nullptr))) return true;
+        std::fprintf(stderr, "vexohost: the module lacks an entry point of this command\n");
+        return false;
+    }
+    bool Load() {
+        char path[MAX_PATH];
+        DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+        std::string dir(path, n);
+        dir.erase(dir.find_last_of("\\/") + 1);
+        const std::string dll = dir + "PLOMLoader_module.dll";
+        library = LoadLibraryExA(dll.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        if (!library) {
+            std::fprintf(stderr, "vexohost: cannot load %s (error %lu)\n", dll.c_str(), GetLastError());
+            return false;
+        }
+        Bind(Get_Modules, "Get_Modules");
+        Bind(Free_DLL_Descr, "Free_DLL_Descr");
+        Bind(Main, "PLOMLoader_MAIN_MODULE_FUNC");
+        Bind(Setup, "PLOMLoader_SETUP_FUNC");
+        Bind(FreeData, "PLOMLoader_FREE_DATA");
+        Bind(FreeSetupData, "PLOMLoader_FREE_SETUP_DATA");
+        Bind(FreeState, "PLOMLoader_FREE_STATE");
+        Bind(Help, "PLOMLoader_HELP_FUNC");
+        return true;
+    }
+};
+
+// The host's own blocks come from the same shared allocator as the module's.
+void Release(void* block) {
+    if (block && SharedFreeMem(block) != 0) std::fprintf(stderr, "vexohost: a block was refused\n");
+}
+
+// Setup data as the host keeps it: a length byte and at most 150 characters.
+TSetupData* MakeSetupData(const char* fileName) {
+    auto* buffer = static_cast<uint8_t*>(SharedGetMem(SetupBufferSize));
+    auto* setup = static_cast<TSetupData*>(SharedGetMem(sizeof(TSetupData)));
+    if (!buffer || !setup) {
+        Release(buffer);
+        Release(setup);
+        return nullptr;
+    }
+    size_t n = std::strlen(fileName);
+    if (n > static_cast<size_t>(MaxSetupNameLength)) {
+        std::fprintf(stderr, "vexohost: the file name is cut to %d characters\n", MaxSetupNameLength);
+        n = MaxSetupNameLength;
+    }
+    buffer[0] = static_cast<uint8_t>(n);
+    std::memcpy(buffer + 1, fileName, n);
+    setup->Buffer = buffer;
+    setup->Size = SetupBufferSize;
+    return setup;
+}
+
+void ReleaseOwnSetupData(TSetupData* setup) {
+    if (!setup) return;
+    Release(setup->Buffer);
+    Release(setup);
+}
+
+std::string SetupName(const TSetupData* setup) {
+    return std::string(reinterpret_cast<const char*>(setup->Buffer) + 1, setup->Buffer[0]);
+}
+
+void PrintTypes(const char* what, const TTypeList* list) {
+    const int32_t count = list ? list->Count : 0;
+    std::printf("  %s: %d", what, count);
+    for (int32_t i = 0; i < count; ++i)
+        std::printf("%stype %d", i ? ", " : " (", list->Entries[i].TypeCode);
+    std::printf("%s\n", count ? ")" : "");
+}
+
+int List(Module& m) {
+    if (!Module::Have(m.Get_Modules, m.Free_DLL_Descr)) return 2;
+    TDllDescr* descr = m.Get_Modules();
+    if (!descr) {
+        std::printf("no module list\n");
+        return 1;
+    }
+    std::printf("allocator: %s\n", GetModuleHandleA("borlndmm.dll") ? "borlndmm.dll" : "process heap");
+    std::printf("modules: %d\n", descr->Count);
+    for (int32_t i = 0; i < descr->Count; ++i) {
+        const TModuleDescr& d = descr->Modules[i];
+        std::printf("module %d: kind %d, short name \"%s\", display name \"%s\"\n", i + 1, d.Kind,
+                    d.ShortName, d.DisplayName);
+        PrintTypes("inputs", d.Inputs);
+        PrintTypes("outputs", d.Outputs);
+    }
+    // The module leaves the list record and the input lists to the host.
+    TTypeList* inputs = descr->Count == 1 ? descr->Modules[0].Inputs : nullptr;
+    m.Free_DLL_Descr(descr);
+    Release(inputs);
+    Release(descr);
+    return 0;
+}
+
+int Help(Module& m) {
+    if (!Module::Have(m.Help)) return 2;
+    for (const char* p = m.Help(); *p; ++p)
+        if (*p != '\r') std::putchar(*p);
+    std::putchar('\n');
+    return 0;
+}
+
+int Setup(Module& m, const char* previousName) {
+    if (!Module::Have(m.Setup, m.FreeSetupData)) return 2;
+    TSetupData* previous = nullptr;
+    if (previousName && !(previous = MakeSetupData(previousName))) return 2;
+    TSetupData* chosen = m.Setup(previous);
+    int status = 1;
+    if (chosen) {
+        std::printf("chosen: \"%s\"\n", SetupName(chosen).c_str());
+        status = 0;
+    } else {
+        std::printf("no choice\n");
+    }
+    m.FreeSetupData(chosen);
+    ReleaseOwnSetupData(previous);
+    return status;
+}
+
+// Runs the module and hands the first item's record to `use`.
+template <class Use>
+int RunModule(Module& m, const char* fileName, Use use) {
+    if (!Module::Have(m.Main, m.FreeData, m.FreeState)) return 2;
+    TSetupData* setup = nullptr;
+    if (fileName && !(setup = MakeSetupData(fileName))) return 2;
+    TDataList* result = m.Main(setup, nullptr, nullptr);
+    int status = 1;
+    if (!result) {
+        std::printf("no result\n");
+    } else {
+        status = result->Count >= 1 && result->Items[0].TypeCode == TriStripsTypeCode
+                     ? use(result->Items[0].Data)
+                     : 1;
+        m.FreeData(nullptr);
+        // The result list and its items belong to the host: released once, here.
+        Release(result->Items);
+        Release(result);
+    }
+    m.FreeState(nullptr);
+    ReleaseOwnSetupData(setup);
+    return status;
+}
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: vexohost list | help | setup [--previous FILE] | run [FILE]\n"
+                 "       vexohost render FILE OUT.png [--size WxH] [--view iso|top|front|side]"
+                 " [--index-base 0|1|auto]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return Usage();
+    const std::string command = argv[1];
+    // As the host does: the shared memory manager is in the process before the module.
+    LoadLibraryA("borlndmm.dll");
+    InstallSharedMem();
+    Module m;
+    if (!m.Load()) return 2;
+    if (command == "list" && argc == 2) return List(m);
+    if (command == "help" && argc == 2) return Help(m);
+    if (command == "setup" && argc == 2) return Setup(m, nullptr);
+    if (command == "setup" && argc == 4 && std::strcmp(argv[2], "--previous") == 0) return Setup(m, argv[3]);
+    if (command == "run" && argc <= 3) {
+        return RunModule(m, argc == 3 ? argv[2] : nullptr, [](void* record) {
+            PrintModel(stdout, record);
+            return 0;
+        });
+    }
+    if (command == "render" && argc >= 4) {
+        return RunModule(m, argv[2], [&](void* record) { return RenderRecord(record, argc - 3, argv + 3); });
+    }
+    return Usage();
+}

@@ -1,0 +1,102 @@
+// Test stand-in for the host's shared memory manager library: the three
+// allocator exports in its register convention, over a private heap, with
+// the bookkeeping tests need (live blocks, sizes, failing on demand).
+#include <windows.h>
+
+#include <unordered_map>
+
+namespace {
+
+struct State {
+    HANDLE heap = nullptr;
+    CRITICAL_SECTION lock;
+    std::unordered_map<const void*, int> live;  // block -> size
+    int failAllocationIn = 0;   // the nth allocation from now fails; 0: none
+    int failReleaseIn = 0;      // the nth release from now is refused; 0: none
+    long allocations = 0;       // requests for a new or resized block
+};
+State* state;  // made at process attach, before any export can be called
+
+struct Guard {
+    Guard() { EnterCriticalSection(&state->lock); }
+    ~Guard() { LeaveCriticalSection(&state->lock); }
+};
+
+bool Countdown(int& n) {
+    return n > 0 && --n == 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+__attribute__((regparm(3))) void* SysGetMem(int size) {
+    Guard g;
+    ++state->allocations;
+    if (size <= 0 || Countdown(state->failAllocationIn)) return nullptr;
+    void* p = HeapAlloc(state->heap, 0, static_cast<SIZE_T>(size));
+    if (p) state->live[p] = size;
+    return p;
+}
+
+__attribute__((regparm(3))) int SysFreeMem(void* block) {
+    Guard g;
+    auto it = state->live.find(block);
+    if (it == state->live.end()) return 1;  // not ours, or released already
+    if (Countdown(state->failReleaseIn)) return 2;
+    state->live.erase(it);
+    HeapFree(state->heap, 0, block);
+    return 0;
+}
+
+__attribute__((regparm(3))) void* SysReallocMem(void* block, int size) {
+    Guard g;
+    ++state->allocations;
+    auto it = state->live.find(block);
+    if (it == state->live.end() || size <= 0 || Countdown(state->failAllocationIn)) return nullptr;
+    void* p = HeapReAlloc(state->heap, 0, block, static_cast<SIZE_T>(size));
+    if (!p) return nullptr;
+    state->live.erase(it);
+    state->live[p] = size;
+    return p;
+}
+
+// Test controls, plain standard-call exports.
+int __stdcall StandInLiveBlocks() {
+    Guard g;
+    return static_cast<int>(state->live.size());
+}
+int __stdcall StandInBlockSize(const void* block) {
+    Guard g;
+    auto it = state->live.find(block);
+    return it == state->live.end() ? -1 : it->second;
+}
+int __stdcall StandInIsLiveBlock(const void* block) {
+    return StandInBlockSize(block) >= 0;
+}
+void __stdcall StandInFailNthAllocation(int n) {
+    Guard g;
+    state->failAllocationIn = n;
+}
+void __stdcall StandInFailNthRelease(int n) {
+    Guard g;
+    state->failReleaseIn = n;
+}
+int __stdcall StandInAllocationCount() {
+    Guard g;
+    return static_cast<int>(state->allocations);
+}
+
+}  // extern "C"
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_ATTACH) {
+        state = new State;
+        InitializeCriticalSection(&state->lock);
+        state->heap = HeapCreate(0, 0, 0);
+        if (!state->heap) return FALSE;
+    }
+    // At detach the private heap goes with the process or the library;
+    // blocks still live then are the tests' business, not a fault here.
+    return TRUE;
+}
