@@ -195,19 +195,17 @@ RenderResult Draw(const unsigned char* record, const RenderOptions& options, Ima
 
 RenderResult RenderTriStripsToImage(const void* record, const RenderOptions& options, Image& image) {
     RenderResult result;
-    if (record == nullptr) {
-        result.Error = "no model to draw";
-        return result;
-    }
     const int w = options.Width, h = options.Height;
-    if (w < 1 || h < 1 || w > MaxImageSide || h > MaxImageSide ||
-        static_cast<long long>(w) * h > MaxImagePixels) {
-        result.Error = "image size " + SizeText(w, h) + " is outside 1.." + std::to_string(MaxImageSide) +
-                       " per side and " + std::to_string(MaxImagePixels) + " pixels";
-        return result;
-    }
     try {
-        return Draw(static_cast<const unsigned char*>(record), options, image);
+        if (record == nullptr) {
+            result.Error = "no model to draw";
+        } else if (w < 1 || h < 1 || w > MaxImageSide || h > MaxImageSide ||
+                   static_cast<long long>(w) * h > MaxImagePixels) {
+            result.Error = "image size " + SizeText(w, h) + " is outside 1.." + std::to_string(MaxImageSide) +
+                           " per side and " + std::to_string(MaxImagePixels) + " pixels";
+        } else {
+            return Draw(static_cast<const unsigned char*>(record), options, image);
+        }
     } catch (const std::bad_alloc&) {
         result.Error = "out of memory drawing a " + SizeText(w, h) + " image";
     } catch (const std::exception& e) {
@@ -221,7 +219,11 @@ RenderResult RenderTriStrips(const void* record, const RenderOptions& options, c
     RenderResult result = RenderTriStripsToImage(record, options, image);
     if (result.Ok && !WritePng(image, pngPath)) {
         result.Ok = false;
-        result.Error = std::string("cannot write the PNG file ") + (pngPath ? pngPath : "(none)");
+        try {
+            result.Error = std::string("cannot write the PNG file ") + (pngPath ? pngPath : "(none)");
+        } catch (const std::bad_alloc&) {
+            result.Error.clear();  // Ok false says it all
+        }
     }
     return result;
 }
