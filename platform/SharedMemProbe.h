@@ -10,4 +10,6 @@ bool IsLiveBlock(const void* p);
 // The nth request from now (1 = the next one) fails; 0 turns failing off.
 void FailNthAllocation(int32_t n);
 int32_t AllocationCount();          // requests that reached the allocator so far
+// Requests for more than maxBytes fail, as an exhausted allocator would; 0 lifts the limit.
+void LimitBlockSize(int32_t maxBytes);
 }  // namespace SharedMemProbe

@@ -14,14 +14,16 @@ struct Registry {
     std::unordered_map<const void*, int32_t> live;
     int32_t failIn = 0;
     int32_t requests = 0;
+    int32_t maxBytes = 0;  // 0: no limit
 };
 Registry& registry() {
     static Registry* r = new Registry;  // never destroyed: outlives every static user
     return *r;
 }
 // True when this request is the one that was asked to fail.
-bool takeFailure(Registry& r) {
+bool takeFailure(Registry& r, int32_t size) {
     ++r.requests;
+    if (r.maxBytes > 0 && size > r.maxBytes) return true;
     if (r.failIn > 0 && --r.failIn == 0) return true;
     return false;
 }
@@ -32,7 +34,7 @@ void InstallSharedMem() {}
 void* SharedGetMem(int32_t size) {
     Registry& r = registry();
     std::lock_guard<std::mutex> g(r.lock);
-    if (size <= 0 || takeFailure(r)) return nullptr;
+    if (size <= 0 || takeFailure(r, size)) return nullptr;
     void* p = std::malloc(static_cast<size_t>(size));
     if (p) r.live[p] = size;
     return p;
@@ -52,7 +54,7 @@ void* SharedReallocMem(void* block, int32_t size) {
     Registry& r = registry();
     std::lock_guard<std::mutex> g(r.lock);
     auto it = r.live.find(block);
-    if (it == r.live.end() || size <= 0 || takeFailure(r)) return nullptr;
+    if (it == r.live.end() || size <= 0 || takeFailure(r, size)) return nullptr;
     void* p = std::realloc(block, static_cast<size_t>(size));
     if (!p) return nullptr;
     r.live.erase(it);
@@ -74,6 +76,10 @@ bool IsLiveBlock(const void* p) { return BlockSize(p) >= 0; }
 void FailNthAllocation(int32_t n) {
     std::lock_guard<std::mutex> g(registry().lock);
     registry().failIn = n;
+}
+void LimitBlockSize(int32_t maxBytes) {
+    std::lock_guard<std::mutex> g(registry().lock);
+    registry().maxBytes = maxBytes;
 }
 int32_t AllocationCount() {
     std::lock_guard<std::mutex> g(registry().lock);
