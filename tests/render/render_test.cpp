@@ -1,6 +1,7 @@
 // The renderer draws records laid out byte by byte as the host sees them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -216,6 +217,29 @@ TEST(RenderStrips, LenIndicesGiveLenMinusTwoTrianglesWhateverTheWinding) {
     }
 }
 
+TEST(RenderStrips, ColourComponentsAreRedGreenBlueClampedToZeroOne) {
+    struct Case {
+        float given[3], shown[3];
+    };
+    const float nan = std::nanf("");
+    const Case cases[] = {{{0.2f, 0.4f, 0.8f}, {0.2f, 0.4f, 0.8f}},
+                          {{2.0f, 0.5f, -1.0f}, {1.0f, 0.5f, 0.0f}},
+                          {{-7.0f, 1e30f, nan}, {0.0f, 1.0f, 0.0f}}};
+    for (const Case& c : cases) {
+        RawModel m;
+        m.vertices = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+        RawStrip s;
+        std::copy(c.given, c.given + 3, s.colour);
+        s.indices = {0, 1, 2};
+        m.strips = {s};
+        render::Image image;
+        ASSERT_TRUE(Draw(m, Options(100, 100, View::Top, IndexBase::Zero, false), image).Ok);
+        const Rgb p = At(image, 35, 65);
+        EXPECT_TRUE(NearHue(p, c.shown[0], c.shown[1], c.shown[2]))
+            << c.given[0] << " " << c.given[1] << " " << c.given[2] << ": " << p.r << " " << p.g << " " << p.b;
+    }
+}
+
 TEST(RenderDepth, TheNearerFaceWinsWhicheverIsDrawnFirst) {
     // A grey triangle and a red strip over the same area, one above the other.
     for (double greyZ : {1.0, 0.0}) {
@@ -351,9 +375,6 @@ TEST(RenderRecords, OddRecordsDrawWithoutFault) {
          }, true},
         {"a vertex not finite: its faces drop out", [](RawModel& m) { m.vertices[3] = HUGE_VAL, m.vertices[4] = std::nan(""); }, true},
         {"a single point", [](RawModel& m) { m.vertices.assign(12, 0.5); }, false},
-        {"colours outside 0..1", [](RawModel& m) {
-             m.strips[0].colour[0] = -7, m.strips[0].colour[1] = 1e30f, m.strips[0].colour[2] = std::nanf("");
-         }, true},
     };
     const Rgb bg = Background();
     for (const Case& c : cases) {
