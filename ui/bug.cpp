@@ -41,11 +41,12 @@ LRESULT CALLBACK ImageProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 WindowClass formClass("TBUGform", FormProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
 WindowClass imageClass("TImage", ImageProc, nullptr);
 
-// A picture drawn with the colour of its bottom left pixel left out.
+// A picture drawn with the colour of its bottom left pixel left out: `mask`
+// is a monochrome copy, 1 where that colour stands.
 struct Picture {
     HBITMAP bitmap = nullptr;
+    HBITMAP mask = nullptr;
     int width = 0, height = 0;
-    COLORREF transparent = 0;
 };
 
 Picture LoadPicture(const char* name) {
@@ -56,10 +57,17 @@ Picture LoadPicture(const char* name) {
     GetObjectA(p.bitmap, sizeof bm, &bm);
     p.width = bm.bmWidth;
     p.height = bm.bmHeight;
+    p.mask = CreateBitmap(p.width, p.height, 1, 1, nullptr);
     HDC dc = CreateCompatibleDC(nullptr);
+    HDC maskDc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, p.bitmap);
-    p.transparent = GetPixel(dc, 0, p.height - 1);
+    HGDIOBJ oldMask = SelectObject(maskDc, p.mask);
+    // Colour to monochrome: pixels of the background colour become 1.
+    SetBkColor(dc, GetPixel(dc, 0, p.height - 1));
+    BitBlt(maskDc, 0, 0, p.width, p.height, dc, 0, 0, SRCCOPY);
+    SelectObject(maskDc, oldMask);
     SelectObject(dc, old);
+    DeleteDC(maskDc);
     DeleteDC(dc);
     return p;
 }
@@ -79,11 +87,21 @@ LRESULT CALLBACK ImageProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         GetClientRect(h, &r);
         FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));  // what the panel shows through
         const auto* p = reinterpret_cast<const Picture*>(GetWindowLongPtrA(h, GWLP_USERDATA));
-        if (p && p->bitmap) {
+        if (p && p->bitmap && p->mask) {
+            // picture ^ (screen ^ picture) & mask: the screen where the mask
+            // is 1, the picture where it is 0.
             HDC mem = CreateCompatibleDC(dc);
+            HDC maskDc = CreateCompatibleDC(dc);
             HGDIOBJ old = SelectObject(mem, p->bitmap);
-            TransparentBlt(dc, 0, 0, p->width, p->height, mem, 0, 0, p->width, p->height, p->transparent);
+            HGDIOBJ oldMask = SelectObject(maskDc, p->mask);
+            SetBkColor(dc, RGB(255, 255, 255));
+            SetTextColor(dc, RGB(0, 0, 0));
+            BitBlt(dc, 0, 0, p->width, p->height, mem, 0, 0, SRCINVERT);
+            BitBlt(dc, 0, 0, p->width, p->height, maskDc, 0, 0, SRCAND);
+            BitBlt(dc, 0, 0, p->width, p->height, mem, 0, 0, SRCINVERT);
+            SelectObject(maskDc, oldMask);
             SelectObject(mem, old);
+            DeleteDC(maskDc);
             DeleteDC(mem);
         }
         EndPaint(h, &ps);
@@ -189,8 +207,10 @@ void TBUGform::Destroy() {
         if (*f) DeleteObject(*f);
         *f = nullptr;
     }
-    if (picture.bitmap) DeleteObject(picture.bitmap);
-    picture.bitmap = nullptr;
+    for (HBITMAP* b : {&picture.bitmap, &picture.mask}) {
+        if (*b) DeleteObject(*b);
+        *b = nullptr;
+    }
     ReleasePanelClass();
     imageClass.Release();
     formClass.Release();

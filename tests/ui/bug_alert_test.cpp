@@ -79,7 +79,7 @@ TEST_F(BugAlert, FormLayoutFontsPictureAndScreenshot) {
         focusAfterTab = FocusedWindow(form);
         ClickButton(closeButton);
     });
-    ShowBugAlert(kModuleText, {});
+    ShowBugAlert(kModuleText, {"where: PLOMLoader_MAIN_MODULE_FUNC", "part: building the output list"});
     driver.Join();
     ASSERT_TRUE(driver.Found());
     EXPECT_EQ(FindWindowA(nullptr, kCaption), nullptr);  // destroyed
@@ -97,7 +97,7 @@ TEST_F(BugAlert, FormLayoutFontsPictureAndScreenshot) {
         {"TPanel", "", {0, 0, 442, 362}},       {"TPanel", "", {6, 6, 436, 356}},
         {"TPanel", "", {1, 1, 429, 89}},        {"TImage", "", {4, 4, 88, 84}},
         {"Button", "Close", {344, 8, 419, 33}}, {"TPanel", "", {1, 89, 429, 349}},
-        {"Edit", "", {6, 6, 422, 254}},
+        {"Edit", "where: PLOMLoader_MAIN_MODULE_FUNC\r\npart: building the output list", {6, 6, 422, 254}},
     };
     size_t k = 0;
     for (const ChildWindow& c : children) {

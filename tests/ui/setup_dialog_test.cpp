@@ -76,6 +76,9 @@ protected:
     void SetUp() override {
         saved = Cwd();
         ASSERT_TRUE(SetCurrentDirectoryA(tree.c_str()));
+        // The drive's own current directory too, as a chdir of the host does.
+        const char drive[] = {'=', tree[0], ':', '\0'};
+        SetEnvironmentVariableA(drive, tree.c_str());
     }
     void TearDown() override { SetCurrentDirectoryA(saved.c_str()); }
 
@@ -95,6 +98,7 @@ TEST_F(SetupDialog, FormLayoutFontAndScreenshot) {
         style = GetWindowLongA(form, GWL_STYLE);
         children = Children(form);
         font = FontOf(SetupWindows(form).ok);
+        SelectItem(SetupWindows(form).files, 0);
         CaptureToPng(form, ProgramDirectory() + "setup-dialog.png");
         SendClose(form);
     });
@@ -139,7 +143,7 @@ TEST_F(SetupDialog, FormLayoutFontAndScreenshot) {
 }
 
 TEST_F(SetupDialog, ListsEnterASubdirectoryByDoubleClickAndConfirmWithOK) {
-    Strings firstFiles, firstDirs, subFiles, subDirs, drives;
+    Strings firstFiles, firstDirs, subFiles, subDirs, upFiles, drives;
     std::string current, subCurrent, drive;
     Driver driver(kCaption, [&](HWND form) {
         SetupWindows w(form);
@@ -152,6 +156,10 @@ TEST_F(SetupDialog, ListsEnterASubdirectoryByDoubleClickAndConfirmWithOK) {
         subFiles = Items(w.files);
         subDirs = Items(w.dirList);
         subCurrent = w.CurrentDirEntry();
+        // Up to a directory on the way, and down again.
+        DoubleClickItem(w.dirList, IndexOf(w.dirList, "setup-tree"));
+        upFiles = Items(w.files);
+        DoubleClickItem(w.dirList, IndexOf(w.dirList, "sub"));
         SelectItem(w.files, IndexOf(w.files, "c.plom"));
         ClickButton(w.ok);
     });
@@ -171,6 +179,7 @@ TEST_F(SetupDialog, ListsEnterASubdirectoryByDoubleClickAndConfirmWithOK) {
     EXPECT_EQ(subCurrent, "sub");
     EXPECT_EQ(subDirs.back(), "deeper");
     EXPECT_EQ(subDirs.size(), firstDirs.size());  // setup-tree now on the way, "x.plom" gone, "deeper" added
+    EXPECT_EQ(upFiles, firstFiles);
     // Drives in letter order, lower case; this one selected.
     ASSERT_FALSE(drives.empty());
     const std::string treeDrive{static_cast<char>(tolower(tree[0])), ':'};
@@ -199,8 +208,9 @@ TEST_F(SetupDialog, OKWithoutSelectionAndADriveRoot) {
     EXPECT_EQ(dlg.SelectedFileName(), "C:\\plomdlg-root.plom");
 }
 
-TEST_F(SetupDialog, KeyboardAloneTabsToTheFilesPicksOneAndConfirms) {
+TEST_F(SetupDialog, KeyboardAloneEntersADirectoryPicksAFileAndConfirms) {
     HWND focusAtStart = nullptr, dirList = nullptr;
+    Strings filesAfterEnter;
     Driver driver(kCaption, [&](HWND form) {
         SetupWindows w(form);
         dirList = w.dirList;
@@ -209,18 +219,62 @@ TEST_F(SetupDialog, KeyboardAloneTabsToTheFilesPicksOneAndConfirms) {
             PressKey(form, key);
             Sleep(60);
         };
-        press(VK_TAB);   // drive selector
-        press(VK_TAB);   // OK
-        press(VK_TAB);   // file list
-        press(VK_DOWN);  // first file
-        press(VK_DOWN);  // second file
-        press(VK_RETURN);
+        press(VK_DOWN);    // from the current directory to its first subdirectory, "sub"
+        press(VK_RETURN);  // opens it
+        filesAfterEnter = Items(w.files);
+        press(VK_TAB);     // drive selector
+        press(VK_TAB);     // OK
+        press(VK_TAB);     // file list
+        press(VK_DOWN);    // its first file
+        press(VK_RETURN);  // the default button
     });
     TSetDlg dlg;
     EXPECT_EQ(dlg.ShowModal(), 1);
     driver.Join();
     EXPECT_EQ(focusAtStart, dirList);
-    EXPECT_EQ(dlg.SelectedFileName(), tree + "\\B.PLOM");
+    EXPECT_EQ(filesAfterEnter, (Strings{"c.plom"}));
+    EXPECT_EQ(dlg.SelectedFileName(), sub + "\\c.plom");
+}
+
+TEST_F(SetupDialog, ChoosingADriveGoesToThatDrivesCurrentDirectory) {
+    // Visit C: through the dialog, then choose the tree's drive and C: again.
+    const std::string treeDrive{static_cast<char>(tolower(tree[0])), ':'};
+    Strings treeFiles, otherFiles, otherDirs, drives;
+    std::string cwdOnTreeDrive, cwdOnC;
+    Driver driver(kCaption, [&](HWND form) {
+        SetupWindows w(form);
+        drives = Items(w.drives);
+        auto choose = [&](const std::string& letter) {
+            for (size_t i = 0; i < drives.size(); ++i)
+                if (drives[i].compare(0, 2, letter) == 0) SelectItem(w.drives, static_cast<int>(i));
+        };
+        choose(treeDrive);
+        treeFiles = Items(w.files);
+        cwdOnTreeDrive = Cwd();
+        choose("c:");
+        otherFiles = Items(w.files);
+        otherDirs = Items(w.dirList);
+        cwdOnC = Cwd();
+        SendClose(form);
+    });
+    TSetDlg dlg;
+    dlg.PreselectFile(other + "\\d.plom");
+    EXPECT_EQ(dlg.ShowModal(), 2);
+    driver.Join();
+    EXPECT_EQ(cwdOnTreeDrive, tree);
+    EXPECT_EQ(treeFiles, (Strings{"a.plom", "B.PLOM"}));
+    EXPECT_EQ(cwdOnC, other);
+    EXPECT_EQ(otherFiles, (Strings{"d.plom"}));
+    ASSERT_FALSE(otherDirs.empty());
+    EXPECT_EQ(otherDirs[0], "C:\\");
+    // Entries: lower-case letter and colon, then a lower-case label or name.
+    for (const std::string& d : drives) {
+        SCOPED_TRACE(d);
+        ASSERT_GE(d.size(), 2u);
+        EXPECT_TRUE(d[0] >= 'a' && d[0] <= 'z' && d[1] == ':');
+        EXPECT_TRUE(d.size() == 2 || d[2] == ' ');
+        for (char ch : d) EXPECT_FALSE(ch >= 'A' && ch <= 'Z');
+    }
 }
 
 TEST_F(SetupDialog, OtherWindowsOfTheThreadAreDisabledWhileItIsOpen) {
@@ -238,6 +292,17 @@ TEST_F(SetupDialog, OtherWindowsOfTheThreadAreDisabledWhileItIsOpen) {
     EXPECT_FALSE(enabledWhileOpen);
     EXPECT_TRUE(IsWindowEnabled(other));
     DestroyWindow(other);
+}
+
+TEST_F(SetupDialog, AQuitMessageEndsItWith2AndIsPassedOn) {
+    const DWORD thread = GetCurrentThreadId();
+    Driver driver(kCaption, [&](HWND) { PostThreadMessageA(thread, WM_QUIT, 7, 0); });
+    TSetDlg dlg;
+    EXPECT_EQ(dlg.ShowModal(), 2);
+    driver.Join();
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 7u);
 }
 
 // PreselectFile, read back from the (hidden) form without showing it.

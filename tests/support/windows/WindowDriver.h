@@ -50,7 +50,9 @@ int SelectedIndex(HWND listOrCombo);
 // Selects the entry and tells the owner, as a click of the user does
 // (LBN_SELCHANGE / CBN_SELCHANGE).
 void SelectItem(HWND listOrCombo, int index);
-// Selects the entry and double-clicks it (LBN_DBLCLK).
+// Double-clicks the entry of a list box with the mouse (button messages at
+// the middle of the entry, scrolled into view first); the list selects it
+// and tells its owner (LBN_SELCHANGE, LBN_DBLCLK). Returns once handled.
 void DoubleClickItem(HWND list, int index);
 // Index of the entry with exactly this text, -1 when absent.
 int IndexOf(HWND listOrCombo, const std::string& text);
