@@ -62,19 +62,23 @@ private:
     void ReadStripsSection();
     void ReadStrip(TStrip& strip);
 
+    // Raises what the reads left pending; one comparison when nothing is.
+    void CheckIo() {
+        if (reader_.PendingCode() != 0) reader_.CheckIo();
+    }
     void Require(bool condition) {
         if (!condition) throw EFormatError();
     }
     std::string_view Field(int32_t n) {
         std::string_view f = reader_.ReadField(field_, n);
-        reader_.CheckIo();
+        CheckIo();
         return f;
     }
     // The rest of the line into line_, and on to the next line.
     void Line() {
         reader_.ReadLine(line_);
         reader_.SkipLine();
-        reader_.CheckIo();
+        CheckIo();
     }
     void ResetModel();
 
@@ -167,13 +171,13 @@ void TPlomLoader::ReadCountValue(int32_t& count) {
     Field(2);
     count = reader_.ReadInteger();
     reader_.SkipLine();
-    reader_.CheckIo();
+    CheckIo();
 }
 
 void TPlomLoader::ReadSections() {
     for (;;) {
         const bool atEnd = reader_.AtEnd();
-        reader_.CheckIo();
+        CheckIo();
         if (atEnd) return;
         Line();
         if (Equals(line_, "[vertices]")) ReadVerticesSection();
@@ -188,7 +192,7 @@ void TPlomLoader::ReadVerticesSection() {
     Require(Equals(Field(4), "dim="));
     const int32_t dim = reader_.ReadInteger();
     reader_.SkipLine();
-    reader_.CheckIo();
+    CheckIo();
     Require(dim >= 1 && dim <= 3);
 
     TVertex* vertices = model_.Vertices.Data;
@@ -196,7 +200,7 @@ void TPlomLoader::ReadVerticesSection() {
         double* coordinates = &vertices[i].X;
         for (int32_t j = 0; j < dim; ++j) {
             coordinates[j] = static_cast<double>(reader_.ReadReal());
-            reader_.CheckIo();
+            CheckIo();
         }
         for (int32_t j = dim; j < 3; ++j) coordinates[j] = 0.0;
         const TVertex& v = vertices[i];
@@ -222,7 +226,7 @@ void TPlomLoader::ReadNormalsSection() {
         normals[i].Y = static_cast<double>(reader_.ReadReal());
         normals[i].Z = static_cast<double>(reader_.ReadReal());
         reader_.SkipLine();
-        reader_.CheckIo();
+        CheckIo();
     }
     model_.HasNormals = 1;
 }
@@ -233,7 +237,7 @@ void TPlomLoader::ReadTrianglesSection() {
     for (int32_t i = 0; i < model_.TriangleCount; ++i) {
         for (int32_t& index : triangles[i].V) index = reader_.ReadInteger();
         reader_.SkipLine();
-        reader_.CheckIo();
+        CheckIo();
     }
 }
 
@@ -247,7 +251,7 @@ void TPlomLoader::ReadStrip(TStrip& strip) {
     if (Equals(tag, "col=")) {
         for (float& component : strip.Color) component = static_cast<float>(reader_.ReadReal());
         reader_.SkipLine();
-        reader_.CheckIo();
+        CheckIo();
         tag = Field(4);
     } else {
         // Drawn in the order [0], [1], [2]; each in [0.5, 0.8334).
@@ -257,13 +261,13 @@ void TPlomLoader::ReadStrip(TStrip& strip) {
     Require(Equals(tag, "len="));
     strip.Len = reader_.ReadInteger();
     reader_.SkipLine();
-    reader_.CheckIo();
+    CheckIo();
     Resize(strip.Indices, strip.Len);
     int32_t* indices = strip.Indices.Data;
     for (int32_t k = 0; k < strip.Len; ++k) {
         indices[k] = reader_.ReadInteger();
         reader_.SkipLine();
-        reader_.CheckIo();
+        CheckIo();
     }
 }
 

@@ -12,4 +12,7 @@ void FailNthAllocation(int32_t n);
 int32_t AllocationCount();          // requests that reached the allocator so far
 // Requests for more than maxBytes fail, as an exhausted allocator would; 0 lifts the limit.
 void LimitBlockSize(int32_t maxBytes);
+int64_t LiveBytes();                // bytes of the live blocks
+int64_t PeakBytes();                // most LiveBytes since the last ResetPeakBytes
+void ResetPeakBytes();              // peak := live
 }  // namespace SharedMemProbe

@@ -15,10 +15,16 @@ struct Registry {
     int32_t failIn = 0;
     int32_t requests = 0;
     int32_t maxBytes = 0;  // 0: no limit
+    int64_t liveBytes = 0;
+    int64_t peakBytes = 0;
 };
 Registry& registry() {
     static Registry* r = new Registry;  // never destroyed: outlives every static user
     return *r;
+}
+void addLive(Registry& r, int64_t delta) {
+    r.liveBytes += delta;
+    if (r.liveBytes > r.peakBytes) r.peakBytes = r.liveBytes;
 }
 // True when this request is the one that was asked to fail.
 bool takeFailure(Registry& r, int32_t size) {
@@ -36,7 +42,10 @@ void* SharedGetMem(int32_t size) {
     std::lock_guard<std::mutex> g(r.lock);
     if (size <= 0 || takeFailure(r, size)) return nullptr;
     void* p = std::malloc(static_cast<size_t>(size));
-    if (p) r.live[p] = size;
+    if (p) {
+        r.live[p] = size;
+        addLive(r, size);
+    }
     return p;
 }
 
@@ -45,6 +54,7 @@ int32_t SharedFreeMem(void* block) {
     std::lock_guard<std::mutex> g(r.lock);
     auto it = r.live.find(block);
     if (it == r.live.end()) return 1;
+    addLive(r, -it->second);
     r.live.erase(it);
     std::free(block);
     return 0;
@@ -57,6 +67,7 @@ void* SharedReallocMem(void* block, int32_t size) {
     if (it == r.live.end() || size <= 0 || takeFailure(r, size)) return nullptr;
     void* p = std::realloc(block, static_cast<size_t>(size));
     if (!p) return nullptr;
+    addLive(r, int64_t(size) - it->second);
     r.live.erase(it);
     r.live[p] = size;
     return p;
@@ -80,6 +91,18 @@ void FailNthAllocation(int32_t n) {
 void LimitBlockSize(int32_t maxBytes) {
     std::lock_guard<std::mutex> g(registry().lock);
     registry().maxBytes = maxBytes;
+}
+int64_t LiveBytes() {
+    std::lock_guard<std::mutex> g(registry().lock);
+    return registry().liveBytes;
+}
+int64_t PeakBytes() {
+    std::lock_guard<std::mutex> g(registry().lock);
+    return registry().peakBytes;
+}
+void ResetPeakBytes() {
+    std::lock_guard<std::mutex> g(registry().lock);
+    registry().peakBytes = registry().liveBytes;
 }
 int32_t AllocationCount() {
     std::lock_guard<std::mutex> g(registry().lock);

@@ -1,0 +1,224 @@
+// Load benchmark: generates a large PLOM mesh into a temporary folder and
+// times, on that same file, our LoadTriStripFile against two limits: reading
+// the file and finding every CR, and parsing every number with from_chars.
+// Prints MB/s and vertices/s (median of the runs), the ratios of ours to each
+// limit, and our peak heap use against the model's own bytes.
+//   load_bench [--runs N] [--side N] [--block SIZE]
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench/PlomMeshWriter.h"
+#include "loader/PLOM_parser.h"
+#include "platform/FpuControl.h"
+#include "platform/NoticeProbe.h"
+#include "platform/SharedMemProbe.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Seconds of each run of f, median taken by the caller.
+std::vector<double> Times(int runs, const std::function<void()>& f) {
+    std::vector<double> seconds;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        f();
+        seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    return seconds;
+}
+
+constexpr size_t ReadBlock = 1 << 20;
+
+// The limit of reading: every block read, every CR found.
+int64_t CountCrs(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) std::exit(2);
+    static std::vector<char> buffer(ReadBlock);
+    int64_t crs = 0;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+        if (got <= 0) break;
+        const char* p = buffer.data();
+        const char* end = p + got;
+        while ((p = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p))))) {
+            ++crs;
+            ++p;
+        }
+    }
+    ::close(fd);
+    return crs;
+}
+
+// A minimal parse: every run of number characters converted as a double;
+// a token cut by a block end is carried into the next block.
+double ParseNumbers(const std::string& path, int64_t& numbers) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) std::exit(2);
+    static std::vector<char> buffer(ReadBlock + 64);
+    double sum = 0;
+    numbers = 0;
+    size_t carried = 0;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer.data() + carried, ReadBlock);
+        const bool last = got <= 0;
+        const char* p = buffer.data();
+        const char* end = p + carried + (last ? 0 : got);
+        // Parse up to the last blank; what follows may continue in the next block.
+        const char* stop = end;
+        if (!last)
+            while (stop > p && static_cast<unsigned char>(stop[-1]) > 32) --stop;
+        while (p < stop) {
+            const char c = *p;
+            if ((c >= '0' && c <= '9') || c == '-' || c == '.') {
+                double v;
+                const auto r = std::from_chars(p, stop, v);
+                if (r.ec == std::errc()) {
+                    sum += v;
+                    ++numbers;
+                    p = r.ptr;
+                    continue;
+                }
+            }
+            ++p;
+        }
+        if (last) break;
+        carried = static_cast<size_t>(end - stop);
+        std::memmove(buffer.data(), stop, carried);
+    }
+    ::close(fd);
+    return sum;
+}
+
+int64_t ArrayBytes(int32_t length, size_t element) { return length ? 8 + int64_t(length) * int64_t(element) : 0; }
+
+// What the model itself holds: the record and every block reachable from it.
+int64_t ModelBytes(const TTriStrips& m) {
+    int64_t bytes = 77;
+    bytes += ArrayBytes(m.Format.Length(), 1) + ArrayBytes(m.Name.Length(), 1) + ArrayBytes(m.Description.Length(), 1);
+    bytes += ArrayBytes(m.Vertices.Length(), sizeof(TVertex)) + ArrayBytes(m.Normals.Length(), sizeof(TVertex));
+    bytes += ArrayBytes(m.Triangles.Length(), sizeof(TTriangle));
+    bytes += ArrayBytes(m.Strips.Length(), 24);
+    for (int32_t i = 0; i < m.Strips.Length(); ++i) bytes += ArrayBytes(m.Strips[i].Indices.Length(), 4);
+    return bytes;
+}
+
+struct Figures {
+    double Seconds;
+    double MBps;
+    double Vps;
+};
+
+Figures Summarise(const std::vector<double>& seconds, double fileBytes, double vertices) {
+    const double s = Median(seconds);
+    return {s, fileBytes / s / 1e6, vertices / s};
+}
+
+void Print(const char* what, const Figures& f) {
+    std::printf("  %-34s %8.3f s  %8.1f MB/s  %12.0f vertices/s\n", what, f.Seconds, f.MBps, f.Vps);
+}
+
+// Our load at a block size: the median time, and the model's bytes and the
+// peak heap of the last run.
+Figures TimeOurs(const std::string& path, int runs, int32_t block, double fileBytes, double vertices,
+                 int64_t& modelBytes, int64_t& peakBytes) {
+    const std::vector<double> seconds = Times(runs, [&] {
+        TTriStrips* model = CreateTriStrips();
+        SharedMemProbe::ResetPeakBytes();
+        const int64_t before = SharedMemProbe::LiveBytes();
+        const int32_t code = LoadTriStripFile(path, *model, block);
+        peakBytes = SharedMemProbe::PeakBytes() - before;
+        modelBytes = ModelBytes(*model) - 77;  // the record was live before
+        if (code != 0) {
+            std::fprintf(stderr, "load failed with %d\n", code);
+            std::exit(1);
+        }
+        ReleaseTriStrips(model);
+    });
+    return Summarise(seconds, fileBytes, vertices);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int runs = 5;
+    int32_t side = 1001;  // 1,002,001 vertices, 2,000,000 triangles
+    int32_t block = 0;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string flag = argv[i];
+        const int value = std::atoi(argv[i + 1]);
+        if (flag == "--runs") runs = std::max(1, value);
+        else if (flag == "--side") side = std::max(3, value);
+        else if (flag == "--block") block = value;
+    }
+    SetFpuControlWord(ModuleFpuControlWord);
+    NoticeProbe::SetQuiet(true);
+
+    char folderTemplate[] = "/tmp/plom-bench-XXXXXX";
+    const char* folder = mkdtemp(folderTemplate);
+    if (!folder) return 2;
+    const std::string path = std::string(folder) + "/grid.plom";
+    plombench::MeshCounts counts;
+    {
+        FILE* out = std::fopen(path.c_str(), "wb");
+        if (!out) return 2;
+        counts = plombench::WriteGrid(out, side, 4);
+        std::fclose(out);
+    }
+    const double fileBytes = static_cast<double>(std::filesystem::file_size(path));
+    const double vertices = static_cast<double>(counts.Vertices);
+    std::printf("grid.plom: %.1f MB, %lld vertices with normals, %lld triangles, %lld strips (%lld indices); "
+                "median of %d runs\n",
+                fileBytes / 1e6, static_cast<long long>(counts.Vertices), static_cast<long long>(counts.Triangles),
+                static_cast<long long>(counts.Strips), static_cast<long long>(counts.Indices), runs);
+
+    int64_t crs = 0, numbers = 0;
+    double sink = 0;
+    const Figures read = Summarise(Times(runs, [&] { crs = CountCrs(path); }), fileBytes, vertices);
+    const Figures parse = Summarise(Times(runs, [&] { sink += ParseNumbers(path, numbers); }), fileBytes, vertices);
+    int64_t modelBytes = 0, peakBytes = 0;
+    const Figures ours = TimeOurs(path, runs, TLineReader::DefaultBlockSize, fileBytes, vertices, modelBytes, peakBytes);
+
+    Print("read + memchr (CR)", read);
+    Print("from_chars of every number", parse);
+    std::printf("  %-34s %8.3f s  %8.1f MB/s  %12.0f vertices/s   (block %d)\n", "LoadTriStripFile", ours.Seconds,
+                ours.MBps, ours.Vps, TLineReader::DefaultBlockSize);
+    std::printf("  ours / read limit:       %.2f x\n", ours.Seconds / read.Seconds);
+    std::printf("  ours / from_chars parse: %.2f x   (goal: at most 1.30 x)\n", ours.Seconds / parse.Seconds);
+    const double limit = 1.05 * static_cast<double>(modelBytes) + 1048576.0;
+    std::printf("  peak heap %lld bytes, model %lld bytes: %.4f x + %lld bytes   (goal: at most 1.05 x + 1 MiB: %s)\n",
+                static_cast<long long>(peakBytes), static_cast<long long>(modelBytes),
+                static_cast<double>(peakBytes) / static_cast<double>(modelBytes),
+                static_cast<long long>(peakBytes - modelBytes), peakBytes <= limit ? "met" : "missed");
+    if (block > 0) {
+        int64_t m2 = 0, p2 = 0;
+        const Figures other = TimeOurs(path, runs, block, fileBytes, vertices, m2, p2);
+        std::printf("  %-34s %8.3f s  %8.1f MB/s  %12.0f vertices/s   (block %d)\n", "LoadTriStripFile", other.Seconds,
+                    other.MBps, other.Vps, block);
+        std::printf("  block %d / block %d:     %.2f x\n", block, TLineReader::DefaultBlockSize,
+                    other.Seconds / ours.Seconds);
+    }
+    std::printf("  (%lld CRs, %lld numbers, checksum %g)\n", static_cast<long long>(crs),
+                static_cast<long long>(numbers), sink);
+
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return 0;
+}
