@@ -231,8 +231,10 @@ void SetupForm::DirListDblClick() {
 void SetupForm::DriveComboBox1Change() {
     const int index = static_cast<int>(SendMessageA(DriveComboBox1, CB_GETCURSEL, 0, 0));
     if (index < 0 || static_cast<size_t>(index) >= drives.size()) return;
-    // "d:" is that drive's own current directory.
-    const std::string drive{drives[static_cast<size_t>(index)].letter, ':'};
+    // "D:" is that drive's own current directory; the letter in upper case,
+    // as the system spells a drive it reports.
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(drives[static_cast<size_t>(index)].letter)));
+    const std::string drive{letter, ':'};
     if (!MoveTo(drive)) {
         MessageBeep(MB_ICONWARNING);
         SyncDrive();

@@ -237,10 +237,12 @@ TEST_F(SetupDialog, KeyboardAloneEntersADirectoryPicksAFileAndConfirms) {
 }
 
 TEST_F(SetupDialog, ChoosingADriveGoesToThatDrivesCurrentDirectory) {
-    // Visit C: through the dialog, then choose the tree's drive and C: again.
+    // C: not visited yet: its root. Then into C:'s directory, over to the
+    // tree's drive (still at the tree) and back to C: (still there).
+    SetEnvironmentVariableA("=C:", nullptr);
     const std::string treeDrive{static_cast<char>(tolower(tree[0])), ':'};
-    Strings treeFiles, otherFiles, otherDirs, drives;
-    std::string cwdOnTreeDrive, cwdOnC;
+    Strings cRootDirs, treeFiles, otherFiles, drives;
+    std::string cwdOnCRoot, cwdOnTreeDrive, cwdBackOnC;
     Driver driver(kCaption, [&](HWND form) {
         SetupWindows w(form);
         drives = Items(w.drives);
@@ -248,25 +250,28 @@ TEST_F(SetupDialog, ChoosingADriveGoesToThatDrivesCurrentDirectory) {
             for (size_t i = 0; i < drives.size(); ++i)
                 if (drives[i].compare(0, 2, letter) == 0) SelectItem(w.drives, static_cast<int>(i));
         };
+        choose("c:");
+        cwdOnCRoot = Cwd();
+        cRootDirs = Items(w.dirList);
+        DoubleClickItem(w.dirList, IndexOf(w.dirList, "plomdlg-other"));
         choose(treeDrive);
         treeFiles = Items(w.files);
         cwdOnTreeDrive = Cwd();
         choose("c:");
         otherFiles = Items(w.files);
-        otherDirs = Items(w.dirList);
-        cwdOnC = Cwd();
+        cwdBackOnC = Cwd();
         SendClose(form);
     });
     TSetDlg dlg;
-    dlg.PreselectFile(other + "\\d.plom");
     EXPECT_EQ(dlg.ShowModal(), 2);
     driver.Join();
+    EXPECT_EQ(cwdOnCRoot, "C:\\");
+    ASSERT_FALSE(cRootDirs.empty());
+    EXPECT_EQ(cRootDirs[0], "C:\\");
     EXPECT_EQ(cwdOnTreeDrive, tree);
     EXPECT_EQ(treeFiles, (Strings{"a.plom", "B.PLOM"}));
-    EXPECT_EQ(cwdOnC, other);
+    EXPECT_EQ(cwdBackOnC, other);
     EXPECT_EQ(otherFiles, (Strings{"d.plom"}));
-    ASSERT_FALSE(otherDirs.empty());
-    EXPECT_EQ(otherDirs[0], "C:\\");
     // Entries: lower-case letter and colon, then a lower-case label or name.
     for (const std::string& d : drives) {
         SCOPED_TRACE(d);
