@@ -2,18 +2,40 @@
 // which failures of the module end: nothing is thrown across it.
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "loader/Deklarace.h"
+#include "loader/PLOM_parser.h"
 #include "loader/SharedAlloc.h"
 #include "module/VEXO_Include.h"
 #include "platform/FpuControl.h"
 #include "platform/SharedMem.h"
+#include "ui/PLOMLoader_SetupDlg.h"
+#include "ui/StatusMessages.h"
+#include "ui/bug.h"
 
 namespace {
 
 constexpr char ShortName[] = "PLOMLoader";
 constexpr char DisplayName[] = "TriStrip Loader";
 constexpr int32_t ModuleKind = 1;
+constexpr char ModuleText[] = "PlomLoader version 0.9.0 (5/2002)";
+
+// Result codes the run shows itself.
+constexpr int32_t CodeNoFileName = 1;
+constexpr int32_t CodeMemoryError = 3;
+
+// Values of the one output item; what they mean is the host's business.
+constexpr int32_t ItemParam1 = 4;
+constexpr int32_t ItemParam2 = 0;
+constexpr int32_t ItemParam3 = 0;
+
+// The model handed out by the last successful load, until PLOMLoader_FREE_DATA.
+TTriStrips* CurrentModel = nullptr;
 
 // Blocks taken while a result is built; released again, newest first,
 // unless the result is handed over.
@@ -69,6 +91,169 @@ TDllDescr* BuildModuleList() {
     return descr;
 }
 
+// The bug alert is the report of last resort: if even it fails, the entry
+// point still returns normally.
+void ReportBug(const char* where, const char* part) noexcept {
+    try {
+        ShowBugAlert(ModuleText, {std::string("where: ") + where, std::string("part: ") + part});
+    } catch (...) {
+    }
+}
+
+void ShowStatusQuietly(int32_t code) noexcept {
+    try {
+        ShowStatusMessage(code);
+    } catch (...) {
+    }
+}
+
+// The name in a setup buffer: a length byte and that many characters. A
+// length beyond the buffer's 150 characters is cut there.
+AnsiString SetupFileName(const TSetupData& setup) {
+    if (!setup.Buffer) return AnsiString();
+    const size_t n = std::min<size_t>(setup.Buffer[0], MaxSetupNameLength);
+    return AnsiString(reinterpret_cast<const char*>(setup.Buffer) + 1, n);
+}
+
+// The dialog, shown when the host passes no setup data. False when the user
+// did not confirm it, or it could not be shown.
+bool AskForFileName(AnsiString& name) {
+    try {
+        TSetDlg dialog;
+        if (dialog.ShowModal() != 1) return false;
+        const std::string chosen = dialog.SelectedFileName();
+        name.assign(chosen.data(), chosen.size());
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// The one-item result list for a loaded model; nil after showing why not.
+TDataList* ExchangeData(TTriStrips* model) {
+    TDataList* list;
+    try {
+        list = static_cast<TDataList*>(GetMem(sizeof(TDataList)));
+    } catch (const EOutOfMemory&) {
+        ShowStatusQuietly(CodeMemoryError);
+        return nullptr;
+    }
+    try {
+        list->Count = 1;
+        list->Items = static_cast<TDataItem*>(GetMem(sizeof(TDataItem)));
+        TDataItem& item = list->Items[0];
+        item.TypeCode = TriStripsTypeCode;
+        item.Data = model;
+        item.Param1 = ItemParam1;
+        item.Param2 = ItemParam2;
+        item.Param3 = ItemParam3;
+        return list;
+    } catch (...) {
+        // The host never sees this list, so it cannot release it: we do.
+        PendingBlocks::ReleaseQuietly(list);
+        ReportBug("PLOMLoader_MAIN_MODULE_FUNC", "Data exchange");
+        return nullptr;
+    }
+}
+
+TDataList* Run(TSetupData* setup) {
+    AnsiString fileName;  // the module's copy, released on every way out
+    if (setup) {
+        fileName = SetupFileName(*setup);
+    } else if (!AskForFileName(fileName)) {
+        ShowStatusQuietly(CodeNoFileName);
+        return nullptr;
+    }
+    TTriStrips* model;
+    try {
+        model = CreateTriStrips();
+    } catch (...) {
+        ShowStatusQuietly(CodeMemoryError);
+        return nullptr;
+    }
+    CurrentModel = model;  // a model held before is no longer reachable
+    int32_t code;
+    try {
+        code = LoadTriStripFile(std::string_view(fileName.data(), fileName.size()), *model);
+    } catch (...) {
+        code = LoadUnknownError;  // the loader shows its codes itself, but not this one
+        ShowStatusQuietly(code);
+    }
+    if (code != LoadOk) {
+        CurrentModel = nullptr;
+        try {
+            ReleaseTriStrips(model);
+        } catch (...) {
+            ReportBug("PLOMLoader_MAIN_MODULE_FUNC", "model data dispose");
+        }
+        return nullptr;
+    }
+    return ExchangeData(model);
+}
+
+// At most 150 characters of the selection, then the setup data around them.
+TSetupData* MakeSetupData(const std::string& fileName) {
+    PendingBlocks blocks;
+    auto* buffer = blocks.Take<uint8_t>(SetupBufferSize);
+    const size_t n = std::min<size_t>(fileName.size(), MaxSetupNameLength);
+    std::memset(buffer, 0, SetupBufferSize);  // no stale bytes handed to the host
+    buffer[0] = static_cast<uint8_t>(n);
+    std::memcpy(buffer + 1, fileName.data(), n);
+    auto* setup = blocks.Take<TSetupData>(sizeof(TSetupData));
+    setup->Buffer = buffer;
+    setup->Size = SetupBufferSize;
+    blocks.HandOver();
+    return setup;
+}
+
+TSetupData* Setup(const TSetupData* previous) {
+    TSetDlg dialog;
+    if (previous) {
+        const AnsiString name = SetupFileName(*previous);
+        try {
+            dialog.PreselectFile(std::string(name.data(), name.size()));
+        } catch (...) {
+            // The file or its folder has gone: the dialog opens as without a choice.
+        }
+    }
+    if (dialog.ShowModal() != 1) return nullptr;
+    return MakeSetupData(dialog.SelectedFileName());
+}
+
+// The about text: twenty lines joined by CR LF, the last one without. It is
+// written once into static storage, so every call returns the same text and
+// none allocates.
+const char* AboutText() {
+    static char text[1024];
+    if (text[0]) return text;
+    const char* const lines[] = {
+        "About this module",
+        "Made by the PLOM Loader project, 2002",
+        "Module development",
+        "Maintained by the project's developers",
+        "The project has no postal address:",
+        "please write by e-mail",
+        "to the address below.",
+        "Telephone: none",
+        "Fax: none",
+        "Web: none",
+        "",
+        "PLOM Loader",
+        "version 0.9.0 (5/2002)",
+        "",
+        "Made for the VEXO visualisation host",
+        "by the PLOM Loader project",
+        "",
+        "Author",
+        "The project's developers, with its reviewers",
+    };
+    size_t used = 0;
+    for (const char* line : lines)
+        used += static_cast<size_t>(std::snprintf(text + used, sizeof text - used, "%s\r\n", line));
+    std::snprintf(text + used, sizeof text - used, "E-mail: %s", BugReportAddress);
+    return text;
+}
+
 }  // namespace
 
 extern "C" {
@@ -98,6 +283,49 @@ int32_t __stdcall Free_DLL_Descr(TDllDescr* descr) {
     PendingBlocks::ReleaseQuietly(descr->Modules);
     return 0;
 }
+
+TDataList* __stdcall PLOMLoader_MAIN_MODULE_FUNC(TSetupData* setup, void*, void*) {
+    try {
+        return Run(setup);
+    } catch (...) {
+        // Run handles every step after the copy of the file name itself; what
+        // is left is that copy failing for want of memory.
+        ShowStatusQuietly(CodeMemoryError);
+        return nullptr;
+    }
+}
+
+TSetupData* __stdcall PLOMLoader_SETUP_FUNC(TSetupData* previous) {
+    try {
+        return Setup(previous);
+    } catch (...) {
+        ReportBug("PLOMLoader_SETUP_FUNC", "setup");
+        return nullptr;
+    }
+}
+
+// The value is not read: there is one model at most, and it goes.
+int32_t __stdcall PLOMLoader_FREE_DATA(void*) {
+    TTriStrips* model = CurrentModel;
+    CurrentModel = nullptr;  // also when the release fails
+    try {
+        ReleaseTriStrips(model);
+    } catch (...) {
+        ReportBug("PLOMLoader_FREE_DATA", "model data dispose");
+    }
+    return 0;
+}
+
+int32_t __stdcall PLOMLoader_FREE_SETUP_DATA(TSetupData* setup) {
+    if (!setup) return 0;
+    PendingBlocks::ReleaseQuietly(setup->Buffer);
+    PendingBlocks::ReleaseQuietly(setup);
+    return 0;
+}
+
+int32_t __stdcall PLOMLoader_FREE_STATE(void*) { return 0; }
+
+const char* __stdcall PLOMLoader_HELP_FUNC() { return AboutText(); }
 
 }  // extern "C"
 

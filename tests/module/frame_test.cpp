@@ -40,15 +40,11 @@ TEST_F(Frame, ExportsAreTheEightNamesAtOrdinalsOneToEight) {
     const char* names[] = {"Get_Modules", "Free_DLL_Descr", "PLOMLoader_MAIN_MODULE_FUNC",
                            "PLOMLoader_SETUP_FUNC", "PLOMLoader_FREE_DATA", "PLOMLoader_FREE_SETUP_DATA",
                            "PLOMLoader_FREE_STATE", "PLOMLoader_HELP_FUNC"};
-    int exported = 0;
     for (int ordinal = 1; ordinal <= 8; ++ordinal) {
         void* byName = module.Proc(names[ordinal - 1]);
-        void* byOrdinal = module.Proc(MAKEINTRESOURCEA(ordinal));
-        if (!byName && !byOrdinal) continue;  // an entry point still to come
-        ++exported;
-        EXPECT_EQ(byName, byOrdinal) << names[ordinal - 1];
+        EXPECT_NE(byName, nullptr) << names[ordinal - 1];
+        EXPECT_EQ(byName, module.Proc(MAKEINTRESOURCEA(ordinal))) << names[ordinal - 1];
     }
-    EXPECT_GE(exported, 2);
     EXPECT_EQ(module.Proc(MAKEINTRESOURCEA(9)), nullptr);
     for (const char* decorated : {"Get_Modules@0", "_Get_Modules@0", "Free_DLL_Descr@4",
                                   "PLOMLoader_MAIN_MODULE_FUNC@12", "DllMain@12"})
