@@ -279,7 +279,7 @@ int32_t LoadTriStripFile(std::string_view fileName, TTriStrips& model, int32_t b
         TPlomLoader loader(model, blockSize);
         result = loader.Load(fileName);
     } catch (...) {
-        // The reader's own release failed on the way out.
+        // Nothing of a load escapes to the caller, whatever failed.
         result = LoadUnknownError;
     }
     ShowStatusMessage(result);
