@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <cctype>
+#include <string>
+#include <vector>
 
 #include "loader/Exceptions.h"
 #include "ui/FileSystemLists.h"
@@ -109,12 +111,11 @@ void SetupForm::Create() {
     formClass.Acquire();
     AcquirePanelClass();
     font = CreateFormFont();
-    const int left = (GetSystemMetrics(SM_CXSCREEN) - kClientWidth) / 2;
-    const int top = (GetSystemMetrics(SM_CYSCREEN) - kClientHeight) / 2;
+    // Centred on the screen, frame included.
     RECT r = WindowRectForClient(0, 0, kClientWidth, kClientHeight, kStyle, kExStyle);
     const int w = r.right - r.left, h = r.bottom - r.top;
-    handle = CreateWindowExA(kExStyle, formClass.Name(), kCaption, kStyle, left - (w - kClientWidth) / 2,
-                             top - (h - kClientHeight) / 2, w, h, nullptr, nullptr, FormModule(), this);
+    handle = CreateWindowExA(kExStyle, formClass.Name(), kCaption, kStyle, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
+                             (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h, nullptr, nullptr, FormModule(), this);
     if (!handle) throw Exception("The form \"PLOMLoader Setup\" cannot be created");
     SendMessageA(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 
@@ -233,8 +234,8 @@ void SetupForm::DriveComboBox1Change() {
     if (index < 0 || static_cast<size_t>(index) >= drives.size()) return;
     // "D:" is that drive's own current directory; the letter in upper case,
     // as the system spells a drive it reports.
-    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(drives[static_cast<size_t>(index)].letter)));
-    const std::string drive{letter, ':'};
+    const unsigned char letter = static_cast<unsigned char>(drives[static_cast<size_t>(index)].letter);
+    const std::string drive{static_cast<char>(std::toupper(letter)), ':'};
     if (!MoveTo(drive)) {
         MessageBeep(MB_ICONWARNING);
         SyncDrive();
