@@ -51,6 +51,17 @@ TEST_F(Frame, ExportsAreTheEightNamesAtOrdinalsOneToEight) {
         EXPECT_EQ(module.Proc(decorated), nullptr) << decorated;
 }
 
+// Start-up allocates nothing that the host would see left over, and unloading
+// gives back whatever the library took.
+TEST_F(Frame, LoadAndUnloadLeaveNoBlocks) {
+    module.Unload();
+    const int before = Mm().LiveBlocks();
+    ASSERT_TRUE(module.Load());
+    EXPECT_EQ(Mm().LiveBlocks(), before);
+    module.Unload();
+    EXPECT_EQ(Mm().LiveBlocks(), before);
+}
+
 // The host thread starts the way Wine starts threads (53-bit precision) and
 // with division by zero unmasked; loading the module must leave 64-bit
 // precision and every exception masked behind.
