@@ -46,6 +46,7 @@ public:
     }
     template <class T>
     T* Take(int32_t size) {
+        if (count_ == Capacity) throw Exception("Too many pending blocks");
         void* block = GetMem(size);  // raises EOutOfMemory
         blocks_[count_++] = block;
         return static_cast<T*>(block);
@@ -60,7 +61,8 @@ public:
     }
 
 private:
-    void* blocks_[8];
+    static constexpr int Capacity = 8;  // the module list, the largest result, takes 7
+    void* blocks_[Capacity];
     int count_ = 0;
 };
 
@@ -268,11 +270,11 @@ TDllDescr* __stdcall Get_Modules() {
 
 // Leaves the TDllDescr block and the input lists allocated, as hosts expect.
 int32_t __stdcall Free_DLL_Descr(TDllDescr* descr) {
-    if (!descr) return 0;
+    if (!descr || !descr->Modules) return 0;
     for (int32_t m = 0; m < descr->Count; ++m) {
         TModuleDescr& module = descr->Modules[m];
         if (TTypeList* outputs = module.Outputs) {
-            for (int32_t e = 0; e < outputs->Count; ++e)
+            for (int32_t e = 0; outputs->Entries && e < outputs->Count; ++e)
                 PendingBlocks::ReleaseQuietly(outputs->Entries[e].Extra);
             PendingBlocks::ReleaseQuietly(outputs->Entries);
             PendingBlocks::ReleaseQuietly(outputs);
