@@ -1,0 +1,106 @@
+// Runs of the module library with a file name in the setup data: a failed
+// load ends in the box of its own code and no result; a good one shows
+// nothing and hands over the model.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "module/VEXO_Include.h"
+#include "platform/SharedMem.h"
+#include "tests/loader/parser_fixture.h"
+#include "tests/support/windows/WindowDriver.h"
+
+namespace {
+
+using plomtest::FixtureFile;
+
+using RunFunc = TDataList*(__stdcall*)(TSetupData*, void*, void*);
+using FreeFunc = int32_t(__stdcall*)(void*);
+
+template <class F>
+F Entry(HMODULE library, const char* name) {
+    return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+}
+
+struct Module {
+    HMODULE Library = LoadLibraryA("PLOMLoader_module.dll");
+    RunFunc Run = Entry<RunFunc>(Library, "PLOMLoader_MAIN_MODULE_FUNC");
+    FreeFunc FreeData = Entry<FreeFunc>(Library, "PLOMLoader_FREE_DATA");
+    ~Module() {
+        if (Library) FreeLibrary(Library);
+    }
+};
+
+// The host's setup data for a file name: a length byte, then the name.
+struct SetupFor {
+    uint8_t Buffer[SetupBufferSize] = {};
+    TSetupData Data{Buffer, SetupBufferSize};
+    explicit SetupFor(const std::string& name) {
+        Buffer[0] = static_cast<uint8_t>(name.size());
+        std::memcpy(Buffer + 1, name.data(), name.size());
+    }
+};
+
+// The text of the "PLOM" box shown during the run, dismissed with its OK.
+std::string BoxTextDuring(const std::function<void()>& run, bool& found, DWORD timeoutMs) {
+    std::string text;
+    windriver::Driver driver("PLOM", [&](HWND box) {
+        for (const windriver::ChildWindow& child : windriver::Children(box))
+            if (_stricmp(child.className.c_str(), "Static") == 0 && !child.text.empty()) text = child.text;
+        windriver::ClickButton(windriver::FindChild(box, "Button", "OK"));
+    }, timeoutMs);
+    run();
+    driver.Join();
+    found = driver.Found();
+    return text;
+}
+
+const std::string Info = "[info]\r\nformat    = plom\r\nvertices  = 2\r\nstrips    = 1\r\n\r\n";
+
+TEST(StatusModule, RunsShowTheCodeOfTheirLoad) {
+    Module module;
+    ASSERT_NE(module.Library, nullptr);
+    ASSERT_NE(module.Run, nullptr);
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        const char* Text;  // nullptr: the load succeeds
+    } cases[] = {
+        {"no [info]", "[inf]\r\n", "File format error.\r\nBad [INFO]."},
+        {"dim 0", Info + "[vertices]\r\ndim=0\r\n", "File format error.\r\nBad [VERTICES]."},
+        {"strip without length", Info + "[strips]\r\ncol=1 1 1\r\n0\r\n", "File format error.\r\nBad [STRIPS]."},
+        {"good", Info + "[vertices]\r\ndim=1\r\n1 2\r\n[strips]\r\nlen=2\r\n0\r\n1\r\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FixtureFile file(c.Bytes);
+        ASSERT_LE(file.Path().size(), static_cast<size_t>(MaxSetupNameLength));
+        SetupFor setup(file.Path());
+        TDataList* list = nullptr;
+        bool found = false;
+        const std::string text =
+            BoxTextDuring([&] { list = module.Run(&setup.Data, nullptr, nullptr); }, found, c.Text ? 5000 : 500);
+        if (c.Text) {
+            EXPECT_TRUE(found);
+            EXPECT_EQ(text, c.Text);
+            EXPECT_EQ(list, nullptr);
+            continue;
+        }
+        EXPECT_FALSE(found) << text;
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->Count, 1);
+        EXPECT_EQ(list->Items[0].TypeCode, 23);
+        int32_t vertexCount;
+        std::memcpy(&vertexCount, static_cast<const char*>(list->Items[0].Data) + 12, 4);
+        EXPECT_EQ(vertexCount, 2);
+        EXPECT_EQ(module.FreeData(nullptr), 0);
+        // The list blocks are the host's to release, from the process's shared allocator.
+        SharedFreeMem(list->Items);
+        SharedFreeMem(list);
+    }
+}
+
+}  // namespace
