@@ -137,10 +137,17 @@ int Help(Module& m) {
     return 0;
 }
 
+// The dialog gives full paths, so an earlier choice is kept as one.
+std::string FullPath(const char* name) {
+    char full[MAX_PATH];
+    DWORD n = GetFullPathNameA(name, MAX_PATH, full, nullptr);
+    return n > 0 && n < MAX_PATH ? std::string(full, n) : std::string(name);
+}
+
 int Setup(Module& m, const char* previousName) {
     if (!Module::Have(m.Setup, m.FreeSetupData)) return 2;
     TSetupData* previous = nullptr;
-    if (previousName && !(previous = MakeSetupData(previousName))) return 2;
+    if (previousName && !(previous = MakeSetupData(FullPath(previousName).c_str()))) return 2;
     TSetupData* chosen = m.Setup(previous);
     int status = 1;
     if (chosen) {
