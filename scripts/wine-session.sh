@@ -23,9 +23,9 @@ wine_session_start() {
   fi
   # Every wine process of the session must see the same DISPLAY, and a
   # persistent server must not hold a pipe of ours open.
+  mkdir -p "$WINEPREFIX"
   wineserver -p </dev/null >/dev/null 2>&1
   if [ ! -f "$WINEPREFIX/.plom-ready" ]; then
-    mkdir -p "$WINEPREFIX"
     wine wineboot --init </dev/null >/dev/null 2>&1
     # Without a window manager, unmanaged windows keep their exact positions
     # and close without a 2 s wait; a crash must end the test, not open a dialog.

@@ -180,8 +180,8 @@ TBUGform::TBUGform() {
         lModule = Label("module", 144, 24, idlModule, boldFont);
         Label2 = Label("Please send an e-mail with the bug description and, VEXO scheme, ", 96, 40, idLabel2, font);
         Label3 = Label("and input data, if possible. ", 96, 56, idLabel3, font);
-        // Over the word "e-mail" of Label2, wherever the font puts it.
-        Label4 = Label("e-mail", 96 + TextSize(font, "Please send an ").cx, 40, idLabel4, linkFont, SS_NOTIFY);
+        // Over the word "e-mail" of Label2 as the designed font sets it.
+        Label4 = Label("e-mail", 172, 40, idLabel4, linkFont, SS_NOTIFY);
         SetWindowPos(Label4, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         Close = CreateWindowExA(0, "Button", "Close", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 344, 8, 75,
                                 25, Panel3, reinterpret_cast<HMENU>(idClose), FormModule(), nullptr);

@@ -117,7 +117,7 @@ TEST_F(BugAlert, FormLayoutFontsPictureAndScreenshot) {
     const struct { const char* text; int left, top; } labels[] = {
         {"There's probably a bug in module:", 96, 8}, {kModuleText, 144, 24},
         {"Please send an e-mail with the bug description and, VEXO scheme, ", 96, 40},
-        {"and input data, if possible. ", 96, 56},
+        {"and input data, if possible. ", 96, 56}, {"e-mail", 172, 40},
     };
     for (const auto& l : labels) {
         SCOPED_TRACE(l.text);
