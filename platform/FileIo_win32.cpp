@@ -4,6 +4,8 @@
 #include "platform/FileIo.h"
 
 int32_t FileOpenRead(const char* name, FileHandle& out) {
+    // An empty name names no file, rather than a path that cannot be found.
+    if (!name || !*name) return ERROR_FILE_NOT_FOUND;
     HANDLE h = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {

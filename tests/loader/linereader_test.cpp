@@ -224,6 +224,7 @@ TEST(ReaderOpen, MissingFileAndEmptyNameFailAndStayClosed) {
     b.Open("");
     EXPECT_NE(a.PendingCode(), 0);
     EXPECT_NE(b.PendingCode(), 0);
+    EXPECT_EQ(b.PendingCode(), a.PendingCode());  // an empty name is a file that does not exist
     EXPECT_TRUE(b.AtEnd());
     try {
         a.CheckIo();
