@@ -117,15 +117,21 @@ std::string_view TLineReader::ReadField(char* dest, int32_t n) {
     return std::string_view(dest, static_cast<size_t>(taken));
 }
 
-int32_t TLineReader::ReadToken(char* token, int32_t capacity) {
-    // Blanks, consumed line ends included; 26 stops here and stays.
+bool TLineReader::SkipBlanks() {
     for (;;) {
-        while (next_ < count_ && IsBlankOrEnd(buffer_[next_]) && buffer_[next_] != EndOfText) ++next_;
-        if (next_ < count_ || Refill() == EndOfText) break;
+        const uint8_t* p = buffer_ + next_;
+        const uint8_t* end = buffer_ + count_;
+        while (p < end && IsBlankOrEnd(*p) && *p != EndOfText) ++p;
+        next_ = static_cast<int32_t>(p - buffer_);
+        if (p < end) return *p != EndOfText;
+        if (Refill() == EndOfText) return false;
     }
-    // The token: bytes above 32, at most capacity of them; the byte after a
-    // full token is not looked at. Scanned a block at a time, in locals, since
-    // the token writes could otherwise alias the reader's indices.
+}
+
+int32_t TLineReader::CollectToken(char* token, int32_t capacity) {
+    // Bytes above 32, at most capacity of them; the byte after a full token is
+    // not looked at. Scanned a block at a time, in locals, since the token
+    // writes could otherwise alias the reader's indices.
     int32_t length = 0;
     while (length < capacity) {
         if (next_ == count_ && Refill() == EndOfText) break;
@@ -143,10 +149,17 @@ int32_t TLineReader::ReadToken(char* token, int32_t capacity) {
 }
 
 int32_t TLineReader::ReadInteger() {
+    if (!SkipBlanks()) return 0;
+    // Most tokens end inside the block: converted in place.
+    const char* start = Unread();
+    const char* end = start;
+    int32_t value = ConvertShortIntegerToken(end, BlockEnd());
+    if (end != start) {
+        next_ += static_cast<int32_t>(end - start);
+        return value;
+    }
     char token[IntegerTokenSize];
-    const int32_t length = ReadToken(token, IntegerTokenSize);
-    if (length == 0) return 0;
-    int32_t value = 0;
+    const int32_t length = CollectToken(token, IntegerTokenSize);
     if (!ConvertIntegerToken(token, length, value)) {
         pending_ = IoInvalidNumber;
         return 0;
@@ -155,10 +168,17 @@ int32_t TLineReader::ReadInteger() {
 }
 
 long double TLineReader::ReadReal() {
+    if (!SkipBlanks()) return 0.0L;
+    // As for integers: in place when the token ends inside the block.
+    const char* start = Unread();
+    const char* end = start;
+    long double value = ConvertShortRealToken(end, BlockEnd());
+    if (end != start) {
+        next_ += static_cast<int32_t>(end - start);
+        return value;
+    }
     char token[RealTokenSize];
-    const int32_t length = ReadToken(token, RealTokenSize);
-    if (length == 0) return 0.0L;
-    long double value = 0.0L;
+    const int32_t length = CollectToken(token, RealTokenSize);
     if (!ConvertRealToken(token, length, value)) {
         pending_ = IoInvalidNumber;
         return 0.0L;

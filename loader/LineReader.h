@@ -52,9 +52,14 @@ private:
     // Consumes the byte Peek returned; never called for 26.
     void Advance() { ++next_; }
     int Refill();
-    // Skips blanks and collects one token of at most capacity bytes; 0 at the
-    // end of the text.
-    int32_t ReadToken(char* token, int32_t capacity);
+    // Skips blanks, line ends included; false at the end of the text, which
+    // stays unread. When true, the next byte stands in the block.
+    bool SkipBlanks();
+    // After SkipBlanks: collects one token of at most capacity bytes.
+    int32_t CollectToken(char* token, int32_t capacity);
+    // The unread bytes of the block, for the conversions that read in place.
+    const char* Unread() const { return reinterpret_cast<const char*>(buffer_ + next_); }
+    const char* BlockEnd() const { return reinterpret_cast<const char*>(buffer_ + count_); }
 
     FileHandle file_;
     bool open_ = false;

@@ -82,7 +82,7 @@ constexpr int64_t ExponentCap = int64_t(1) << 40;
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // m times 10^k, one rounding per table step.
-long double Scale(long double m, int64_t k) {
+inline long double Scale(long double m, int64_t k) {
     if (k >= ScaleLimit) return std::numeric_limits<long double>::infinity();
     if (k <= -ScaleLimit) return 0.0L;
     const int32_t a = static_cast<int32_t>(k < 0 ? -k : k);
@@ -196,6 +196,71 @@ bool ConvertRealToken(const char* token, int32_t length, long double& value) {
     long double result = Scale(m.Value(), e - fraction);
     value = negative ? -result : result;
     return true;
+}
+
+namespace {
+
+// 10^19 - 1 < 2^64: nineteen digits never leave the exact range.
+constexpr int32_t ShortRealDigits = 19;
+constexpr int32_t ShortExponentDigits = 4;
+// 999999999 < 2^31: nine digits are never out of range, whatever the sign.
+constexpr int32_t ShortIntegerDigits = 9;
+
+// A byte that ends a token: 0..32, 26 included.
+bool EndsToken(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+}  // namespace
+
+long double ConvertShortRealToken(const char*& token, const char* limit) {
+    const char* p = token;
+    bool negative = false;
+    if (p < limit && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    uint64_t m = 0;
+    int32_t digits = 0;
+    for (; p < limit && IsDigit(*p); ++p, ++digits) {
+        if (digits == ShortRealDigits) return 0.0L;
+        m = m * 10 + static_cast<uint64_t>(*p - '0');
+    }
+    int32_t fraction = 0;
+    if (p < limit && *p == '.') {
+        for (++p; p < limit && IsDigit(*p); ++p, ++digits, ++fraction) {
+            if (digits == ShortRealDigits) return 0.0L;
+            m = m * 10 + static_cast<uint64_t>(*p - '0');
+        }
+    }
+    if (digits == 0) return 0.0L;
+    int32_t e = 0;
+    if (p < limit && (*p == 'E' || *p == 'e')) {
+        ++p;
+        bool negativeExponent = false;
+        if (p < limit && (*p == '+' || *p == '-')) negativeExponent = *p++ == '-';
+        int32_t exponentDigits = 0;
+        for (; p < limit && IsDigit(*p); ++p, ++exponentDigits) {
+            if (exponentDigits == ShortExponentDigits) return 0.0L;
+            e = e * 10 + (*p - '0');
+        }
+        if (exponentDigits == 0) return 0.0L;
+        if (negativeExponent) e = -e;
+    }
+    if (p == limit || !EndsToken(*p)) return 0.0L;
+    token = p;
+    const long double result = Scale(static_cast<long double>(m), int64_t(e) - fraction);
+    return negative ? -result : result;
+}
+
+int32_t ConvertShortIntegerToken(const char*& token, const char* limit) {
+    const char* p = token;
+    bool negative = false;
+    if (p < limit && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    int32_t magnitude = 0;
+    int32_t digits = 0;
+    for (; p < limit && IsDigit(*p); ++p, ++digits) {
+        if (digits == ShortIntegerDigits) return 0;
+        magnitude = magnitude * 10 + (*p - '0');
+    }
+    if (digits == 0 || p == limit || !EndsToken(*p)) return 0;
+    token = p;
+    return negative ? -magnitude : magnitude;
 }
 
 bool ConvertIntegerToken(const char* token, int32_t length, int32_t& value) {

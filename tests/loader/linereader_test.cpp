@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "loader/LineReader.h"
+#include "loader/RealConversion.h"
 #include "platform/SharedMemProbe.h"
 #include "tests/loader/TempFile.h"
 
@@ -212,6 +214,65 @@ TEST_P(ReaderAtBlockSize, RealTokens) {
         } catch (const EInOutError&) {
         }
     }
+}
+
+// Numbers of every shape, more than one large block of them: whether a token
+// is converted in place or collected first (at a block end, or when it is
+// long), the reader gives the bits of the full conversion of the token.
+TEST_P(ReaderAtBlockSize, NumbersInPlaceOrCollectedGiveTheSameBits) {
+    struct Number {
+        bool real;
+        std::string token;
+    };
+    std::vector<Number> numbers = {
+        {true, "0.123456789"}, {true, "-0.998000026"}, {true, "1.23456789e-05"}, {true, "9999999999999999999"},
+        {true, "18446744073709551615"}, {true, "123456789012345678901234567890"}, {true, "1e9999"},
+        {true, "-1e10000"}, {true, "0." + std::string(62, '3')}, {true, "5."}, {true, ".5"}, {true, "."},
+        {false, "123456"}, {false, "-42"}, {false, "+7"}, {false, "999999999"}, {false, "2147483647"},
+        {false, "-2147483648"}, {false, "$1F"}, {false, "0x10"}, {false, std::string(30, '0') + "42"}};
+    std::mt19937_64 rng(99);
+    while (numbers.size() < 8000) {
+        std::string t = rng() % 2 ? "-" : "";
+        const int digits = 1 + static_cast<int>(rng() % 21);
+        for (int d = 0; d < digits; ++d) t += static_cast<char>('0' + rng() % 10);
+        if (rng() % 3 == 0) {
+            numbers.push_back({false, t.substr(0, 10)});
+            continue;
+        }
+        t.insert(t.size() - rng() % static_cast<uint64_t>(digits), ".");
+        if (rng() % 4 == 0) t += "e" + std::to_string(static_cast<int>(rng() % 80) - 40);
+        numbers.push_back({true, t});
+    }
+    const std::string separators[] = {" ", "\r\n", "\t", std::string(1, '\0'), "  \r\n\r\n"};
+    std::string bytes;
+    for (size_t i = 0; i < numbers.size(); ++i) bytes += numbers[i].token + separators[i % 5];
+    ASSERT_GT(bytes.size(), 65536u);
+    TempFile file(bytes);
+    TLineReader reader(GetParam());
+    reader.Open(file.Path());
+    int64_t mismatches = 0;
+    for (const Number& n : numbers) {
+        const int32_t length = static_cast<int32_t>(n.token.size());
+        bool valid, same;
+        if (n.real) {
+            long double expected = 0;
+            valid = ConvertRealTokenPlain(n.token.data(), length, expected);
+            same = SameBits(reader.ReadReal(), expected);
+        } else {
+            int32_t expected = 0;
+            valid = ConvertIntegerToken(n.token.data(), length, expected);
+            same = reader.ReadInteger() == expected;
+        }
+        const bool right = valid ? same && reader.PendingCode() == 0 : reader.PendingCode() == IoInvalidNumber;
+        if (!right && ++mismatches <= 10) ADD_FAILURE() << n.token;
+        try {
+            reader.CheckIo();
+        } catch (const EInOutError&) {
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(reader.ReadInteger(), 0);  // only blanks were left
+    EXPECT_TRUE(reader.AtEnd());
 }
 
 INSTANTIATE_TEST_SUITE_P(BlockSizes, ReaderAtBlockSize, testing::ValuesIn(BlockSizes));

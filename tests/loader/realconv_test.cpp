@@ -171,15 +171,46 @@ std::string RandomToken(std::mt19937_64& rng) {
     return t;
 }
 
-TEST(RealConversion, FastPathGivesThePlainBits) {
+// Tokens at the edges of the fast paths: 18 to 20 digits split every way by
+// the ".", and exponents that put k = e - f on both sides of 0, of the exact
+// powers (27), of each table's range (32, 512) and of the limit (5120).
+std::vector<std::string> BoundaryTokens() {
+    std::vector<std::string> tokens;
+    const int64_t ks[] = {0, 1, 27, 28, 31, 32, 33, 511, 512, 513, 4931, 4951, 4966, 5119, 5120};
+    const char* mantissas[] = {"1", "9", "123456789", "999999999999999999", "9999999999999999999",
+                               "18446744073709551615", "10000000000000000000"};
+    for (const char* digits : mantissas) {
+        const std::string d = digits;
+        for (size_t point : {d.size(), size_t(0), d.size() / 2, size_t(1)}) {
+            const std::string m = d.substr(0, point) + "." + d.substr(point);
+            const int64_t f = static_cast<int64_t>(d.size() - point);
+            for (int64_t k : ks) {
+                for (int64_t sk : {k, -k}) {
+                    tokens.push_back(m + "e" + std::to_string(sk + f));
+                    tokens.push_back("-" + m + "E" + std::to_string(sk + f));
+                }
+            }
+            tokens.push_back(m);
+        }
+    }
+    return tokens;
+}
+
+std::vector<std::string> DifferentialTokens() {
     std::mt19937_64 rng(20240611);
     std::vector<std::string> tokens = {"0", "-0", ".", "e5", std::string(64, '9'), std::string(64, '1'),
                                        "18446744073709551615", "18446744073709551616", "184467440737095516150",
                                        "1844674407370955161.5", "1844674407370955162" + std::string(45, '0'),
-                                       "0." + std::string(62, '0'), "." + std::string(63, '7')};
+                                       "0." + std::string(62, '0'), "." + std::string(63, '7'),
+                                       "1e9999", "1e-9999", "1e10000", "1e0000", "-0.0e-0000"};
+    for (const std::string& t : BoundaryTokens()) tokens.push_back(t);
     for (int i = 0; i < 200000; ++i) tokens.push_back(RandomToken(rng));
+    return tokens;
+}
+
+TEST(RealConversion, FastPathGivesThePlainBits) {
     int64_t mismatches = 0;
-    for (const std::string& t : tokens) {
+    for (const std::string& t : DifferentialTokens()) {
         long double fast = -1, plain = -1;
         const int32_t n = static_cast<int32_t>(t.size());
         const bool fastValid = ConvertRealToken(t.data(), n, fast);
@@ -190,6 +221,92 @@ TEST(RealConversion, FastPathGivesThePlainBits) {
         }
     }
     EXPECT_EQ(mismatches, 0);
+}
+
+// The in-place path: a token it takes must be a valid token that it takes
+// whole, with the plain bits; one it leaves must be left untouched. Every
+// token stands in a block before each byte that may end it, and once at the
+// very end of the block, where the in-place path cannot know it has ended.
+TEST(RealConversion, InPlacePathGivesThePlainBitsOrLeavesTheToken) {
+    const std::string enders[] = {" ", "\r\n", "\t", std::string(1, '\0'), std::string(1, '\x1a'), "\x7f"};
+    int64_t mismatches = 0, taken = 0;
+    for (const std::string& t : DifferentialTokens()) {
+        long double plain = -1;
+        const bool plainValid = ConvertRealTokenPlain(t.data(), static_cast<int32_t>(t.size()), plain);
+        for (const std::string& ender : enders) {
+            const std::string block = t + ender + "7";
+            const char* p = block.data();
+            const long double value = ConvertShortRealToken(p, block.data() + block.size());
+            if (p == block.data()) continue;
+            ++taken;
+            ASSERT_TRUE(plainValid && ender != "\x7f") << t;
+            ASSERT_EQ(p, block.data() + t.size()) << t;
+            if (!(BitsOf(value) == BitsOf(plain))) {
+                if (++mismatches <= 10) ADD_FAILURE() << t << ": " << Hex(BitsOf(value)) << " vs " << Hex(BitsOf(plain));
+            }
+        }
+        const char* p = t.data();
+        ConvertShortRealToken(p, t.data() + t.size());
+        EXPECT_EQ(p, t.data()) << t << " taken without the byte that ends it";
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(taken, 0);
+}
+
+// Which tokens the in-place path takes: the common short forms, and none that
+// could need more than an exact 64-bit m or a four-digit exponent.
+TEST(RealConversion, InPlacePathTakesTheShortForms) {
+    struct Case {
+        const char* token;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"0.123456789", true},          {"-0.998000026", true},         {"+7", true},
+        {"5.", true},                   {".5", true},                   {"1.23456789e-05", true},
+        {"9999999999999999999", true},  {"999999999.9999999999", true}, {"1E+9999", true},
+        {"99999999999999999999", false}, {"0.0000000000000000001", false}, {"1e10000", false},
+        {".", false},                   {"-", false},                   {"e5", false},
+        {"1e", false},                  {"1e+", false},                 {"1.2.3", false},
+        {"1,5", false},                 {"0x10", false},                {"inf", false},
+    };
+    for (const Case& c : cases) {
+        const std::string block = std::string(c.token) + " ";
+        const char* p = block.data();
+        ConvertShortRealToken(p, block.data() + block.size());
+        EXPECT_EQ(p != block.data(), c.taken) << c.token;
+    }
+}
+
+// The in-place integer path against the full conversion, over every shape of
+// decimal token and the hexadecimal forms it must leave alone.
+TEST(IntegerConversion, InPlacePathAgreesWithTheFullConversion) {
+    std::vector<std::string> tokens = {"0",  "-0", "+0", "0042", "999999999", "-999999999", "1000000000",
+                                       "2147483647", "-2147483648", "2147483648", "$1F", "x1f", "0x1F", "0X0",
+                                       "-", "+", "12a", "1.0", "-$1F", "000000000", "0000000001"};
+    std::mt19937_64 rng(7);
+    for (int i = 0; i < 20000; ++i) {
+        std::string t = i % 3 == 0 ? "-" : i % 3 == 1 ? "" : "+";
+        const int digits = 1 + static_cast<int>(rng() % 11);
+        for (int d = 0; d < digits; ++d) t += static_cast<char>('0' + rng() % 10);
+        tokens.push_back(t);
+    }
+    for (const std::string& t : tokens) {
+        int32_t full = 0;
+        const bool valid = ConvertIntegerToken(t.data(), static_cast<int32_t>(t.size()), full);
+        const std::string block = t + "\r\n";
+        const char* p = block.data();
+        const int32_t value = ConvertShortIntegerToken(p, block.data() + block.size());
+        const size_t digits = t.size() - (t[0] == '-' || t[0] == '+' ? 1 : 0);
+        const bool shortForm = valid && t.find_first_not_of("+-0123456789") == std::string::npos && digits <= 9;
+        ASSERT_EQ(p != block.data(), shortForm) << t;
+        if (shortForm) {
+            EXPECT_EQ(p, block.data() + t.size()) << t;
+            EXPECT_EQ(value, full) << t;
+        }
+        p = t.data();
+        ConvertShortIntegerToken(p, t.data() + t.size());
+        EXPECT_EQ(p, t.data()) << t << " taken without the byte that ends it";
+    }
 }
 
 }  // namespace
