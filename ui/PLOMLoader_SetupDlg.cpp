@@ -16,8 +16,9 @@ namespace {
 const char* const kCaption = "PLOMLoader Setup";
 const char* const kDefaultMask = "*.plom";
 const int kClientWidth = 326, kClientHeight = 173;
-const DWORD kStyle = WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN;  // single border, no title-bar buttons
-const DWORD kExStyle = WS_EX_CONTROLPARENT | WS_EX_DLGMODALFRAME;
+// A single fixed border (no dialog frame), no title-bar buttons.
+const DWORD kStyle = WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN;
+const DWORD kExStyle = WS_EX_CONTROLPARENT;
 
 enum ControlId { idPanel1 = 101, idPanel2, idDirList, idDriveComboBox1, idOKBtn = IDOK, idFileListBox1 = 106 };
 

@@ -89,13 +89,14 @@ std::string SetupDialog::tree, SetupDialog::sub, SetupDialog::other;
 
 TEST_F(SetupDialog, FormLayoutFontAndScreenshot) {
     RECT client{}, window{};
-    LONG style = 0;
+    LONG style = 0, exStyle = 0;
     std::vector<ChildWindow> children;
     FontInfo font;
     Driver driver(kCaption, [&](HWND form) {
         client = ClientRect(form);
         window = ScreenRect(form);
         style = GetWindowLongA(form, GWL_STYLE);
+        exStyle = GetWindowLongA(form, GWL_EXSTYLE);
         children = Children(form);
         font = FontOf(SetupWindows(form).ok);
         SelectItem(SetupWindows(form).files, 0);
@@ -111,6 +112,9 @@ TEST_F(SetupDialog, FormLayoutFontAndScreenshot) {
     EXPECT_EQ(client.bottom, 173);
     EXPECT_TRUE(style & WS_CAPTION);
     EXPECT_FALSE(style & (WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+    // A single border: neither a dialog frame nor a tool window's.
+    EXPECT_TRUE(style & WS_BORDER);
+    EXPECT_FALSE(exStyle & (WS_EX_DLGMODALFRAME | WS_EX_TOOLWINDOW));
     // Centred on the screen.
     EXPECT_NEAR((window.left + window.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 2);
     EXPECT_NEAR((window.top + window.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 2);
