@@ -77,6 +77,13 @@ const std::vector<FileCase>& Cases() {
              ExpectText(m.Name, "");
              ExpectText(m.Description, "  two  ");
          }},
+        // A text holding a byte 0 is copied up to it; its array keeps the
+        // length of the whole value + 1, the rest zero.
+        {"text value with a byte 0", Info + std::string("name      = ab\0cd\r\nvertices  = 1\r\n\r\n", 36), 0,
+         [](const TTriStrips& m) {
+             ASSERT_EQ(m.Name.Length(), 6);
+             EXPECT_EQ(std::string(m.Name.Data, 6), std::string("ab\0\0\0\0", 6));
+         }},
         {"header runs into [vertices]", Info + "vertices  = 2\r\n[vertices]\r\ndim=3\r\n1 2 3\r\n4 5 6\r\n", 0,
          [](const TTriStrips& m) {
              ExpectVertex(m.Vertices, 0, 0, 0, 0);
@@ -162,6 +169,20 @@ const std::vector<FileCase>& Cases() {
         {"[vertices] with a trailing blank is no section", Header("1") + "[vertices] \r\ndim=3\r\n1 2 3\r\n", 0,
          [](const TTriStrips& m) { ExpectBoxAtStart(m); }},
         {"invalid coordinate", Header("1") + "[vertices]\r\ndim=2\r\n1,5 2\r\n", 21, {}},
+        // An equal coordinate replaces the bound, so of two zeros the later
+        // one's sign is kept.
+        {"equal coordinates replace the bound", Header("2") + "[vertices]\r\ndim=2\r\n-0 0\r\n0 -0\r\n", 0,
+         [](const TTriStrips& m) {
+             EXPECT_EQ(Bits(m.MinX), 0x00000000u);
+             EXPECT_EQ(Bits(m.MaxX), 0x00000000u);
+             EXPECT_EQ(Bits(m.MinY), 0x80000000u);
+             EXPECT_EQ(Bits(m.MaxY), 0x80000000u);
+         }},
+        // The sum of the bounds must not overflow as a Single would.
+        {"centre of a box near the Single limit", Header("2") + "[vertices]\r\ndim=1\r\n3e38\r\n3.3e38\r\n", 0,
+         [](const TTriStrips& m) {
+             EXPECT_EQ(Bits(m.CenterX), 0x7F6CFACBu);  // 3.15e38, not infinity
+         }},
 
         // Normals and triangles.
         {"rest of a normal's line skipped", Header("2") + "[vertices' normals]\r\n1 2 3 4 5 6\r\n\r\n7 8 9\r\n", 0,
@@ -202,6 +223,18 @@ const std::vector<FileCase>& Cases() {
              EXPECT_EQ(m.Strips[0].Color[0], 0.1f);
              EXPECT_EQ(m.Strips[0].Color[1], 0.2f);
              EXPECT_EQ(m.Strips[0].Color[2], INFINITY);
+         }},
+        // 1.0000000596046448 lies just above the midpoint 1 + 2^-24 of two
+        // Singles, and within half a Double step of it: a colour rounded once
+        // from the extended value goes up, while the box, taken from the
+        // Double coordinate (the midpoint itself), rounds to even.
+        {"colour rounded once, box from the Double", Header("1", "strips    = 1\r\n") +
+             "[vertices]\r\ndim=1\r\n1.0000000596046448\r\n[strips]\r\ncol=1.0000000596046448 0 0\r\nlen=0\r\n", 0,
+         [](const TTriStrips& m) {
+             ExpectVertex(m.Vertices, 0, 1 + 0x1p-24, 0, 0);
+             EXPECT_EQ(Bits(m.MinX), 0x3F800000u);
+             EXPECT_EQ(Bits(m.MaxX), 0x3F800000u);
+             EXPECT_EQ(Bits(m.Strips[0].Color[0]), 0x3F800001u);
          }},
         {"one index per line", Header("1", "strips    = 1\r\n") + "[strips]\r\nlen=3\r\n1 2\r\n\r\n3\r\n4\r\n", 0,
          [](const TTriStrips& m) { ExpectStrip(m.Strips[0], {1, 3, 4}); }},
