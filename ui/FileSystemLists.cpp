@@ -115,9 +115,8 @@ bool SameFileName(const std::string& a, const std::string& b) { return lstrcmpiA
 std::vector<std::string> Subdirectories(const std::string& directory) {
     return Find(JoinPath(directory, "*"), [](const WIN32_FIND_DATAA& fd) {
         const std::string name = fd.cFileName;
-        return (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-               !(fd.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) && name != "." &&
-               name != "..";
+        // Every subdirectory, hidden ones included; only "." and ".." are not places to go.
+        return (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != "." && name != "..";
     });
 }
 

@@ -58,7 +58,7 @@ protected:
         tree = ProgramDirectory() + "setup-tree";
         sub = tree + "\\sub";
         other = "C:\\plomdlg-other";
-        for (const std::string& d : {tree, sub, sub + "\\deeper", tree + "\\x.plom", other})
+        for (const std::string& d : {tree, sub, sub + "\\deeper", tree + "\\x.plom", tree + "\\.hidden-dir", other})
             CreateDirectoryA(d.c_str(), nullptr);
         for (const std::string& f : {tree + "\\a.plom", tree + "\\B.PLOM", tree + "\\.hidden.plom",
                                      tree + "\\notes.txt", sub + "\\c.plom", other + "\\d.plom",
@@ -66,6 +66,7 @@ protected:
             WriteFixture(f);
         // A dot file is hidden under Wine already; say so on Windows too.
         SetFileAttributesA((tree + "\\.hidden.plom").c_str(), FILE_ATTRIBUTE_HIDDEN);
+        SetFileAttributesA((tree + "\\.hidden-dir").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DIRECTORY);
     }
     static void TearDownTestSuite() {
         DeleteFileA("C:\\plomdlg-root.plom");
@@ -178,11 +179,13 @@ TEST_F(SetupDialog, ListsEnterASubdirectoryByDoubleClickAndConfirmWithOK) {
     ASSERT_GE(firstDirs.size(), 3u);
     EXPECT_EQ(firstDirs[0], tree.substr(0, 3));
     EXPECT_EQ(current, "setup-tree");
-    EXPECT_EQ(Strings(firstDirs.end() - 2, firstDirs.end()), (Strings{"sub", "x.plom"}));
+    // A hidden directory is still a subdirectory; the file list's rule is for files.
+    EXPECT_EQ(Strings(firstDirs.end() - 3, firstDirs.end()), (Strings{".hidden-dir", "sub", "x.plom"}));
     EXPECT_EQ(subFiles, (Strings{"c.plom"}));
     EXPECT_EQ(subCurrent, "sub");
     EXPECT_EQ(subDirs.back(), "deeper");
-    EXPECT_EQ(subDirs.size(), firstDirs.size());  // setup-tree now on the way, "x.plom" gone, "deeper" added
+    // setup-tree now on the way, ".hidden-dir" and "x.plom" gone, "deeper" added
+    EXPECT_EQ(subDirs.size() + 1, firstDirs.size());
     EXPECT_EQ(upFiles, firstFiles);
     // Drives in letter order, lower case; this one selected.
     ASSERT_FALSE(drives.empty());
@@ -223,7 +226,8 @@ TEST_F(SetupDialog, KeyboardAloneEntersADirectoryPicksAFileAndConfirms) {
             PressKey(form, key);
             Sleep(60);
         };
-        press(VK_DOWN);    // from the current directory to its first subdirectory, "sub"
+        press(VK_DOWN);    // from the current directory to its first subdirectory, ".hidden-dir"
+        press(VK_DOWN);    // then "sub"
         press(VK_RETURN);  // opens it
         filesAfterEnter = Items(w.files);
         press(VK_TAB);     // drive selector
