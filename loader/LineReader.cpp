@@ -117,7 +117,7 @@ std::string_view TLineReader::ReadField(char* dest, int32_t n) {
     return std::string_view(dest, static_cast<size_t>(taken));
 }
 
-bool TLineReader::SkipBlanks() {
+inline bool TLineReader::SkipBlanks() {
     for (;;) {
         const uint8_t* p = buffer_ + next_;
         const uint8_t* end = buffer_ + count_;

@@ -209,37 +209,41 @@ constexpr int32_t ShortIntegerDigits = 9;
 // A byte that ends a token: 0..32, 26 included.
 bool EndsToken(char c) { return static_cast<unsigned char>(c) <= 32; }
 
+// The end of a run of at most n bytes from p that stays before limit.
+const char* RunEnd(const char* p, const char* limit, int32_t n) { return limit - p > n ? p + n : limit; }
+
 }  // namespace
 
 long double ConvertShortRealToken(const char*& token, const char* limit) {
     const char* p = token;
     bool negative = false;
     if (p < limit && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    // Digits are taken up to one more than the short form holds, which is
+    // enough to see that a token is longer.
     uint64_t m = 0;
-    int32_t digits = 0;
-    for (; p < limit && IsDigit(*p); ++p, ++digits) {
-        if (digits == ShortRealDigits) return 0.0L;
+    const char* start = p;
+    for (const char* stop = RunEnd(p, limit, ShortRealDigits + 1); p < stop && IsDigit(*p); ++p)
         m = m * 10 + static_cast<uint64_t>(*p - '0');
-    }
+    int32_t digits = static_cast<int32_t>(p - start);
     int32_t fraction = 0;
     if (p < limit && *p == '.') {
-        for (++p; p < limit && IsDigit(*p); ++p, ++digits, ++fraction) {
-            if (digits == ShortRealDigits) return 0.0L;
+        start = ++p;
+        for (const char* stop = RunEnd(p, limit, ShortRealDigits + 1 - digits); p < stop && IsDigit(*p); ++p)
             m = m * 10 + static_cast<uint64_t>(*p - '0');
-        }
+        fraction = static_cast<int32_t>(p - start);
+        digits += fraction;
     }
-    if (digits == 0) return 0.0L;
+    if (digits == 0 || digits > ShortRealDigits) return 0.0L;
     int32_t e = 0;
     if (p < limit && (*p == 'E' || *p == 'e')) {
         ++p;
         bool negativeExponent = false;
         if (p < limit && (*p == '+' || *p == '-')) negativeExponent = *p++ == '-';
-        int32_t exponentDigits = 0;
-        for (; p < limit && IsDigit(*p); ++p, ++exponentDigits) {
-            if (exponentDigits == ShortExponentDigits) return 0.0L;
+        start = p;
+        for (const char* stop = RunEnd(p, limit, ShortExponentDigits + 1); p < stop && IsDigit(*p); ++p)
             e = e * 10 + (*p - '0');
-        }
-        if (exponentDigits == 0) return 0.0L;
+        const int32_t exponentDigits = static_cast<int32_t>(p - start);
+        if (exponentDigits == 0 || exponentDigits > ShortExponentDigits) return 0.0L;
         if (negativeExponent) e = -e;
     }
     if (p == limit || !EndsToken(*p)) return 0.0L;
@@ -252,15 +256,15 @@ int32_t ConvertShortIntegerToken(const char*& token, const char* limit) {
     const char* p = token;
     bool negative = false;
     if (p < limit && (*p == '+' || *p == '-')) negative = *p++ == '-';
-    int32_t magnitude = 0;
-    int32_t digits = 0;
-    for (; p < limit && IsDigit(*p); ++p, ++digits) {
-        if (digits == ShortIntegerDigits) return 0;
-        magnitude = magnitude * 10 + (*p - '0');
-    }
-    if (digits == 0 || p == limit || !EndsToken(*p)) return 0;
+    uint32_t magnitude = 0;  // a tenth digit may wrap it: such a token is left
+    const char* start = p;
+    for (const char* stop = RunEnd(p, limit, ShortIntegerDigits + 1); p < stop && IsDigit(*p); ++p)
+        magnitude = magnitude * 10 + static_cast<uint32_t>(*p - '0');
+    const int32_t digits = static_cast<int32_t>(p - start);
+    if (digits == 0 || digits > ShortIntegerDigits || p == limit || !EndsToken(*p)) return 0;
     token = p;
-    return negative ? -magnitude : magnitude;
+    const int32_t value = static_cast<int32_t>(magnitude);
+    return negative ? -value : value;
 }
 
 bool ConvertIntegerToken(const char* token, int32_t length, int32_t& value) {
