@@ -1,6 +1,7 @@
 // Prints how many real tokens per second the conversion takes: the plain
-// digit-by-digit extended accumulation against the integer fast path, and the
-// whole ReadReal over a file of the same tokens.
+// digit-by-digit extended accumulation against the integer fast path, the
+// in-place conversion of short tokens (with the collected one for the rest),
+// and the whole ReadReal over a file of the same tokens.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -50,6 +51,14 @@ double TokensPerSecond(const std::vector<std::string>& tokens, Convert convert, 
     return rounds * static_cast<double>(tokens.size()) / seconds;
 }
 
+// The in-place path as the reader takes it: the token's terminating byte 0
+// ends it, and a token it leaves is converted the full way.
+bool ConvertInPlace(const char* token, int32_t length, long double& value) {
+    const char* p = token;
+    value = ConvertShortRealToken(p, token + length + 1);
+    return p != token || ConvertRealToken(token, length, value);
+}
+
 double ReadRealPerSecond(const std::vector<std::string>& tokens, long double& sink) {
     const char* path = "/tmp/realconv_bench_tokens.txt";
     {
@@ -75,13 +84,16 @@ int main() {
     SetFpuControlWord(ModuleFpuControlWord);
     const char* names[] = {"%.6f coordinates", "%.17g doubles", "21-digit with exponent"};
     long double sink = 0;
-    std::printf("%-24s %16s %16s %8s %18s\n", "tokens", "plain tok/s", "fast tok/s", "ratio", "ReadReal tok/s");
+    std::printf("%-24s %16s %16s %8s %16s %8s %18s\n", "tokens", "plain tok/s", "fast tok/s", "ratio", "in-place tok/s",
+                "ratio", "ReadReal tok/s");
     for (int kind = 0; kind < 3; ++kind) {
         const std::vector<std::string> tokens = MakeTokens(kind, 1000000);
         const double plain = TokensPerSecond(tokens, ConvertRealTokenPlain, sink);
         const double fast = TokensPerSecond(tokens, ConvertRealToken, sink);
+        const double inPlace = TokensPerSecond(tokens, ConvertInPlace, sink);
         const double reader = ReadRealPerSecond(tokens, sink);
-        std::printf("%-24s %16.0f %16.0f %8.2f %18.0f\n", names[kind], plain, fast, fast / plain, reader);
+        std::printf("%-24s %16.0f %16.0f %8.2f %16.0f %8.2f %18.0f\n", names[kind], plain, fast, fast / plain, inPlace,
+                    inPlace / plain, reader);
     }
     std::fprintf(stderr, "(checksum %Lg)\n", sink);
     return 0;
