@@ -9,7 +9,7 @@ bool ConvertIntegerToken(const char* token, int32_t length, int32_t& value);
 
 // The real value, bit-exact: digits accumulated as an extended real, then
 // scaled by the tables below. Needs the x87 at 64-bit precision, round to
-// nearest. This is the path the reader uses.
+// nearest. The reader uses it for the tokens it collects.
 bool ConvertRealToken(const char* token, int32_t length, long double& value);
 // The same rules step by step, without the integer accumulation of the fast
 // path: the reference the fast path is compared against.
