@@ -176,6 +176,7 @@ TDataList* Run(TSetupData* setup) {
     CurrentModel = model;  // a model held before is no longer reachable
     int32_t code;
     try {
+        FpuControlScope fpu(ModuleFpuControlWord);
         code = LoadTriStripFile(std::string_view(fileName.data(), fileName.size()), *model);
     } catch (...) {
         code = LoadUnknownError;  // the loader shows its codes itself, but not this one

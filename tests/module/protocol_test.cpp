@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -422,3 +423,49 @@ TEST_F(Protocol, RefusedReleaseOfTheModelIsReportedAndDropsIt) {
 }
 
 }  // namespace
+
+// A host may change its thread's floating-point setting after loading the
+// module: unmask faults (as many runtimes do by default) or lower the
+// precision. A run still converts at full precision without faulting on
+// numbers beyond the range of their type, and gives the host its setting back.
+TEST_F(Protocol, RunKeepsItsFloatingPointSettingWhateverTheHostSetSince) {
+    const std::string path = Dir + "\\huge.plom";
+    WriteFile(path,
+              "[info]\r\nformat    = plom\r\nvertices  = 1\r\nstrips    = 1\r\n\r\n"
+              "[vertices]\r\ndim=3\r\n1e5000 -1e5000 0.1\r\n"
+              "[strips]\r\ncol=1e39 1 0\r\nlen=0\r\n");
+    auto readSetting = [] {
+        uint16_t word;
+        __asm__ __volatile__("fnstcw %0" : "=m"(word));
+        return word;
+    };
+    auto setSetting = [](uint16_t word) { __asm__ __volatile__("fclex\n\tfldcw %0" : : "m"(word)); };
+    const uint16_t original = readSetting();
+    for (uint16_t hostSetting : {uint16_t(0x1332), uint16_t(0x027F)}) {
+        SCOPED_TRACE(hostSetting);
+        TSetupData* setup = HostSetupData(path);
+        setSetting(hostSetting);
+        WindowWatch watch;
+        TDataList* list = module.MainModuleFunc(setup, nullptr, nullptr);
+        const uint16_t after = readSetting();
+        setSetting(original);
+        EXPECT_TRUE(watch.Stop().empty());
+        EXPECT_EQ(after & ~0x40, hostSetting & ~0x40);
+        ASSERT_NE(list, nullptr);
+        const char* model = static_cast<const char*>(list->Items[0].Data);
+        const double* vertex;
+        std::memcpy(&vertex, model + 61, 4);
+        EXPECT_EQ(vertex[0], HUGE_VAL);
+        EXPECT_EQ(vertex[1], -HUGE_VAL);
+        EXPECT_EQ(vertex[2], 0.1);
+        const char* strip;
+        std::memcpy(&strip, model + 69, 4);
+        float red;
+        std::memcpy(&red, strip + 4, 4);
+        EXPECT_EQ(red, HUGE_VALF);
+        EXPECT_GT(FreeDataReleased(), 1);
+        ReleaseResult(list);
+        ReleaseHostSetupData(setup);
+    }
+    EXPECT_EQ(Mm().LiveBlocks(), baseline);
+}
