@@ -115,6 +115,8 @@ TTriStrips* CreateTriStrips() {
 
 void ReleaseTriStrips(TTriStrips* model) {
     if (!model) return;
+    // The three large arrays first, then every field in layout order; the
+    // second pass finds those three null already.
     Release(model->Vertices);
     Release(model->Triangles);
     Release(model->Strips);

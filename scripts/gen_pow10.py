@@ -2,7 +2,7 @@
 """Prints the three powers-of-ten tables of the real conversion as C++ hex
 literals: each entry is the 64-bit-significand value nearest to the exact
 power (ties to even), computed with exact integers. The output is pasted into
-loader/RealConversion.cpp; tests/loader/realconv_tables_test.cpp checks every
+loader/RealConversion.cpp; tests/loader/realconv_test.cpp checks every
 entry's bits independently."""
 
 

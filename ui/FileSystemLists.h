@@ -26,7 +26,7 @@ bool HasWildcard(const std::string& name);
 bool SameFileName(const std::string& a, const std::string& b);
 
 // Names of the subdirectories, without "." and "..", hidden and system
-// ones left out, sorted by name ignoring case.
+// ones included, sorted by name ignoring case.
 std::vector<std::string> Subdirectories(const std::string& directory);
 // Names of the ordinary files matching the mask (no directories, hidden or
 // system files), sorted by name ignoring case.
