@@ -14,9 +14,11 @@
 #include "loader/LineReader.h"
 #include "loader/RealConversion.h"
 #include "platform/SharedMemProbe.h"
-#include "tests/loader/TempFile.h"
+#include "tests/loader/parser_fixture.h"
 
 namespace {
+
+using plomtest::FixtureFile;
 
 const int32_t BlockSizes[] = {1, 2, 3, 128, 65536};
 
@@ -123,7 +125,7 @@ class ReaderAtBlockSize : public testing::TestWithParam<int32_t> {};
 
 TEST_P(ReaderAtBlockSize, ReadsEveryFixtureAlike) {
     for (const ReadCase& c : ReadCases) {
-        TempFile file(c.bytes);
+        FixtureFile file(c.bytes);
         TLineReader reader(GetParam());
         reader.Open(file.Path());
         ASSERT_EQ(reader.PendingCode(), 0) << c.what;
@@ -152,7 +154,7 @@ const IntegerToken IntegerTokens[] = {
 TEST_P(ReaderAtBlockSize, IntegerTokens) {
     std::string bytes;
     for (const IntegerToken& t : IntegerTokens) bytes += std::string(t.token) + "\r\n";
-    TempFile file(bytes);
+    FixtureFile file(bytes);
     TLineReader reader(GetParam());
     reader.Open(file.Path());
     for (const IntegerToken& t : IntegerTokens) {
@@ -197,7 +199,7 @@ bool SameBits(long double a, long double b) {
 TEST_P(ReaderAtBlockSize, RealTokens) {
     std::string bytes;
     for (const RealToken& t : RealTokens) bytes += std::string(t.token) + " \r\n";
-    TempFile file(bytes);
+    FixtureFile file(bytes);
     TLineReader reader(GetParam());
     reader.Open(file.Path());
     for (const RealToken& t : RealTokens) {
@@ -247,7 +249,7 @@ TEST_P(ReaderAtBlockSize, NumbersInPlaceOrCollectedGiveTheSameBits) {
     std::string bytes;
     for (size_t i = 0; i < numbers.size(); ++i) bytes += numbers[i].token + separators[i % 5];
     ASSERT_GT(bytes.size(), 65536u);
-    TempFile file(bytes);
+    FixtureFile file(bytes);
     TLineReader reader(GetParam());
     reader.Open(file.Path());
     int64_t mismatches = 0;
@@ -333,7 +335,7 @@ TEST(ReaderFailure, UnreadableFileReportsPendingCodeAndEnds) {
 }
 
 TEST(ReaderFailure, ReadLineRaisesOutOfMemoryAtOnce) {
-    TempFile file(std::string(1000, 'a') + "\r\n");
+    FixtureFile file(std::string(1000, 'a') + "\r\n");
     TLineReader reader;
     reader.Open(file.Path());
     const int32_t live = SharedMemProbe::LiveBlocks();
@@ -346,7 +348,7 @@ TEST(ReaderFailure, ReadLineRaisesOutOfMemoryAtOnce) {
 }
 
 TEST(ReaderFailure, OpenWithoutMemoryRaisesAndLeaksNothing) {
-    TempFile file("1");
+    FixtureFile file("1");
     const int32_t live = SharedMemProbe::LiveBlocks();
     {
         TLineReader reader;
