@@ -17,8 +17,9 @@ public:
     std::vector<unsigned char>& Rgb() { return rgb_; }
 
     // Fills the pixels whose centres lie inside the triangle and nearer than
-    // what is there, or as near within a small tie. Colour is 0..255 per channel, scaled by
-    // the brightness ia, ib, ic given at the corners and blended across.
+    // what is there, or as near within a small tie. Colour is 0..255 per
+    // channel, scaled by the brightness ia, ib, ic given at the corners and
+    // blended across.
     // Triangles with no area or with a corner not finite draw nothing.
     void Triangle(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c,
                   float ia, float ib, float ic, const float colour[3]);

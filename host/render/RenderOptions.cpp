@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include <cstring>
 
 #include "host/render/Render.h"
