@@ -10,27 +10,15 @@
 #include <string>
 
 #include "host/ModelPrinter.h"
+#include "host/ModuleEntryPoints.h"
 #include "host/RenderCommand.h"
 #include "module/VEXO_Include.h"
 #include "platform/SharedMem.h"
 
 namespace {
 
-struct Module {
+struct Module : ModuleEntryPoints {
     HMODULE library = nullptr;
-    TDllDescr*(__stdcall* Get_Modules)() = nullptr;
-    int32_t(__stdcall* Free_DLL_Descr)(TDllDescr*) = nullptr;
-    TDataList*(__stdcall* Main)(TSetupData*, void*, void*) = nullptr;
-    TSetupData*(__stdcall* Setup)(TSetupData*) = nullptr;
-    int32_t(__stdcall* FreeData)(void*) = nullptr;
-    int32_t(__stdcall* FreeSetupData)(TSetupData*) = nullptr;
-    int32_t(__stdcall* FreeState)(void*) = nullptr;
-    const char*(__stdcall* Help)() = nullptr;
-
-    template <class F>
-    void Bind(F& f, const char* name) {
-        f = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(library, name)));
-    }
     // Every entry point a command calls must be there before it starts.
     template <class... F>
     static bool Have(F... entries) {
@@ -49,14 +37,7 @@ struct Module {
             std::fprintf(stderr, "vexohost: cannot load %s (error %lu)\n", dll.c_str(), GetLastError());
             return false;
         }
-        Bind(Get_Modules, "Get_Modules");
-        Bind(Free_DLL_Descr, "Free_DLL_Descr");
-        Bind(Main, "PLOMLoader_MAIN_MODULE_FUNC");
-        Bind(Setup, "PLOMLoader_SETUP_FUNC");
-        Bind(FreeData, "PLOMLoader_FREE_DATA");
-        Bind(FreeSetupData, "PLOMLoader_FREE_SETUP_DATA");
-        Bind(FreeState, "PLOMLoader_FREE_STATE");
-        Bind(Help, "PLOMLoader_HELP_FUNC");
+        BindAll(library);
         return true;
     }
 };
@@ -130,8 +111,8 @@ int List(Module& m) {
 }
 
 int Help(Module& m) {
-    if (!Module::Have(m.Help)) return 2;
-    for (const char* p = m.Help(); *p; ++p)
+    if (!Module::Have(m.HelpFunc)) return 2;
+    for (const char* p = m.HelpFunc(); *p; ++p)
         if (*p != '\r') std::putchar(*p);
     std::putchar('\n');
     return 0;
@@ -145,10 +126,10 @@ std::string FullPath(const char* name) {
 }
 
 int Setup(Module& m, const char* previousName) {
-    if (!Module::Have(m.Setup, m.FreeSetupData)) return 2;
+    if (!Module::Have(m.SetupFunc, m.FreeSetupData)) return 2;
     TSetupData* previous = nullptr;
     if (previousName && !(previous = MakeSetupData(FullPath(previousName).c_str()))) return 2;
-    TSetupData* chosen = m.Setup(previous);
+    TSetupData* chosen = m.SetupFunc(previous);
     int status = 1;
     if (chosen) {
         std::printf("chosen: \"%s\"\n", SetupName(chosen).c_str());
@@ -164,10 +145,10 @@ int Setup(Module& m, const char* previousName) {
 // Runs the module and hands the first item's record to `use`.
 template <class Use>
 int RunModule(Module& m, const char* fileName, Use use) {
-    if (!Module::Have(m.Main, m.FreeData, m.FreeState)) return 2;
+    if (!Module::Have(m.MainModuleFunc, m.FreeData, m.FreeState)) return 2;
     TSetupData* setup = nullptr;
     if (fileName && !(setup = MakeSetupData(fileName))) return 2;
-    TDataList* result = m.Main(setup, nullptr, nullptr);
+    TDataList* result = m.MainModuleFunc(setup, nullptr, nullptr);
     int status = 1;
     if (!result) {
         std::printf("no result\n");
