@@ -273,15 +273,18 @@ void TPlomLoader::ReadStrip(TStrip& strip) {
 
 }  // namespace
 
-int32_t LoadTriStripFile(std::string_view fileName, TTriStrips& model, int32_t blockSize) {
-    int32_t result = LoadUnknownError;
+int32_t ReadTriStripFile(std::string_view fileName, TTriStrips& model, int32_t blockSize) {
     try {
         TPlomLoader loader(model, blockSize);
-        result = loader.Load(fileName);
+        return loader.Load(fileName);
     } catch (...) {
         // Nothing of a load escapes to the caller, whatever failed.
-        result = LoadUnknownError;
+        return LoadUnknownError;
     }
+}
+
+int32_t LoadTriStripFile(std::string_view fileName, TTriStrips& model, int32_t blockSize) {
+    const int32_t result = ReadTriStripFile(fileName, model, blockSize);
     ShowStatusMessage(result);
     return result;
 }

@@ -21,3 +21,8 @@ constexpr int32_t LoadUnknownError = 999;
 // was stored; the caller releases it with ReleaseTriStrips.
 int32_t LoadTriStripFile(std::string_view fileName, TTriStrips& model,
                          int32_t blockSize = TLineReader::DefaultBlockSize);
+
+// The same load without showing its result: the tools beside the module read
+// files with it, so that their verdict is the module's.
+int32_t ReadTriStripFile(std::string_view fileName, TTriStrips& model,
+                         int32_t blockSize = TLineReader::DefaultBlockSize);

@@ -1,0 +1,9 @@
+#pragma once
+// The commands of the plom program and the exit statuses they share.
+
+// 0: done, nothing to report; 1: done, with warnings; 2: a file did not load
+// or could not be written; 64: bad usage (as sysexits' EX_USAGE).
+constexpr int ExitClean = 0;
+constexpr int ExitWarnings = 1;
+constexpr int ExitFailed = 2;
+constexpr int ExitUsage = 64;

@@ -1,0 +1,44 @@
+// plom: tools for people who write and convert PLOM files. Each command lives
+// in a file of its own; this file only picks one by its name.
+#include <cstdio>
+#include <cstring>
+
+#include "tools/plom/Commands.h"
+
+namespace {
+
+struct TCommand {
+    const char* Name;
+    int (*Run)(int argc, char** argv);  // argv[0] is the command's name
+    const char* Summary;
+};
+
+const TCommand Commands[] = {
+    // One row per command, in the order --help lists them.
+    {nullptr, nullptr, nullptr},
+};
+
+void PrintUsage(std::FILE* out) {
+    std::fputs("usage: plom COMMAND [ARGS...]\n       plom COMMAND --help\n\ncommands:\n", out);
+    for (const TCommand& c : Commands)
+        if (c.Name) std::fprintf(out, "  %-9s %s\n", c.Name, c.Summary);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        PrintUsage(stderr);
+        return ExitUsage;
+    }
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
+        std::strcmp(argv[1], "help") == 0) {
+        PrintUsage(stdout);
+        return ExitClean;
+    }
+    for (const TCommand& c : Commands)
+        if (c.Name && std::strcmp(argv[1], c.Name) == 0) return c.Run(argc - 1, argv + 1);
+    std::fprintf(stderr, "plom: unknown command '%s'\n", argv[1]);
+    PrintUsage(stderr);
+    return ExitUsage;
+}
