@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/IndexBase.h"
+
 namespace render {
 
 // Where the viewer stands: iso from front-right-top (+x, -y, +z), top from
@@ -14,7 +16,7 @@ enum class View { Iso, Top, Front, Side };
 
 // Whether vertex indices count from 0 or from 1; Auto takes 1 when no index
 // is 0 and the largest equals VertexCount, else 0.
-enum class IndexBase { Zero, One, Auto };
+using analysis::IndexBase;
 
 struct RenderOptions {
     int Width = 800;
