@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "loader/Exceptions.h"
+#include "contract/Exceptions.h"
 
 // Header of a dynamic array block; the element pointer sits right behind it.
 struct DynArrayHeader {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "loader/Exceptions.h"
+#include "contract/Exceptions.h"
 #include "ui/StatusMessages.h"
 
 namespace {

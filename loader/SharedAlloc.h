@@ -10,7 +10,7 @@
 #include <limits>
 #include <string>
 
-#include "loader/Exceptions.h"
+#include "contract/Exceptions.h"
 
 void* GetMem(int32_t size);
 void FreeMem(void* block);

@@ -2,11 +2,13 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cctype>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "loader/Exceptions.h"
+#include "contract/Exceptions.h"
 #include "ui/FileSystemLists.h"
 #include "ui/FormKit.h"
 #include "ui/ListIcons.h"
@@ -408,6 +410,23 @@ int FindEntry(HWND list, const std::string& name) {
     return -1;
 }
 
+// The named file is not where the path says: "Invalid file name - " and the
+// path, kept in the object itself (cut to fit) so that raising it takes no block.
+class EInvalidFileName : public Exception {
+public:
+    explicit EInvalidFileName(const std::string& path) noexcept : Exception("Invalid file name") {
+        const std::string_view prefix = "Invalid file name - ";
+        const size_t n = std::min(path.size(), sizeof text_ - 1 - prefix.size());
+        prefix.copy(text_, prefix.size());
+        path.copy(text_ + prefix.size(), n);
+        text_[prefix.size() + n] = '\0';
+    }
+    const char* Message() const noexcept override { return text_; }
+
+private:
+    char text_[sizeof "Invalid file name - " + MAX_PATH];
+};
+
 }  // namespace
 
 void SetupForm::PreselectFile(const std::string& path) {
@@ -422,7 +441,7 @@ void SetupForm::PreselectFile(const std::string& path) {
     if (split.name.empty()) return;
     int index = FindEntry(FileListBox1, split.name);
     SendMessageA(FileListBox1, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    if (!FileExists(JoinPath(directory, split.name))) throw Exception("Invalid file name - " + path);
+    if (!FileExists(JoinPath(directory, split.name))) throw EInvalidFileName(path);
     if (index < 0) {
         // The mask hides it: show just this file.
         mask = split.name;

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "loader/Exceptions.h"
+#include "contract/Exceptions.h"
 #include "ui/FormKit.h"
 
 #ifndef PLOM_BUG_REPORT_ADDRESS

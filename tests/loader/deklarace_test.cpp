@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "loader/Deklarace.h"
-#include "loader/Exceptions.h"
+#include "contract/Exceptions.h"
 #include "platform/SharedMemProbe.h"
 
 namespace {

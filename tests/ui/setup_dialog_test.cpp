@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "loader/Exceptions.h"
+#include "contract/Exceptions.h"
 #include "tests/support/windows/WindowDriver.h"
 #include "ui/PLOMLoader_SetupDlg.h"
 
