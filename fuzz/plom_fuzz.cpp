@@ -24,7 +24,8 @@ std::string& InputPath() {
 }
 
 bool IsResultCode(int32_t code) {
-    return code == 0 || code == 21 || (code >= 22 && code <= 26) || code == 999;
+    return code == CodeOk || code == CodeIoOrFormatError || (code >= CodeBadInfo && code <= CodeBadStrips) ||
+           code == CodeUnknownError;
 }
 
 [[noreturn]] void Fail(const char* what, int32_t code) {
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReleaseTriStrips(model);
 
     if (!IsResultCode(code)) Fail("not a result code of a load", code);
-    if (NoticeProbe::Recorded().size() != (code == 0 ? 0u : 1u)) Fail("shown messages do not match", code);
+    if (NoticeProbe::Recorded().size() != (code == CodeOk ? 0u : 1u)) Fail("shown messages do not match", code);
     if (SharedMemProbe::LiveBlocks() != 0) Fail("shared blocks left after ReleaseTriStrips", code);
     return 0;
 }

@@ -84,7 +84,7 @@ private:
 
     TLineReader reader_;
     TTriStrips& model_;
-    int32_t stage_ = StageInfo;
+    int32_t stage_ = CodeBadInfo;
     AnsiString line_;   // reused for every line: the section loop allocates once
     char field_[10];
 };
@@ -99,16 +99,16 @@ void TPlomLoader::ResetModel() {
 }
 
 int32_t TPlomLoader::Load(std::string_view fileName) {
-    int32_t result = LoadUnknownError;
+    int32_t result = CodeUnknownError;
     try {
         ResetModel();
         reader_.Open(fileName);
         reader_.CheckIo();  // a file that did not open is not closed
         try {
-            stage_ = StageInfo;
+            stage_ = CodeBadInfo;
             ReadHeader();
             ReadSections();
-            result = LoadOk;
+            result = CodeOk;
         } catch (...) {
             // Close first; a failure of the close replaces the one in flight.
             reader_.Close();
@@ -118,11 +118,11 @@ int32_t TPlomLoader::Load(std::string_view fileName) {
         reader_.Close();
         reader_.CheckIo();
     } catch (const EInOutError&) {
-        result = LoadIoError;
+        result = CodeIoOrFormatError;
     } catch (const Exception&) {
         result = stage_;
     } catch (...) {
-        result = LoadUnknownError;
+        result = CodeUnknownError;
     }
     return result;
 }
@@ -188,7 +188,7 @@ void TPlomLoader::ReadSections() {
 }
 
 void TPlomLoader::ReadVerticesSection() {
-    stage_ = StageVertices;
+    stage_ = CodeBadVertices;
     Require(Equals(Field(4), "dim="));
     const int32_t dim = reader_.ReadInteger();
     reader_.SkipLine();
@@ -218,7 +218,7 @@ void TPlomLoader::ReadVerticesSection() {
 }
 
 void TPlomLoader::ReadNormalsSection() {
-    stage_ = StageNormals;
+    stage_ = CodeBadNormals;
     Resize(model_.Normals, model_.VertexCount);
     TVertex* normals = model_.Normals.Data;
     for (int32_t i = 0; i < model_.VertexCount; ++i) {
@@ -232,7 +232,7 @@ void TPlomLoader::ReadNormalsSection() {
 }
 
 void TPlomLoader::ReadTrianglesSection() {
-    stage_ = StageTriangles;
+    stage_ = CodeBadTriangles;
     TTriangle* triangles = model_.Triangles.Data;
     for (int32_t i = 0; i < model_.TriangleCount; ++i) {
         for (int32_t& index : triangles[i].V) index = reader_.ReadInteger();
@@ -242,7 +242,7 @@ void TPlomLoader::ReadTrianglesSection() {
 }
 
 void TPlomLoader::ReadStripsSection() {
-    stage_ = StageStrips;
+    stage_ = CodeBadStrips;
     for (int32_t i = 0; i < model_.StripCount; ++i) ReadStrip(model_.Strips[i]);
 }
 
@@ -279,7 +279,7 @@ int32_t ReadTriStripFile(std::string_view fileName, TTriStrips& model, int32_t b
         return loader.Load(fileName);
     } catch (...) {
         // Nothing of a load escapes to the caller, whatever failed.
-        return LoadUnknownError;
+        return CodeUnknownError;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "contract/ResultCodes.h"
 #include "loader/Deklarace.h"
 #include "loader/PLOM_parser.h"
 #include "loader/SharedAlloc.h"
@@ -24,10 +25,6 @@ constexpr char ShortName[] = "PLOMLoader";
 constexpr char DisplayName[] = "TriStrip Loader";
 constexpr int32_t ModuleKind = 1;
 constexpr char ModuleText[] = "PlomLoader version 0.9.0 (5/2002)";
-
-// Result codes the run shows itself.
-constexpr int32_t CodeNoFileName = 1;
-constexpr int32_t CodeMemoryError = 3;
 
 // Values of the one output item; what they mean is the host's business.
 constexpr int32_t ItemParam1 = 4;
@@ -179,10 +176,10 @@ TDataList* Run(TSetupData* setup) {
         FpuControlScope fpu(ModuleFpuControlWord);
         code = LoadTriStripFile(std::string_view(fileName.data(), fileName.size()), *model);
     } catch (...) {
-        code = LoadUnknownError;  // the loader shows its codes itself, but not this one
+        code = CodeUnknownError;  // the loader shows its codes itself, but not this one
         ShowStatusQuietly(code);
     }
-    if (code != LoadOk) {
+    if (code != CodeOk) {
         CurrentModel = nullptr;
         try {
             ReleaseTriStrips(model);

@@ -11,23 +11,23 @@ struct CodeText {
 };
 
 constexpr CodeText Table[] = {
-    {1, "File name is missing"},
-    {2, "Error while reading the input file"},
-    {3, "Memory error"},
-    {4, "Error while writing to the output file"},
-    {20, "File error"},
-    {21, "File format error"},
-    {22, "File format error.\r\nBad [INFO]."},
-    {23, "File format error.\r\nBad [VERTICES]."},
-    {24, "File format error.\r\nBad [VERTICES' NORMALS]."},
-    {25, "File format error.\r\nBad [TRIANGLES]."},
-    {26, "File format error.\r\nBad [STRIPS]."},
-    {999, "Unknown error"},
-    {-1, "File loaded"},
-    {-2, "Data structure filled"},
+    {CodeNoFileName, "File name is missing"},
+    {CodeReadError, "Error while reading the input file"},
+    {CodeMemoryError, "Memory error"},
+    {CodeWriteError, "Error while writing to the output file"},
+    {CodeFileError, "File error"},
+    {CodeIoOrFormatError, "File format error"},
+    {CodeBadInfo, "File format error.\r\nBad [INFO]."},
+    {CodeBadVertices, "File format error.\r\nBad [VERTICES]."},
+    {CodeBadNormals, "File format error.\r\nBad [VERTICES' NORMALS]."},
+    {CodeBadTriangles, "File format error.\r\nBad [TRIANGLES]."},
+    {CodeBadStrips, "File format error.\r\nBad [STRIPS]."},
+    {CodeUnknownError, "Unknown error"},
+    {CodeFileLoaded, "File loaded"},
+    {CodeDataStructureFilled, "Data structure filled"},
 };
 
-// Distinct from the text of 999, which has a small e.
+// Distinct from the text of CodeUnknownError, which has a small e.
 constexpr const char* UnlistedText = "Unknown Error";
 
 }  // namespace
@@ -39,7 +39,7 @@ const char* StatusMessageText(int32_t code) {
 }
 
 void ShowStatusMessage(int32_t code) {
-    if (code == 0) return;
+    if (code == CodeOk) return;
     // The texts are constants: nothing to release on the way out.
     ShowNotice("PLOM", StatusMessageText(code));
 }

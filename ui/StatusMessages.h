@@ -2,7 +2,9 @@
 // Result codes shown to the user in words.
 #include <cstdint>
 
+#include "contract/ResultCodes.h"
+
 // The text of a code ("Unknown Error" for a code the table does not list).
 const char* StatusMessageText(int32_t code);
-// Nothing for 0; otherwise a modal box captioned "PLOM" with the code's text.
+// Nothing for CodeOk; otherwise a modal box captioned "PLOM" with the code's text.
 void ShowStatusMessage(int32_t code);

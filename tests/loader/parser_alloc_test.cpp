@@ -31,25 +31,25 @@ TEST(ParserAllocation, EveryFailureOfTheExampleLoad) {
             ExpectShownFor(load);
             const TTriStrips& m = load.M();
             // The stage in progress, told by how far the model got.
-            if (code == 24) {
+            if (code == CodeBadNormals) {
                 ExpectBox(m, 0, 1, 0, 1, 0, 0);
                 EXPECT_EQ(m.HasNormals, 0);
-            } else if (code == 26) {
+            } else if (code == CodeBadStrips) {
                 EXPECT_EQ(m.HasNormals, 1);
                 ASSERT_EQ(m.Triangles.Length(), 2);
                 EXPECT_EQ(m.Triangles[1].V[2], 3);
-            } else if (code == 22) {
+            } else if (code == CodeBadInfo) {
                 ExpectBoxAtStart(m);
             }
         }
         EXPECT_EQ(SharedMemProbe::LiveBlocks(), 0) << "code " << code;
-        if (code == 0) break;
-        EXPECT_TRUE(code >= 22 && code <= 26) << "code " << code;
+        if (code == CodeOk) break;
+        EXPECT_TRUE(code >= CodeBadInfo && code <= CodeBadStrips) << "code " << code;
         EXPECT_TRUE(codes.empty() || codes.back() <= code) << "stages go forward with the file";
         codes.push_back(code);
     }
     // The header, the normals and the strip indices each allocate.
-    for (int32_t stage : {22, 24, 26})
+    for (int32_t stage : {CodeBadInfo, CodeBadNormals, CodeBadStrips})
         EXPECT_NE(std::find(codes.begin(), codes.end(), stage), codes.end()) << "stage " << stage;
 }
 

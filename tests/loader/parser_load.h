@@ -90,16 +90,17 @@ inline std::string ExampleFile() {
     });
 }
 
-// The words the user must see for each code of a load (none for 0).
+// The words the user must see for each code of a load (none for CodeOk),
+// spelt out as the user reads them.
 inline const char* ExpectedNotice(int32_t code) {
     switch (code) {
-        case 21: return "File format error";
-        case 22: return "File format error.\r\nBad [INFO].";
-        case 23: return "File format error.\r\nBad [VERTICES].";
-        case 24: return "File format error.\r\nBad [VERTICES' NORMALS].";
-        case 25: return "File format error.\r\nBad [TRIANGLES].";
-        case 26: return "File format error.\r\nBad [STRIPS].";
-        case 999: return "Unknown error";
+        case CodeIoOrFormatError: return "File format error";
+        case CodeBadInfo: return "File format error.\r\nBad [INFO].";
+        case CodeBadVertices: return "File format error.\r\nBad [VERTICES].";
+        case CodeBadNormals: return "File format error.\r\nBad [VERTICES' NORMALS].";
+        case CodeBadTriangles: return "File format error.\r\nBad [TRIANGLES].";
+        case CodeBadStrips: return "File format error.\r\nBad [STRIPS].";
+        case CodeUnknownError: return "Unknown error";
         default: return nullptr;
     }
 }

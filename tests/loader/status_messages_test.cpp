@@ -6,6 +6,14 @@
 
 namespace {
 
+// The codes by their numbers, as the user and the host meet them: the table
+// below pins what is visible from outside, so it spells the numbers out.
+static_assert(CodeOk == 0 && CodeNoFileName == 1 && CodeReadError == 2 && CodeMemoryError == 3 &&
+              CodeWriteError == 4 && CodeFileError == 20 && CodeIoOrFormatError == 21);
+static_assert(CodeBadInfo == 22 && CodeBadVertices == 23 && CodeBadNormals == 24 &&
+              CodeBadTriangles == 25 && CodeBadStrips == 26 && CodeUnknownError == 999);
+static_assert(CodeFileLoaded == -1 && CodeDataStructureFilled == -2);
+
 TEST(StatusMessages, TextOfEveryCode) {
     const struct {
         int32_t Code;

@@ -201,7 +201,7 @@ TEST_F(Protocol, RunTakesTheNameFromTheSetupBuffer) {
             EXPECT_EQ(list, nullptr);
             ASSERT_EQ(seen.size(), 1u);
             EXPECT_EQ(seen[0].Caption, StatusCaption);
-            EXPECT_TRUE(seen[0].Shows("File format error"));  // code 21
+            EXPECT_TRUE(seen[0].Shows("File format error"));  // CodeIoOrFormatError
             EXPECT_EQ(FreeDataReleased(), 0) << "no current model after a failed load";
         }
         ReleaseHostSetupData(setup);

@@ -68,10 +68,10 @@ TEST(StatusBox, FailedLoadsShowTheirCodeInTheBox) {
         int32_t Code;
         const char* Text;
     } cases[] = {
-        {"lines ended by LF alone", "[info]\nformat    = plom\n", 22, "File format error.\r\nBad [INFO]."},
-        {"dim 4", Info + "\r\n[vertices]\r\ndim=4\r\n", 23, "File format error.\r\nBad [VERTICES]."},
-        {"invalid coordinate", Info + "\r\n[vertices]\r\ndim=1\r\n1,5\r\n", 21, "File format error"},
-        {"empty line after [strips]", Info + "strips    = 1\r\n\r\n[strips]\r\n\r\n", 26,
+        {"lines ended by LF alone", "[info]\nformat    = plom\n", CodeBadInfo, "File format error.\r\nBad [INFO]."},
+        {"dim 4", Info + "\r\n[vertices]\r\ndim=4\r\n", CodeBadVertices, "File format error.\r\nBad [VERTICES]."},
+        {"invalid coordinate", Info + "\r\n[vertices]\r\ndim=1\r\n1,5\r\n", CodeIoOrFormatError, "File format error"},
+        {"empty line after [strips]", Info + "strips    = 1\r\n\r\n[strips]\r\n\r\n", CodeBadStrips,
          "File format error.\r\nBad [STRIPS]."},
     };
     for (const auto& c : cases) {
@@ -98,7 +98,7 @@ TEST(StatusBox, MissingFileShowsFileFormatError) {
     bool found = false;
     const SeenBox seen = ShownDuring([&] { code = LoadTriStripFile("Z:\\no\\such\\file.plom", *model); }, found);
     ReleaseTriStrips(model);
-    EXPECT_EQ(code, 21);
+    EXPECT_EQ(code, CodeIoOrFormatError);
     ASSERT_TRUE(found);
     EXPECT_EQ(seen.Text, "File format error");
 }
