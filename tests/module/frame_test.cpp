@@ -36,6 +36,7 @@ protected:
     ModuleLibrary module;
 };
 
+// The names spelt out: this pins the export table as every host sees it.
 TEST_F(Frame, ExportsAreTheEightNamesAtOrdinalsOneToEight) {
     const char* names[] = {"Get_Modules", "Free_DLL_Descr", "PLOMLoader_MAIN_MODULE_FUNC",
                            "PLOMLoader_SETUP_FUNC", "PLOMLoader_FREE_DATA", "PLOMLoader_FREE_SETUP_DATA",
@@ -222,6 +223,7 @@ TEST_F(Frame, VersionResourceNamesTheLibrary) {
     EXPECT_EQ(fixed->dwFileVersionLS, 0x00000023u);
     EXPECT_EQ(fixed->dwProductVersionMS, 0x00010003u);
     EXPECT_EQ(fixed->dwProductVersionLS, 0x00000000u);
+    // Spelt out: this pins the resource as Windows shows it to the user.
     const struct {
         const char* name;
         const char* value;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "contract/Version.h"
 #include "tests/support/windows/WindowDriver.h"
 #include "ui/bug.h"
 
@@ -14,7 +15,7 @@ using namespace windriver;
 namespace {
 
 const char* const kCaption = "Bug alert!";
-const char* const kModuleText = "PlomLoader version 0.9.0 (5/2002)";
+const char* const kModuleText = "PlomLoader version " PLOM_VERSION_TEXT " (" PLOM_VERSION_DATE ")";
 
 struct MailCall {
     void* owner;
