@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "contract/vexo_host.h"
+
 namespace {
 
 constexpr int ShownElements = 5;
@@ -21,7 +23,7 @@ const char* Pointer(const void* record, int offset) {
 
 // An array field points at its first element; its length is the word before.
 int32_t ArrayLength(const char* first) {
-    return first ? At<int32_t>(first, -4) : 0;
+    return first ? At<int32_t>(first, DynArray_Length) : 0;
 }
 
 const char* Text(const char* p) { return p ? p : ""; }
@@ -29,47 +31,51 @@ const char* Text(const char* p) { return p ? p : ""; }
 }  // namespace
 
 void PrintModel(std::FILE* out, const void* record) {
-    std::fprintf(out, "format: %s\n", Text(Pointer(record, 0)));
-    std::fprintf(out, "name: %s\n", Text(Pointer(record, 4)));
-    std::fprintf(out, "description: %s\n", Text(Pointer(record, 8)));
-    const int32_t vertices = At<int32_t>(record, 12);
-    const int32_t triangles = At<int32_t>(record, 16);
-    const int32_t strips = At<int32_t>(record, 56);
-    const bool normals = At<uint8_t>(record, 60) != 0;
+    std::fprintf(out, "format: %s\n", Text(Pointer(record, TTriStrips_Format)));
+    std::fprintf(out, "name: %s\n", Text(Pointer(record, TTriStrips_Name)));
+    std::fprintf(out, "description: %s\n", Text(Pointer(record, TTriStrips_Description)));
+    const int32_t vertices = At<int32_t>(record, TTriStrips_VertexCount);
+    const int32_t triangles = At<int32_t>(record, TTriStrips_TriangleCount);
+    const int32_t strips = At<int32_t>(record, TTriStrips_StripCount);
+    const bool normals = At<uint8_t>(record, TTriStrips_HasNormals) != 0;
     std::fprintf(out, "vertices: %d  triangles: %d  strips: %d  normals: %s\n", vertices, triangles,
                  strips, normals ? "yes" : "no");
-    std::fprintf(out, "box: x %g .. %g  y %g .. %g  z %g .. %g\n", At<float>(record, 20),
-                 At<float>(record, 24), At<float>(record, 28), At<float>(record, 32),
-                 At<float>(record, 36), At<float>(record, 40));
-    std::fprintf(out, "centre: %g %g %g\n", At<float>(record, 44), At<float>(record, 48),
-                 At<float>(record, 52));
+    std::fprintf(out, "box: x %g .. %g  y %g .. %g  z %g .. %g\n", At<float>(record, TTriStrips_MinX),
+                 At<float>(record, TTriStrips_MaxX), At<float>(record, TTriStrips_MinY),
+                 At<float>(record, TTriStrips_MaxY), At<float>(record, TTriStrips_MinZ),
+                 At<float>(record, TTriStrips_MaxZ));
+    std::fprintf(out, "centre: %g %g %g\n", At<float>(record, TTriStrips_CenterX),
+                 At<float>(record, TTriStrips_CenterY), At<float>(record, TTriStrips_CenterZ));
 
-    const char* v = Pointer(record, 61);
-    const char* n = Pointer(record, 73);
+    const char* v = Pointer(record, TTriStrips_Vertices);
+    const char* n = Pointer(record, TTriStrips_Normals);
     for (int32_t i = 0; i < ArrayLength(v) && i < ShownElements; ++i) {
-        const char* e = v + 24 * i;
-        std::fprintf(out, "vertex %d: %g %g %g", i, At<double>(e, 0), At<double>(e, 8), At<double>(e, 16));
+        const char* e = v + TVertex_Size * i;
+        std::fprintf(out, "vertex %d: %g %g %g", i, At<double>(e, TVertex_X), At<double>(e, TVertex_Y),
+                     At<double>(e, TVertex_Z));
         if (normals && i < ArrayLength(n)) {
-            const char* m = n + 24 * i;
-            std::fprintf(out, "  normal %g %g %g", At<double>(m, 0), At<double>(m, 8), At<double>(m, 16));
+            const char* m = n + TVertex_Size * i;
+            std::fprintf(out, "  normal %g %g %g", At<double>(m, TVertex_X), At<double>(m, TVertex_Y),
+                         At<double>(m, TVertex_Z));
         }
         std::fprintf(out, "\n");
     }
-    const char* t = Pointer(record, 65);
+    const char* t = Pointer(record, TTriStrips_Triangles);
     for (int32_t i = 0; i < ArrayLength(t) && i < ShownElements; ++i) {
-        const char* e = t + 12 * i;
-        std::fprintf(out, "triangle %d: %d %d %d\n", i, At<int32_t>(e, 0), At<int32_t>(e, 4), At<int32_t>(e, 8));
+        const char* e = t + TTriangle_Size * i;
+        std::fprintf(out, "triangle %d: %d %d %d\n", i, At<int32_t>(e, 0), At<int32_t>(e, TIndex_Size),
+                     At<int32_t>(e, 2 * TIndex_Size));
     }
-    const char* s = Pointer(record, 69);
+    const char* s = Pointer(record, TTriStrips_Strips);
     for (int32_t i = 0; i < ArrayLength(s) && i < ShownElements; ++i) {
-        const char* e = s + 24 * i;
-        const int32_t len = At<int32_t>(e, 0);
-        std::fprintf(out, "strip %d: len %d  colour %g %g %g  indices", i, len, At<float>(e, 4),
-                     At<float>(e, 8), At<float>(e, 12));
-        const char* indices = At<const char*>(e, 20);
+        const char* e = s + TStrip_Size * i;
+        const int32_t len = At<int32_t>(e, TStrip_Len);
+        std::fprintf(out, "strip %d: len %d  colour %g %g %g  indices", i, len, At<float>(e, TStrip_Color),
+                     At<float>(e, TStrip_Color + 4), At<float>(e, TStrip_Color + 8));
+        const char* indices = At<const char*>(e, TStrip_Indices);
         const int32_t count = ArrayLength(indices);
         for (int32_t k = 0; k < count && k < 2 * ShownElements; ++k)
-            std::fprintf(out, " %d", At<int32_t>(indices, 4 * k));
+            std::fprintf(out, " %d", At<int32_t>(indices, TIndex_Size * k));
         if (count > 2 * ShownElements) std::fprintf(out, " ...");
         std::fprintf(out, "\n");
     }

@@ -3,28 +3,28 @@
 // reaches them. Shared by the host stand-in and the tests that load the DLL.
 #include <windows.h>
 
-#include "module/VEXO_Include.h"
+#include "contract/vexo_host.h"
 
 struct ModuleEntryPoints {
-    TDllDescr*(__stdcall* Get_Modules)() = nullptr;
-    int32_t(__stdcall* Free_DLL_Descr)(TDllDescr*) = nullptr;
-    TDataList*(__stdcall* MainModuleFunc)(TSetupData*, void*, void*) = nullptr;
-    TSetupData*(__stdcall* SetupFunc)(TSetupData*) = nullptr;
-    int32_t(__stdcall* FreeData)(void*) = nullptr;
-    int32_t(__stdcall* FreeSetupData)(TSetupData*) = nullptr;
-    int32_t(__stdcall* FreeState)(void*) = nullptr;
-    const char*(__stdcall* HelpFunc)() = nullptr;
+    TGetModulesFunc Get_Modules = nullptr;
+    TFreeDllDescrFunc Free_DLL_Descr = nullptr;
+    TMainModuleFunc MainModuleFunc = nullptr;
+    TSetupFunc SetupFunc = nullptr;
+    TFreeDataFunc FreeData = nullptr;
+    TFreeSetupDataFunc FreeSetupData = nullptr;
+    TFreeStateFunc FreeState = nullptr;
+    THelpFunc HelpFunc = nullptr;
 
     // Looks every entry point up in the loaded library; a missing one stays nil.
     void BindAll(HMODULE library) {
-        Bind(library, Get_Modules, "Get_Modules");
-        Bind(library, Free_DLL_Descr, "Free_DLL_Descr");
-        Bind(library, MainModuleFunc, "PLOMLoader_MAIN_MODULE_FUNC");
-        Bind(library, SetupFunc, "PLOMLoader_SETUP_FUNC");
-        Bind(library, FreeData, "PLOMLoader_FREE_DATA");
-        Bind(library, FreeSetupData, "PLOMLoader_FREE_SETUP_DATA");
-        Bind(library, FreeState, "PLOMLoader_FREE_STATE");
-        Bind(library, HelpFunc, "PLOMLoader_HELP_FUNC");
+        Bind(library, Get_Modules, VEXO_GET_MODULES_NAME);
+        Bind(library, Free_DLL_Descr, VEXO_FREE_DLL_DESCR_NAME);
+        Bind(library, MainModuleFunc, PLOM_MAIN_MODULE_FUNC_NAME);
+        Bind(library, SetupFunc, PLOM_SETUP_FUNC_NAME);
+        Bind(library, FreeData, PLOM_FREE_DATA_NAME);
+        Bind(library, FreeSetupData, PLOM_FREE_SETUP_DATA_NAME);
+        Bind(library, FreeState, PLOM_FREE_STATE_NAME);
+        Bind(library, HelpFunc, PLOM_HELP_FUNC_NAME);
     }
 
 private:

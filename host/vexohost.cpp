@@ -9,10 +9,10 @@
 #include <cstring>
 #include <string>
 
+#include "contract/vexo_host.h"
 #include "host/ModelPrinter.h"
 #include "host/ModuleEntryPoints.h"
 #include "host/RenderCommand.h"
-#include "module/VEXO_Include.h"
 #include "platform/SharedMem.h"
 
 namespace {
@@ -31,7 +31,7 @@ struct Module : ModuleEntryPoints {
         DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
         std::string dir(path, n);
         dir.erase(dir.find_last_of("\\/") + 1);
-        const std::string dll = dir + "PLOMLoader_module.dll";
+        const std::string dll = dir + PLOM_MODULE_FILE_NAME;
         library = LoadLibraryExA(dll.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
         if (!library) {
             std::fprintf(stderr, "vexohost: cannot load %s (error %lu)\n", dll.c_str(), GetLastError());
@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
     if (argc < 2) return Usage();
     const std::string command = argv[1];
     // As the host does: the shared memory manager is in the process before the module.
-    LoadLibraryA("borlndmm.dll");
+    LoadLibraryA(BORLNDMM_LIBRARY_NAME);
     InstallSharedMem();
     Module m;
     if (!m.Load()) return 2;

@@ -1,17 +1,21 @@
 #pragma once
 // The mesh record the module hands to the host, and its dynamic arrays.
-// Downstream modules read all of it in place, so the 32-bit layout is pinned.
+// Downstream modules read all of it in place, so the 32-bit layout is pinned
+// to the offsets the host side reads (contract/vexo_host.h).
 #include <cstddef>
 #include <cstdint>
 
 #include "contract/Exceptions.h"
+#include "contract/vexo_host.h"
 
 // Header of a dynamic array block; the element pointer sits right behind it.
 struct DynArrayHeader {
     int32_t RefCount;  // 1 in every array the module creates
     int32_t Length;    // at least 1
 };
-static_assert(sizeof(DynArrayHeader) == 8, "block header is two 32-bit words");
+static_assert(sizeof(DynArrayHeader) == DynArray_HeaderSize && offsetof(DynArrayHeader, RefCount) == 0 &&
+              offsetof(DynArrayHeader, Length) == DynArray_Length - DynArray_RefCount,
+              "block header is two 32-bit words");
 
 #pragma pack(push, 1)
 // One array field: the address of the first element of a shared-allocator
@@ -71,36 +75,39 @@ struct TTriStrips {
 #pragma pack(pop)
 
 static_assert(alignof(AVertex) == 1, "array fields must bind at odd offsets");
-static_assert(sizeof(TVertex) == 24, "vertex element");
-static_assert(sizeof(TTriangle) == 12, "triangle element");
-static_assert(offsetof(TTriangle, V) == 0, "triangle element");
+// Plain elements have the host's layout in every build.
+static_assert(sizeof(TVertex) == TVertex_Size && offsetof(TVertex, X) == TVertex_X &&
+              offsetof(TVertex, Y) == TVertex_Y && offsetof(TVertex, Z) == TVertex_Z, "vertex element");
+static_assert(sizeof(TTriangle) == TTriangle_Size && offsetof(TTriangle, V) == 0 &&
+              sizeof(int32_t) == TIndex_Size, "triangle element");
 
 #if UINTPTR_MAX == 0xFFFFFFFFu
-// The host's layout (32-bit process).
-static_assert(sizeof(TStrip) == 24, "TStrip");
-static_assert(offsetof(TStrip, Len) == 0 && offsetof(TStrip, Color) == 4 &&
-              offsetof(TStrip, Reserved) == 16 && offsetof(TStrip, Indices) == 20, "TStrip");
-static_assert(sizeof(TTriStrips) == 77, "TTriStrips is 77 bytes, packed");
-static_assert(offsetof(TTriStrips, Format) == 0, "TTriStrips");
-static_assert(offsetof(TTriStrips, Name) == 4, "TTriStrips");
-static_assert(offsetof(TTriStrips, Description) == 8, "TTriStrips");
-static_assert(offsetof(TTriStrips, VertexCount) == 12, "TTriStrips");
-static_assert(offsetof(TTriStrips, TriangleCount) == 16, "TTriStrips");
-static_assert(offsetof(TTriStrips, MinX) == 20, "TTriStrips");
-static_assert(offsetof(TTriStrips, MaxX) == 24, "TTriStrips");
-static_assert(offsetof(TTriStrips, MinY) == 28, "TTriStrips");
-static_assert(offsetof(TTriStrips, MaxY) == 32, "TTriStrips");
-static_assert(offsetof(TTriStrips, MinZ) == 36, "TTriStrips");
-static_assert(offsetof(TTriStrips, MaxZ) == 40, "TTriStrips");
-static_assert(offsetof(TTriStrips, CenterX) == 44, "TTriStrips");
-static_assert(offsetof(TTriStrips, CenterY) == 48, "TTriStrips");
-static_assert(offsetof(TTriStrips, CenterZ) == 52, "TTriStrips");
-static_assert(offsetof(TTriStrips, StripCount) == 56, "TTriStrips");
-static_assert(offsetof(TTriStrips, HasNormals) == 60, "TTriStrips");
-static_assert(offsetof(TTriStrips, Vertices) == 61, "TTriStrips");
-static_assert(offsetof(TTriStrips, Triangles) == 65, "TTriStrips");
-static_assert(offsetof(TTriStrips, Strips) == 69, "TTriStrips");
-static_assert(offsetof(TTriStrips, Normals) == 73, "TTriStrips");
+// The layout the host reads (32-bit process), field by field against the
+// contract's offset table.
+static_assert(sizeof(TStrip) == TStrip_Size, "TStrip");
+static_assert(offsetof(TStrip, Len) == TStrip_Len && offsetof(TStrip, Color) == TStrip_Color &&
+              offsetof(TStrip, Reserved) == TStrip_Reserved && offsetof(TStrip, Indices) == TStrip_Indices, "TStrip");
+static_assert(sizeof(TTriStrips) == TTriStrips_Size, "TTriStrips is 77 bytes, packed");
+static_assert(offsetof(TTriStrips, Format) == TTriStrips_Format, "TTriStrips");
+static_assert(offsetof(TTriStrips, Name) == TTriStrips_Name, "TTriStrips");
+static_assert(offsetof(TTriStrips, Description) == TTriStrips_Description, "TTriStrips");
+static_assert(offsetof(TTriStrips, VertexCount) == TTriStrips_VertexCount, "TTriStrips");
+static_assert(offsetof(TTriStrips, TriangleCount) == TTriStrips_TriangleCount, "TTriStrips");
+static_assert(offsetof(TTriStrips, MinX) == TTriStrips_MinX, "TTriStrips");
+static_assert(offsetof(TTriStrips, MaxX) == TTriStrips_MaxX, "TTriStrips");
+static_assert(offsetof(TTriStrips, MinY) == TTriStrips_MinY, "TTriStrips");
+static_assert(offsetof(TTriStrips, MaxY) == TTriStrips_MaxY, "TTriStrips");
+static_assert(offsetof(TTriStrips, MinZ) == TTriStrips_MinZ, "TTriStrips");
+static_assert(offsetof(TTriStrips, MaxZ) == TTriStrips_MaxZ, "TTriStrips");
+static_assert(offsetof(TTriStrips, CenterX) == TTriStrips_CenterX, "TTriStrips");
+static_assert(offsetof(TTriStrips, CenterY) == TTriStrips_CenterY, "TTriStrips");
+static_assert(offsetof(TTriStrips, CenterZ) == TTriStrips_CenterZ, "TTriStrips");
+static_assert(offsetof(TTriStrips, StripCount) == TTriStrips_StripCount, "TTriStrips");
+static_assert(offsetof(TTriStrips, HasNormals) == TTriStrips_HasNormals, "TTriStrips");
+static_assert(offsetof(TTriStrips, Vertices) == TTriStrips_Vertices, "TTriStrips");
+static_assert(offsetof(TTriStrips, Triangles) == TTriStrips_Triangles, "TTriStrips");
+static_assert(offsetof(TTriStrips, Strips) == TTriStrips_Strips, "TTriStrips");
+static_assert(offsetof(TTriStrips, Normals) == TTriStrips_Normals, "TTriStrips");
 #endif
 
 // Gives the array the new length: surviving elements keep their values, new

@@ -6,13 +6,15 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "contract/ResultCodes.h"
+#include "contract/Version.h"
+#include "contract/vexo_host.h"
 #include "loader/Deklarace.h"
 #include "loader/PLOM_parser.h"
 #include "loader/SharedAlloc.h"
-#include "module/VEXO_Include.h"
 #include "platform/FpuControl.h"
 #include "platform/SharedMem.h"
 #include "ui/PLOMLoader_SetupDlg.h"
@@ -21,15 +23,9 @@
 
 namespace {
 
-constexpr char ShortName[] = "PLOMLoader";
-constexpr char DisplayName[] = "TriStrip Loader";
-constexpr int32_t ModuleKind = 1;
-constexpr char ModuleText[] = "PlomLoader version 0.9.0 (5/2002)";
-
-// Values of the one output item; what they mean is the host's business.
-constexpr int32_t ItemParam1 = 4;
-constexpr int32_t ItemParam2 = 0;
-constexpr int32_t ItemParam3 = 0;
+constexpr char ShortName[] = PLOM_MODULE_SHORT_NAME;
+constexpr char DisplayName[] = PLOM_MODULE_DISPLAY_NAME;
+constexpr char ModuleText[] = "PlomLoader version " PLOM_VERSION_TEXT " (" PLOM_VERSION_DATE ")";
 
 // The model handed out by the last successful load, until PLOMLoader_FREE_DATA.
 TTriStrips* CurrentModel = nullptr;
@@ -239,7 +235,7 @@ const char* AboutText() {
         "Web: none",
         "",
         "PLOM Loader",
-        "version 0.9.0 (5/2002)",
+        "version " PLOM_VERSION_TEXT " (" PLOM_VERSION_DATE ")",
         "",
         "Made for the VEXO visualisation host",
         "by the PLOM Loader project",
@@ -328,6 +324,16 @@ int32_t __stdcall PLOMLoader_FREE_STATE(void*) { return 0; }
 const char* __stdcall PLOMLoader_HELP_FUNC() { return AboutText(); }
 
 }  // extern "C"
+
+// The exports have the types the host calls them by.
+static_assert(std::is_same_v<decltype(&Get_Modules), TGetModulesFunc>);
+static_assert(std::is_same_v<decltype(&Free_DLL_Descr), TFreeDllDescrFunc>);
+static_assert(std::is_same_v<decltype(&PLOMLoader_MAIN_MODULE_FUNC), TMainModuleFunc>);
+static_assert(std::is_same_v<decltype(&PLOMLoader_SETUP_FUNC), TSetupFunc>);
+static_assert(std::is_same_v<decltype(&PLOMLoader_FREE_DATA), TFreeDataFunc>);
+static_assert(std::is_same_v<decltype(&PLOMLoader_FREE_SETUP_DATA), TFreeSetupDataFunc>);
+static_assert(std::is_same_v<decltype(&PLOMLoader_FREE_STATE), TFreeStateFunc>);
+static_assert(std::is_same_v<decltype(&PLOMLoader_HELP_FUNC), THelpFunc>);
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) {

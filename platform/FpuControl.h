@@ -2,8 +2,11 @@
 // Seam: the x87 control word of the calling thread.
 #include <cstdint>
 
-// All exceptions masked, 64-bit mantissa, round to nearest.
-constexpr uint16_t ModuleFpuControlWord = 0x133F;
+#include "contract/vexo_host.h"
+
+// The module's setting, as the host is told of it: all exceptions masked,
+// 64-bit mantissa, round to nearest.
+constexpr uint16_t ModuleFpuControlWord = PLOM_FPU_CONTROL_WORD;
 
 void SetFpuControlWord(uint16_t word);
 uint16_t GetFpuControlWord();

@@ -3,23 +3,24 @@
 // process shares just as well.
 #include <windows.h>
 
+#include "contract/vexo_host.h"
 #include "platform/SharedMem.h"
 
 namespace {
 
-// borlndmm.dll's register convention: first argument in EAX, second in EDX,
-// result in EAX.
-using GetMemFn = __attribute__((regparm(3))) void* (*)(int);
-using FreeMemFn = __attribute__((regparm(3))) int (*)(void*);
-using ReallocMemFn = __attribute__((regparm(3))) void* (*)(void*, int);
+// borlndmm.dll's exports and their register convention; the process heap
+// stands in for them in the same convention.
+using GetMemFn = TSysGetMemFunc;
+using FreeMemFn = TSysFreeMemFunc;
+using ReallocMemFn = TSysReallocMemFunc;
 
-__attribute__((regparm(3))) void* HeapGetMem(int size) {
+BORLNDMM_CALL void* HeapGetMem(int size) {
     return HeapAlloc(GetProcessHeap(), 0, static_cast<SIZE_T>(size));
 }
-__attribute__((regparm(3))) int HeapFreeMem(void* block) {
+BORLNDMM_CALL int HeapFreeMem(void* block) {
     return HeapFree(GetProcessHeap(), 0, block) ? 0 : 1;
 }
-__attribute__((regparm(3))) void* HeapReallocMem(void* block, int size) {
+BORLNDMM_CALL void* HeapReallocMem(void* block, int size) {
     return HeapReAlloc(GetProcessHeap(), 0, block, static_cast<SIZE_T>(size));
 }
 
@@ -45,10 +46,10 @@ void InstallSharedMem() {
     GetMemFn get = HeapGetMem;
     FreeMemFn release = HeapFreeMem;
     ReallocMemFn resize = HeapReallocMem;
-    if (HMODULE mm = GetModuleHandleA("borlndmm.dll")) {
-        auto g = Export<GetMemFn>(mm, "@Borlndmm@SysGetMem$qqri");
-        auto f = Export<FreeMemFn>(mm, "@Borlndmm@SysFreeMem$qqrpv");
-        auto r = Export<ReallocMemFn>(mm, "@Borlndmm@SysReallocMem$qqrpvi");
+    if (HMODULE mm = GetModuleHandleA(BORLNDMM_LIBRARY_NAME)) {
+        auto g = Export<GetMemFn>(mm, BORLNDMM_GET_MEM_NAME);
+        auto f = Export<FreeMemFn>(mm, BORLNDMM_FREE_MEM_NAME);
+        auto r = Export<ReallocMemFn>(mm, BORLNDMM_REALLOC_MEM_NAME);
         if (g && f && r) {  // all three or none: blocks must not cross allocators
             get = g;
             release = f;

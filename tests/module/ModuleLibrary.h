@@ -8,7 +8,7 @@
 struct ModuleLibrary : ModuleEntryPoints {
     HMODULE Library = nullptr;
 
-    static constexpr const char* FileName = "PLOMLoader_module.dll";
+    static constexpr const char* FileName = PLOM_MODULE_FILE_NAME;
 
     bool Load() {
         Library = LoadLibraryA(FileName);

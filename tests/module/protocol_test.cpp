@@ -14,6 +14,8 @@
 #include "BorlndmmStandIn.h"
 #include "ModuleLibrary.h"
 #include "WindowWatch.h"
+#include "contract/vexo_host.h"
+#include "platform/FpuControl.h"
 
 using namespace windriver;
 
@@ -54,12 +56,12 @@ BorlndmmStandIn& Mm() {
 // Offsets of the mesh record, as a host reads it.
 int32_t VertexCount(const void* model) {
     int32_t n;
-    std::memcpy(&n, static_cast<const char*>(model) + 12, 4);
+    std::memcpy(&n, static_cast<const char*>(model) + TTriStrips_VertexCount, 4);
     return n;
 }
 std::string ModelName(const void* model) {
     const char* name;
-    std::memcpy(&name, static_cast<const char*>(model) + 4, 4);
+    std::memcpy(&name, static_cast<const char*>(model) + TTriStrips_Name, 4);
     return name ? name : "";
 }
 
@@ -335,7 +337,7 @@ TEST_F(Protocol, HelpIsOneConstantTextOfTwentyLines) {
     ASSERT_EQ(lines.size(), 20u);
     EXPECT_EQ(lines[10], "");
     EXPECT_EQ(lines[11], "PLOM Loader");
-    EXPECT_EQ(lines[12], "version 0.9.0 (5/2002)");
+    EXPECT_EQ(lines[12], "version 0.9.0 (5/2002)");  // spelt out: the text the host shows
     EXPECT_EQ(lines[13], "");
     EXPECT_EQ(lines[16], "");
     EXPECT_FALSE(lines[19].empty());
@@ -378,7 +380,7 @@ TEST_F(Protocol, ResultListOrItemMissingIsReportedAndTheModelStaysCurrent) {
         const std::vector<SeenWindow>& seen = watch.Stop();
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_EQ(seen[0].Caption, BugCaption);
-        EXPECT_TRUE(seen[0].Shows("PlomLoader version 0.9.0 (5/2002)"));
+        EXPECT_TRUE(seen[0].Shows("PlomLoader version 0.9.0 (5/2002)"));  // spelt out: as the user reads it
         EXPECT_TRUE(seen[0].Shows("where: PLOMLoader_MAIN_MODULE_FUNC\r\npart: Data exchange"));
         EXPECT_GT(FreeDataReleased(), 1) << "the model stayed current";
     }
@@ -434,12 +436,8 @@ TEST_F(Protocol, RunKeepsItsFloatingPointSettingWhateverTheHostSetSince) {
               "[info]\r\nformat    = plom\r\nvertices  = 1\r\nstrips    = 1\r\n\r\n"
               "[vertices]\r\ndim=3\r\n1e5000 -1e5000 0.1\r\n"
               "[strips]\r\ncol=1e39 1 0\r\nlen=0\r\n");
-    auto readSetting = [] {
-        uint16_t word;
-        __asm__ __volatile__("fnstcw %0" : "=m"(word));
-        return word;
-    };
-    auto setSetting = [](uint16_t word) { __asm__ __volatile__("fclex\n\tfldcw %0" : : "m"(word)); };
+    auto readSetting = GetFpuControlWord;
+    auto setSetting = SetFpuControlWord;
     const uint16_t original = readSetting();
     for (uint16_t hostSetting : {uint16_t(0x1332), uint16_t(0x027F)}) {
         SCOPED_TRACE(hostSetting);
@@ -454,14 +452,14 @@ TEST_F(Protocol, RunKeepsItsFloatingPointSettingWhateverTheHostSetSince) {
         ASSERT_NE(list, nullptr);
         const char* model = static_cast<const char*>(list->Items[0].Data);
         const double* vertex;
-        std::memcpy(&vertex, model + 61, 4);
+        std::memcpy(&vertex, model + TTriStrips_Vertices, 4);
         EXPECT_EQ(vertex[0], HUGE_VAL);
         EXPECT_EQ(vertex[1], -HUGE_VAL);
         EXPECT_EQ(vertex[2], 0.1);
         const char* strip;
-        std::memcpy(&strip, model + 69, 4);
+        std::memcpy(&strip, model + TTriStrips_Strips, 4);
         float red;
-        std::memcpy(&red, strip + 4, 4);
+        std::memcpy(&red, strip + TStrip_Color, 4);
         EXPECT_EQ(red, HUGE_VALF);
         EXPECT_GT(FreeDataReleased(), 1);
         ReleaseResult(list);

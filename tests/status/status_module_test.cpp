@@ -8,7 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "module/VEXO_Include.h"
+#include "contract/vexo_host.h"
+#include "host/ModuleEntryPoints.h"
 #include "platform/SharedMem.h"
 #include "tests/loader/parser_fixture.h"
 #include "tests/support/windows/WindowDriver.h"
@@ -17,18 +18,9 @@ namespace {
 
 using plomtest::FixtureFile;
 
-using RunFunc = TDataList*(__stdcall*)(TSetupData*, void*, void*);
-using FreeFunc = int32_t(__stdcall*)(void*);
-
-template <class F>
-F Entry(HMODULE library, const char* name) {
-    return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(library, name)));
-}
-
-struct Module {
-    HMODULE Library = LoadLibraryA("PLOMLoader_module.dll");
-    RunFunc Run = Entry<RunFunc>(Library, "PLOMLoader_MAIN_MODULE_FUNC");
-    FreeFunc FreeData = Entry<FreeFunc>(Library, "PLOMLoader_FREE_DATA");
+struct Module : ModuleEntryPoints {
+    HMODULE Library = LoadLibraryA(PLOM_MODULE_FILE_NAME);
+    Module() { BindAll(Library); }
     ~Module() {
         if (Library) FreeLibrary(Library);
     }
@@ -63,7 +55,7 @@ const std::string Info = "[info]\r\nformat    = plom\r\nvertices  = 2\r\nstrips 
 TEST(StatusModule, RunsShowTheCodeOfTheirLoad) {
     Module module;
     ASSERT_NE(module.Library, nullptr);
-    ASSERT_NE(module.Run, nullptr);
+    ASSERT_NE(module.MainModuleFunc, nullptr);
     const struct {
         const char* Name;
         std::string Bytes;
@@ -82,7 +74,7 @@ TEST(StatusModule, RunsShowTheCodeOfTheirLoad) {
         TDataList* list = nullptr;
         bool found = false;
         const std::string text =
-            BoxTextDuring([&] { list = module.Run(&setup.Data, nullptr, nullptr); }, found, c.Text ? 5000 : 500);
+            BoxTextDuring([&] { list = module.MainModuleFunc(&setup.Data, nullptr, nullptr); }, found, c.Text ? 5000 : 500);
         if (c.Text) {
             EXPECT_TRUE(found);
             EXPECT_EQ(text, c.Text);
@@ -92,9 +84,9 @@ TEST(StatusModule, RunsShowTheCodeOfTheirLoad) {
         EXPECT_FALSE(found) << text;
         ASSERT_NE(list, nullptr);
         ASSERT_EQ(list->Count, 1);
-        EXPECT_EQ(list->Items[0].TypeCode, 23);
+        EXPECT_EQ(list->Items[0].TypeCode, TriStripsTypeCode);
         int32_t vertexCount;
-        std::memcpy(&vertexCount, static_cast<const char*>(list->Items[0].Data) + 12, 4);
+        std::memcpy(&vertexCount, static_cast<const char*>(list->Items[0].Data) + TTriStrips_VertexCount, 4);
         EXPECT_EQ(vertexCount, 2);
         EXPECT_EQ(module.FreeData(nullptr), 0);
         // The list blocks are the host's to release, from the process's shared allocator.

@@ -3,7 +3,10 @@
 // the bookkeeping tests need (live blocks, sizes, failing on demand).
 #include <windows.h>
 
+#include <type_traits>
 #include <unordered_map>
+
+#include "contract/vexo_host.h"
 
 namespace {
 
@@ -30,7 +33,7 @@ bool Countdown(int& n) {
 
 extern "C" {
 
-__attribute__((regparm(3))) void* SysGetMem(int size) {
+BORLNDMM_CALL void* SysGetMem(int size) {
     Guard g;
     ++state->allocations;
     if (size <= 0 || Countdown(state->failAllocationIn)) return nullptr;
@@ -39,7 +42,7 @@ __attribute__((regparm(3))) void* SysGetMem(int size) {
     return p;
 }
 
-__attribute__((regparm(3))) int SysFreeMem(void* block) {
+BORLNDMM_CALL int SysFreeMem(void* block) {
     Guard g;
     auto it = state->live.find(block);
     if (it == state->live.end()) return 1;  // not ours, or released already
@@ -49,7 +52,7 @@ __attribute__((regparm(3))) int SysFreeMem(void* block) {
     return 0;
 }
 
-__attribute__((regparm(3))) void* SysReallocMem(void* block, int size) {
+BORLNDMM_CALL void* SysReallocMem(void* block, int size) {
     Guard g;
     ++state->allocations;
     auto it = state->live.find(block);
@@ -60,6 +63,11 @@ __attribute__((regparm(3))) void* SysReallocMem(void* block, int size) {
     state->live[p] = size;
     return p;
 }
+
+// The contract's register convention, as the module calls them.
+static_assert(std::is_same_v<decltype(&SysGetMem), TSysGetMemFunc>);
+static_assert(std::is_same_v<decltype(&SysFreeMem), TSysFreeMemFunc>);
+static_assert(std::is_same_v<decltype(&SysReallocMem), TSysReallocMemFunc>);
 
 // Test controls, plain standard-call exports.
 int __stdcall StandInLiveBlocks() {

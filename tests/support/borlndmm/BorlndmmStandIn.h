@@ -3,10 +3,12 @@
 // before the module) and reaches its allocator and its bookkeeping.
 #include <windows.h>
 
+#include "contract/vexo_host.h"
+
 struct BorlndmmStandIn {
-    using GetMemFn = __attribute__((regparm(3))) void* (*)(int);
-    using FreeMemFn = __attribute__((regparm(3))) int (*)(void*);
-    using ReallocMemFn = __attribute__((regparm(3))) void* (*)(void*, int);
+    using GetMemFn = TSysGetMemFunc;
+    using FreeMemFn = TSysFreeMemFunc;
+    using ReallocMemFn = TSysReallocMemFunc;
 
     HMODULE Library = nullptr;
     GetMemFn GetMem = nullptr;
@@ -22,11 +24,11 @@ struct BorlndmmStandIn {
     // Loads borlndmm.dll from the program's search path; false when it or
     // one of its exports is missing.
     bool Load() {
-        Library = LoadLibraryA("borlndmm.dll");
+        Library = LoadLibraryA(BORLNDMM_LIBRARY_NAME);
         if (!Library) return false;
-        Bind(GetMem, "@Borlndmm@SysGetMem$qqri");
-        Bind(FreeMem, "@Borlndmm@SysFreeMem$qqrpv");
-        Bind(ReallocMem, "@Borlndmm@SysReallocMem$qqrpvi");
+        Bind(GetMem, BORLNDMM_GET_MEM_NAME);
+        Bind(FreeMem, BORLNDMM_FREE_MEM_NAME);
+        Bind(ReallocMem, BORLNDMM_REALLOC_MEM_NAME);
         Bind(LiveBlocks, "StandInLiveBlocks");
         Bind(BlockSize, "StandInBlockSize");
         Bind(IsLiveBlock, "StandInIsLiveBlock");
