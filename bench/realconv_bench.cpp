@@ -12,6 +12,7 @@
 #include "loader/LineReader.h"
 #include "loader/RealConversion.h"
 #include "platform/FpuControl.h"
+#include "tests/loader/PlainRealConversion.h"
 
 namespace {
 

@@ -129,29 +129,6 @@ bool ParseSign(const char* token, int32_t length, int32_t& i, bool& negative) {
     return i < length;
 }
 
-}  // namespace
-
-bool ConvertRealTokenPlain(const char* token, int32_t length, long double& value) {
-    if (length <= 0) return false;
-    int32_t i;
-    bool negative;
-    if (!ParseSign(token, length, i, negative)) return false;
-    long double m = 0.0L;
-    for (; i < length && IsDigit(token[i]); ++i) m = m * 10.0L + (token[i] - '0');
-    int64_t fraction = 0;
-    if (i < length && token[i] == '.') {
-        for (++i; i < length && IsDigit(token[i]); ++i, ++fraction)
-            m = m * 10.0L + (token[i] - '0');
-    }
-    int64_t e;
-    if (!ParseExponent(token, length, i, e)) return false;
-    long double result = Scale(m, e - fraction);
-    value = negative ? -result : result;
-    return true;
-}
-
-namespace {
-
 // While the digits fit in 64 bits every step of the extended accumulation is
 // exact, so an integer accumulation gives the same m. Beyond this value one
 // more digit might not fit.

@@ -7,13 +7,11 @@
 // eight significant digits read as two's complement.
 bool ConvertIntegerToken(const char* token, int32_t length, int32_t& value);
 
-// The real value, bit-exact: digits accumulated as an extended real, then
-// scaled by the tables below. Needs the x87 at 64-bit precision, round to
-// nearest. The reader uses it for the tokens it collects.
+// The real value, bit-exact: digits accumulated as an extended real (in a
+// 64-bit integer while that is exact), then scaled by the tables below. Needs
+// the x87 at 64-bit precision, round to nearest. The reader uses it for the
+// tokens it collects; the tests hold the plain step-by-step reference.
 bool ConvertRealToken(const char* token, int32_t length, long double& value);
-// The same rules step by step, without the integer accumulation of the fast
-// path: the reference the fast path is compared against.
-bool ConvertRealTokenPlain(const char* token, int32_t length, long double& value);
 
 // The common tokens, converted where they stand in the reader's block, so that
 // they need not be collected first. Each looks at no byte at or past limit.

@@ -14,6 +14,7 @@
 #include "loader/LineReader.h"
 #include "loader/RealConversion.h"
 #include "platform/SharedMemProbe.h"
+#include "tests/loader/PlainRealConversion.h"
 #include "tests/loader/parser_fixture.h"
 
 namespace {

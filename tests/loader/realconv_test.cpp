@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "loader/RealConversion.h"
+#include "tests/loader/PlainRealConversion.h"
 
 namespace {
 
