@@ -93,7 +93,7 @@ int List(Module& m) {
         std::printf("no module list\n");
         return 1;
     }
-    std::printf("allocator: %s\n", GetModuleHandleA("borlndmm.dll") ? "borlndmm.dll" : "process heap");
+    std::printf("allocator: %s\n", GetModuleHandleA(BORLNDMM_LIBRARY_NAME) ? BORLNDMM_LIBRARY_NAME : "process heap");
     std::printf("modules: %d\n", descr->Count);
     for (int32_t i = 0; i < descr->Count; ++i) {
         const TModuleDescr& d = descr->Modules[i];

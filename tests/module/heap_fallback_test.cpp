@@ -9,7 +9,7 @@
 namespace {
 
 TEST(HeapFallback, ModuleListComesFromTheProcessHeap) {
-    ASSERT_EQ(GetModuleHandleA("borlndmm.dll"), nullptr);
+    ASSERT_EQ(GetModuleHandleA(BORLNDMM_LIBRARY_NAME), nullptr);
     ModuleLibrary module;
     ASSERT_TRUE(module.Load()) << "LoadLibrary error " << GetLastError();
     HANDLE heap = GetProcessHeap();

@@ -155,7 +155,7 @@ TEST_F(Protocol, RunWithSetupDataHandsOverTheLoadedModel) {
     EXPECT_EQ(item.Param2, 0);
     EXPECT_EQ(item.Param3, 0);
     ASSERT_NE(item.Data, nullptr);
-    EXPECT_EQ(Mm().BlockSize(item.Data), 77);
+    EXPECT_EQ(Mm().BlockSize(item.Data), TTriStrips_Size);
     EXPECT_EQ(VertexCount(item.Data), 4);
     EXPECT_EQ(ModelName(item.Data), "square");
     // The host's setup data is read, not touched.
