@@ -2,6 +2,7 @@
 # Fails when a source file includes a header of a layer it may not reach, and
 # names each such file, line and include. The layers, lowest first:
 #   contract   the binary contract and the failure family, headers only
+#   analysis   portable rules about a loaded model (the index base), for host and tools
 #   platform   the seams: shared allocator, file access, notices, FPU
 #   ui         status messages and the two forms
 #   loader     the mesh record, the reading rules, the PLOM loader
@@ -36,12 +37,13 @@ cd "$root"
 
 declare -A reaches=(
   [contract]=""
+  [analysis]="contract"
   [platform]="contract"
   [ui]="contract platform"
   [loader]="contract platform ui"
   [module]="contract platform ui loader"
-  [host]="contract platform"
-  [tools]="contract platform ui loader"
+  [host]="contract analysis platform"
+  [tools]="contract analysis platform ui loader"
 )
 
 bad=0
