@@ -11,7 +11,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "contract/Version.h" /* the module's names */
+/* The module's names; found beside this header, so that a host can take the
+   two files into its own tree. */
+#include "Version.h"
 
 /* Checks at compile time: static_assert in C++, a negative array size in C. */
 #ifdef __cplusplus
