@@ -21,7 +21,7 @@ uint32_t RandSeed = 0;
 TLineReader::TLineReader(int32_t blockSize) : blockSize_(blockSize > 0 ? blockSize : 1) {}
 
 TLineReader::~TLineReader() {
-    if (open_) FileClose(file_);
+    if (source_) source_->Close();
     try {
         FreeMem(buffer_);
     } catch (...) {
@@ -29,48 +29,60 @@ TLineReader::~TLineReader() {
     }
 }
 
-void TLineReader::Open(std::string_view name) {
-    if (open_) {  // a second Open: do not leak the first file
-        FileClose(file_);
-        open_ = false;
+void TLineReader::Prepare() {
+    if (source_) {  // a second Open: do not leak the first source
+        source_->Close();
+        source_ = nullptr;
     }
     next_ = count_ = 0;
+    blockStart_ = 0;
     fileEnded_ = false;
     if (!buffer_) buffer_ = static_cast<uint8_t*>(GetMem(blockSize_));
+}
 
+void TLineReader::Open(std::string_view name) {
+    Prepare();
     const size_t zero = name.find('\0');
     if (zero != std::string_view::npos) name = name.substr(0, zero);
     if (name.size() > static_cast<size_t>(MaxNameLength)) name = name.substr(0, MaxNameLength);
     std::memcpy(name_, name.data(), name.size());
     name_[name.size()] = '\0';
 
-    const int32_t code = FileOpenRead(name_, file_);
+    const int32_t code = fileSource_.Open(name_);
     if (code != 0) {
         pending_ = code;
         return;
     }
-    open_ = true;
+    source_ = &fileSource_;
+}
+
+void TLineReader::Open(TByteSource& source) {
+    Prepare();
+    name_[0] = '\0';
+    source_ = &source;
 }
 
 void TLineReader::Close() {
-    if (!open_) {
+    if (!source_) {
         pending_ = IoFileNotOpen;
         return;
     }
-    open_ = false;
+    TByteSource* source = source_;
+    source_ = nullptr;
     next_ = count_ = 0;
-    const int32_t code = FileClose(file_);
+    const int32_t code = source->Close();
     if (code != 0) pending_ = code;
 }
 
 int TLineReader::Refill() {
-    if (!open_) {
+    if (!source_) {
         pending_ = IoNotOpenForInput;
         return EndOfText;
     }
     if (fileEnded_) return EndOfText;
+    blockStart_ += count_;  // the whole block was consumed
     int32_t got = 0;
-    const int32_t code = FileRead(file_, buffer_, blockSize_, got);
+    const int32_t code = source_->Read(buffer_, blockSize_, got);
     next_ = 0;
     if (code != 0) {
         count_ = 0;

@@ -2,12 +2,14 @@
 // Sequential reader of a byte-oriented text file with the reading rules of the
 // PLOM format. Reads never raise on account of the file: a failure is recorded
 // as the pending I/O code (a later one replaces an earlier one) and raised as
-// EInOutError only by CheckIo.
+// EInOutError only by CheckIo. The bytes come from a byte source: the reader's
+// own file source for a name, or one the caller opened.
 #include <cstdint>
 #include <string_view>
 
+#include "loader/ByteSource.h"
+#include "loader/FileSource.h"
 #include "loader/SharedAlloc.h"
-#include "platform/FileIo.h"
 
 // Pending codes the reader records itself (beside the system's own codes).
 constexpr int32_t IoFileNotOpen = 103;      // Close of a reader that is not open
@@ -22,13 +24,17 @@ public:
     static constexpr int32_t MaxNameLength = 259;
 
     explicit TLineReader(int32_t blockSize = DefaultBlockSize);
-    ~TLineReader();  // closes a file still open, recording nothing
+    ~TLineReader();  // closes a source still open, recording nothing
     TLineReader(const TLineReader&) = delete;
     TLineReader& operator=(const TLineReader&) = delete;
 
-    // Taken up to its first byte 0, cut to 259 bytes. The block buffer is
-    // taken from the shared allocator here (EOutOfMemory when it is empty).
+    // Taken up to its first byte 0, cut to 259 bytes, and opened through the
+    // reader's file source. The block buffer is taken from the shared
+    // allocator here (EOutOfMemory when it is empty). A source still open is
+    // closed first, recording nothing.
     void Open(std::string_view name);
+    // The same for a source the caller opened and keeps: read until Close.
+    void Open(TByteSource& source);
     void Close();
 
     // The rest of the current line; the CR that ends it stays unread.
@@ -42,6 +48,8 @@ public:
     void CheckIo();
 
     int32_t PendingCode() const { return pending_; }
+    // Bytes consumed since Open.
+    int64_t Position() const { return blockStart_ + next_; }
 
 private:
     static constexpr int EndOfText = 26;
@@ -52,6 +60,8 @@ private:
     // Consumes the byte Peek returned; never called for 26.
     void Advance() { ++next_; }
     int Refill();
+    // Closes a source still open, empties the block and takes the buffer.
+    void Prepare();
     // Skips blanks, line ends included; false at the end of the text, which
     // stays unread. When true, the next byte stands in the block.
     bool SkipBlanks();
@@ -61,13 +71,14 @@ private:
     const char* Unread() const { return reinterpret_cast<const char*>(buffer_ + next_); }
     const char* BlockEnd() const { return reinterpret_cast<const char*>(buffer_ + count_); }
 
-    FileHandle file_;
-    bool open_ = false;
+    TFileSource fileSource_;
+    TByteSource* source_ = nullptr;  // null while the reader is closed
     bool fileEnded_ = false;        // a read returned no bytes: never read again
     int32_t blockSize_;
     uint8_t* buffer_ = nullptr;     // blockSize_ bytes from the shared allocator, taken by Open
     int32_t next_ = 0;              // index of the next unread byte
     int32_t count_ = 0;             // valid bytes in the buffer
+    int64_t blockStart_ = 0;        // bytes before the block, kept by Refill
     char name_[MaxNameLength + 1] = {};
     int32_t pending_ = 0;
 };

@@ -49,9 +49,18 @@ class TPlomLoader {
 public:
     TPlomLoader(TTriStrips& model, int32_t blockSize) : reader_(blockSize), model_(model) {}
 
-    int32_t Load(std::string_view fileName);
+    // Opened by name through the reader's file source, or from a source the
+    // caller opened; closed again on every way out once it is open.
+    int32_t Load(std::string_view fileName) {
+        return Load([&] { reader_.Open(fileName); });
+    }
+    int32_t Load(TByteSource& source) {
+        return Load([&] { reader_.Open(source); });
+    }
 
 private:
+    template <class OpenStep>
+    int32_t Load(OpenStep open);
     void ReadHeader();
     void ReadTextValue(AText& field);
     void ReadCountValue(int32_t& count);
@@ -98,11 +107,12 @@ void TPlomLoader::ResetModel() {
     model_.MaxX = model_.MaxY = model_.MaxZ = FromBits(BoxMaxStartBits);
 }
 
-int32_t TPlomLoader::Load(std::string_view fileName) {
+template <class OpenStep>
+int32_t TPlomLoader::Load(OpenStep open) {
     int32_t result = CodeUnknownError;
     try {
         ResetModel();
-        reader_.Open(fileName);
+        open();
         reader_.CheckIo();  // a file that did not open is not closed
         try {
             stage_ = CodeBadInfo;
@@ -285,6 +295,18 @@ int32_t ReadTriStripFile(std::string_view fileName, TTriStrips& model, int32_t b
 
 int32_t LoadTriStripFile(std::string_view fileName, TTriStrips& model, int32_t blockSize) {
     const int32_t result = ReadTriStripFile(fileName, model, blockSize);
+    ShowStatusMessage(result);
+    return result;
+}
+
+int32_t LoadTriStripSource(TByteSource& source, TTriStrips& model, int32_t blockSize) {
+    int32_t result;
+    try {
+        TPlomLoader loader(model, blockSize);
+        result = loader.Load(source);
+    } catch (...) {
+        result = CodeUnknownError;
+    }
     ShowStatusMessage(result);
     return result;
 }

@@ -14,6 +14,11 @@
 int32_t LoadTriStripFile(std::string_view fileName, TTriStrips& model,
                          int32_t blockSize = TLineReader::DefaultBlockSize);
 
+// The same load from a source the caller opened (the tests, the fuzz target):
+// the load closes it once the reader has taken it.
+int32_t LoadTriStripSource(TByteSource& source, TTriStrips& model,
+                           int32_t blockSize = TLineReader::DefaultBlockSize);
+
 // The same load without showing its result: the tools beside the module read
 // files with it, so that their verdict is the module's.
 int32_t ReadTriStripFile(std::string_view fileName, TTriStrips& model,
