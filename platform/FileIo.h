@@ -1,6 +1,7 @@
 #pragma once
 // Seam: the file access the text reader needs. Every call returns 0 or the
-// system's error code (win32: GetLastError; native: errno).
+// system's error code (win32: GetLastError; native: errno). The probe builds
+// count and fail these calls on demand (platform/FileIoProbe.h).
 #include <cstdint>
 
 struct FileHandle {

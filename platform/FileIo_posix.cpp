@@ -3,9 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/FileIo.h"
+#include "platform/FileIoSystem.h"
 
-int32_t FileOpenRead(const char* name, FileHandle& out) {
+int32_t SystemFileOpenRead(const char* name, FileHandle& out) {
     if (!name || !*name) return ENOENT;
     int fd = ::open(name, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno;
@@ -13,7 +13,7 @@ int32_t FileOpenRead(const char* name, FileHandle& out) {
     return 0;
 }
 
-int32_t FileRead(FileHandle file, void* buffer, int32_t size, int32_t& got) {
+int32_t SystemFileRead(FileHandle file, void* buffer, int32_t size, int32_t& got) {
     got = 0;
     for (;;) {
         ssize_t n = ::read(static_cast<int>(file.Value), buffer, static_cast<size_t>(size));
@@ -27,6 +27,6 @@ int32_t FileRead(FileHandle file, void* buffer, int32_t size, int32_t& got) {
     }
 }
 
-int32_t FileClose(FileHandle file) {
+int32_t SystemFileClose(FileHandle file) {
     return ::close(static_cast<int>(file.Value)) == 0 ? 0 : errno;
 }

@@ -1,9 +1,9 @@
 // Win32 file access for the reader; GetLastError as the error code.
 #include <windows.h>
 
-#include "platform/FileIo.h"
+#include "platform/FileIoSystem.h"
 
-int32_t FileOpenRead(const char* name, FileHandle& out) {
+int32_t SystemFileOpenRead(const char* name, FileHandle& out) {
     // An empty name names no file, rather than a path that cannot be found.
     if (!name || !*name) return ERROR_FILE_NOT_FOUND;
     HANDLE h = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -16,7 +16,7 @@ int32_t FileOpenRead(const char* name, FileHandle& out) {
     return 0;
 }
 
-int32_t FileRead(FileHandle file, void* buffer, int32_t size, int32_t& got) {
+int32_t SystemFileRead(FileHandle file, void* buffer, int32_t size, int32_t& got) {
     got = 0;
     DWORD n = 0;
     if (!ReadFile(reinterpret_cast<HANDLE>(file.Value), buffer, static_cast<DWORD>(size), &n, nullptr)) {
@@ -28,7 +28,7 @@ int32_t FileRead(FileHandle file, void* buffer, int32_t size, int32_t& got) {
     return 0;
 }
 
-int32_t FileClose(FileHandle file) {
+int32_t SystemFileClose(FileHandle file) {
     if (!CloseHandle(reinterpret_cast<HANDLE>(file.Value))) {
         DWORD code = GetLastError();
         return code ? static_cast<int32_t>(code) : ERROR_INVALID_HANDLE;

@@ -6,6 +6,10 @@
 
 namespace {
 bool quiet = false;
+std::function<void(const NoticeProbe::Shown&)>& hook() {
+    static auto* h = new std::function<void(const NoticeProbe::Shown&)>;
+    return *h;
+}
 }
 
 namespace NoticeProbe {
@@ -14,9 +18,11 @@ std::vector<Shown>& Recorded() {
     return *shown;
 }
 void SetQuiet(bool q) { quiet = q; }
+void SetShowHook(std::function<void(const Shown&)> h) { hook() = std::move(h); }
 }  // namespace NoticeProbe
 
 void ShowNotice(const char* caption, const char* text) {
     NoticeProbe::Recorded().push_back({caption, text});
+    if (hook()) hook()(NoticeProbe::Recorded().back());
     if (!quiet) std::fprintf(stderr, "[%s] %s\n", caption, text);
 }

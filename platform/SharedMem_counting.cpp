@@ -1,5 +1,5 @@
-// Counting stand-in for the host's shared allocator: malloc with a header that
-// records the block's size, a set of live blocks, and on-demand failure.
+// Counting stand-in for the host's shared allocator: malloc, a set of live
+// blocks with their sizes, and failures on demand.
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -9,10 +9,24 @@
 #include "platform/SharedMemProbe.h"
 
 namespace {
+// Requests counted from the arming; fails the nth, and every later one when persistent.
+struct Countdown {
+    int32_t from = 0;  // 0: off
+    bool persistent = false;
+    int32_t seen = 0;
+    bool take() {
+        if (from <= 0) return false;
+        ++seen;
+        return seen == from || (persistent && seen > from);
+    }
+};
+
 struct Registry {
     std::mutex lock;
     std::unordered_map<const void*, int32_t> live;
-    int32_t failIn = 0;
+    Countdown allocations;
+    Countdown releases;
+    int32_t injected = 0;
     int32_t requests = 0;
     int32_t maxBytes = 0;  // 0: no limit
     int64_t liveBytes = 0;
@@ -30,8 +44,9 @@ void addLive(Registry& r, int64_t delta) {
 bool takeFailure(Registry& r, int32_t size) {
     ++r.requests;
     if (r.maxBytes > 0 && size > r.maxBytes) return true;
-    if (r.failIn > 0 && --r.failIn == 0) return true;
-    return false;
+    if (!r.allocations.take()) return false;
+    ++r.injected;
+    return true;
 }
 }  // namespace
 
@@ -54,6 +69,10 @@ int32_t SharedFreeMem(void* block) {
     std::lock_guard<std::mutex> g(r.lock);
     auto it = r.live.find(block);
     if (it == r.live.end()) return 1;
+    if (r.releases.take()) {
+        ++r.injected;
+        return 2;
+    }
     addLive(r, -it->second);
     r.live.erase(it);
     std::free(block);
@@ -84,9 +103,19 @@ int32_t BlockSize(const void* p) {
     return it == registry().live.end() ? -1 : it->second;
 }
 bool IsLiveBlock(const void* p) { return BlockSize(p) >= 0; }
-void FailNthAllocation(int32_t n) {
+void FailNthAllocation(int32_t n, bool persistent) {
     std::lock_guard<std::mutex> g(registry().lock);
-    registry().failIn = n;
+    registry().allocations = Countdown{n, persistent, 0};
+    registry().injected = 0;
+}
+void FailNthRelease(int32_t n) {
+    std::lock_guard<std::mutex> g(registry().lock);
+    registry().releases = Countdown{n, false, 0};
+    registry().injected = 0;
+}
+int32_t InjectedFaults() {
+    std::lock_guard<std::mutex> g(registry().lock);
+    return registry().injected;
 }
 void LimitBlockSize(int32_t maxBytes) {
     std::lock_guard<std::mutex> g(registry().lock);

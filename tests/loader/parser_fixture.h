@@ -1,8 +1,14 @@
 #pragma once
 // Small PLOM files with exact bytes for the loader's tests: written into a
-// folder of this process's own and removed by the test that made them.
+// folder of this process's own and removed by the test that made them. A
+// file that cannot be removed fails the test: on Windows that is a file
+// still held open.
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -26,8 +32,9 @@ public:
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
     ~FixtureFile() {
-        std::error_code ignored;
-        std::filesystem::remove(path_, ignored);
+        std::error_code error;
+        if (!std::filesystem::remove(path_, error))
+            ADD_FAILURE() << "cannot remove " << path_ << ": " << (error ? error.message() : "it is gone");
     }
     FixtureFile(const FixtureFile&) = delete;
     FixtureFile& operator=(const FixtureFile&) = delete;
@@ -43,9 +50,13 @@ private:
             Path = std::filesystem::temp_directory_path() / ("plom-loader-" + std::to_string(stamp));
             std::filesystem::create_directories(Path);
         }
+        // At exit, after the tests: a folder that will not go fails the program.
         ~TempFolder() {
-            std::error_code ignored;
-            std::filesystem::remove_all(Path, ignored);
+            std::error_code error;
+            std::filesystem::remove_all(Path, error);
+            if (!error) return;
+            std::fprintf(stderr, "cannot remove %s: %s\n", Path.string().c_str(), error.message().c_str());
+            std::_Exit(1);
         }
     };
     static const std::filesystem::path& Folder() {

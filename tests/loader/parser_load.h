@@ -1,13 +1,17 @@
 #pragma once
-// One load of a fixture into a fresh model, with what it showed the user;
-// the model is released when the load goes out of scope.
+// One load of a fixture into a fresh model, with what it showed the user
+// and what was still open then; the model is released when the load goes
+// out of scope. Every load checks that it left no file open.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "loader/PLOM_parser.h"
+#include "platform/FileIoProbe.h"
 #include "platform/NoticeProbe.h"
 #include "tests/loader/parser_fixture.h"
 
@@ -17,6 +21,11 @@ struct Load {
     TTriStrips* Model = CreateTriStrips();
     int32_t Code = -12345;
     std::vector<NoticeProbe::Shown> Shown;
+    // While the message box was up: files open, and whether the user could
+    // have opened the file for writing to mend it.
+    int32_t OpenAtNotice = -1;
+    bool WritableAtNotice = false;
+    bool FileExists = false;
 
     Load() = default;
     explicit Load(const std::string& bytes, int32_t blockSize = TLineReader::DefaultBlockSize) {
@@ -25,9 +34,20 @@ struct Load {
     }
     void Run(const std::string& name, int32_t blockSize = TLineReader::DefaultBlockSize) {
         NoticeProbe::Recorded().clear();
+        std::error_code error;
+        FileExists = !name.empty() && std::filesystem::is_regular_file(name, error);
+        NoticeProbe::SetShowHook([&](const NoticeProbe::Shown&) {
+            OpenAtNotice = FileIoProbe::OpenFiles();
+            if (FILE* f = FileExists ? std::fopen(name.c_str(), "r+b") : nullptr) {
+                WritableAtNotice = true;
+                std::fclose(f);
+            }
+        });
         Code = LoadTriStripFile(name, *Model, blockSize);
+        NoticeProbe::SetShowHook(nullptr);
         Shown = NoticeProbe::Recorded();
         NoticeProbe::Recorded().clear();
+        EXPECT_EQ(FileIoProbe::OpenFiles(), 0) << "a file was left open";
     }
     ~Load() { ReleaseTriStrips(Model); }
     Load(const Load&) = delete;
@@ -114,6 +134,10 @@ inline void ExpectShownFor(const Load& load) {
     ASSERT_EQ(load.Shown.size(), 1u);
     EXPECT_EQ(load.Shown[0].Caption, "PLOM");
     EXPECT_EQ(load.Shown[0].Text, text);
+    EXPECT_EQ(load.OpenAtNotice, 0) << "the file is closed before the message is shown";
+    if (load.FileExists) {
+        EXPECT_TRUE(load.WritableAtNotice) << "the user can mend the file while the message is up";
+    }
 }
 
 }  // namespace plomtest

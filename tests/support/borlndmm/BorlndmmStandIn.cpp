@@ -1,6 +1,7 @@
 // Test stand-in for the host's shared memory manager library: the three
 // allocator exports in its register convention, over a private heap, with
-// the bookkeeping tests need (live blocks, sizes, failing on demand).
+// the bookkeeping tests need (live blocks, sizes, failing on demand: from the
+// nth allocation on, once or for good, and the nth release).
 #include <windows.h>
 
 #include <type_traits>
@@ -10,24 +11,39 @@
 
 namespace {
 
+// Requests counted from the arming; fails the nth, and every later one when persistent.
+struct Countdown {
+    int from = 0;  // 0: off
+    bool persistent = false;
+    int seen = 0;
+    bool Take() {
+        if (from <= 0) return false;
+        ++seen;
+        return seen == from || (persistent && seen > from);
+    }
+};
+
 struct State {
     HANDLE heap = nullptr;
     CRITICAL_SECTION lock;
     std::unordered_map<const void*, int> live;  // block -> size
-    int failAllocationIn = 0;   // the nth allocation from now fails; 0: none
-    int failReleaseIn = 0;      // the nth release from now is refused; 0: none
-    long allocations = 0;       // requests for a new or resized block
+    Countdown allocations;      // from the nth allocation on, one or all fail
+    Countdown releases;         // the nth release from now is refused
+    int injected = 0;           // faults met since the last arming
+    long requests = 0;          // requests for a new or resized block
 };
 State* state;  // made at process attach, before any export can be called
+
+bool Fail(Countdown& c) {
+    if (!c.Take()) return false;
+    ++state->injected;
+    return true;
+}
 
 struct Guard {
     Guard() { EnterCriticalSection(&state->lock); }
     ~Guard() { LeaveCriticalSection(&state->lock); }
 };
-
-bool Countdown(int& n) {
-    return n > 0 && --n == 0;
-}
 
 }  // namespace
 
@@ -35,8 +51,8 @@ extern "C" {
 
 BORLNDMM_CALL void* SysGetMem(int size) {
     Guard g;
-    ++state->allocations;
-    if (size <= 0 || Countdown(state->failAllocationIn)) return nullptr;
+    ++state->requests;
+    if (size <= 0 || Fail(state->allocations)) return nullptr;
     void* p = HeapAlloc(state->heap, 0, static_cast<SIZE_T>(size));
     if (p) state->live[p] = size;
     return p;
@@ -46,7 +62,7 @@ BORLNDMM_CALL int SysFreeMem(void* block) {
     Guard g;
     auto it = state->live.find(block);
     if (it == state->live.end()) return 1;  // not ours, or released already
-    if (Countdown(state->failReleaseIn)) return 2;
+    if (Fail(state->releases)) return 2;
     state->live.erase(it);
     HeapFree(state->heap, 0, block);
     return 0;
@@ -54,9 +70,9 @@ BORLNDMM_CALL int SysFreeMem(void* block) {
 
 BORLNDMM_CALL void* SysReallocMem(void* block, int size) {
     Guard g;
-    ++state->allocations;
+    ++state->requests;
     auto it = state->live.find(block);
-    if (it == state->live.end() || size <= 0 || Countdown(state->failAllocationIn)) return nullptr;
+    if (it == state->live.end() || size <= 0 || Fail(state->allocations)) return nullptr;
     void* p = HeapReAlloc(state->heap, 0, block, static_cast<SIZE_T>(size));
     if (!p) return nullptr;
     state->live.erase(it);
@@ -82,17 +98,23 @@ int __stdcall StandInBlockSize(const void* block) {
 int __stdcall StandInIsLiveBlock(const void* block) {
     return StandInBlockSize(block) >= 0;
 }
-void __stdcall StandInFailNthAllocation(int n) {
+void __stdcall StandInFailNthAllocation(int n, int persistent) {
     Guard g;
-    state->failAllocationIn = n;
+    state->allocations = Countdown{n, persistent != 0, 0};
+    state->injected = 0;
 }
 void __stdcall StandInFailNthRelease(int n) {
     Guard g;
-    state->failReleaseIn = n;
+    state->releases = Countdown{n, false, 0};
+    state->injected = 0;
+}
+int __stdcall StandInInjectedFaults() {
+    Guard g;
+    return state->injected;
 }
 int __stdcall StandInAllocationCount() {
     Guard g;
-    return static_cast<int>(state->allocations);
+    return static_cast<int>(state->requests);
 }
 
 }  // extern "C"

@@ -17,9 +17,13 @@ struct BorlndmmStandIn {
     int(__stdcall* LiveBlocks)() = nullptr;
     int(__stdcall* BlockSize)(const void*) = nullptr;
     int(__stdcall* IsLiveBlock)(const void*) = nullptr;
-    void(__stdcall* FailNthAllocation)(int) = nullptr;   // 1 = the next one; 0 = off
+    // 1 = the next one; 0 = off. Persistent: that one and every later one.
+    void(__stdcall* FailAllocations)(int n, int persistent) = nullptr;
     void(__stdcall* FailNthRelease)(int) = nullptr;      // 1 = the next one; 0 = off
+    int(__stdcall* InjectedFaults)() = nullptr;           // since the last arming
     int(__stdcall* AllocationCount)() = nullptr;
+
+    void FailNthAllocation(int n, bool persistent = false) { FailAllocations(n, persistent ? 1 : 0); }
 
     // Loads borlndmm.dll from the program's search path; false when it or
     // one of its exports is missing.
@@ -32,11 +36,12 @@ struct BorlndmmStandIn {
         Bind(LiveBlocks, "StandInLiveBlocks");
         Bind(BlockSize, "StandInBlockSize");
         Bind(IsLiveBlock, "StandInIsLiveBlock");
-        Bind(FailNthAllocation, "StandInFailNthAllocation");
+        Bind(FailAllocations, "StandInFailNthAllocation");
         Bind(FailNthRelease, "StandInFailNthRelease");
+        Bind(InjectedFaults, "StandInInjectedFaults");
         Bind(AllocationCount, "StandInAllocationCount");
         return GetMem && FreeMem && ReallocMem && LiveBlocks && BlockSize && IsLiveBlock &&
-               FailNthAllocation && FailNthRelease && AllocationCount;
+               FailAllocations && FailNthRelease && InjectedFaults && AllocationCount;
     }
 
 private:

@@ -1,0 +1,81 @@
+// The system's file access, counted and failing on demand (FileIoProbe.h).
+#include <mutex>
+
+#include "platform/FileIoProbe.h"
+#include "platform/FileIoSystem.h"
+
+namespace {
+
+// Requests counted from the arming; fails the nth, and every later one when persistent.
+struct Countdown {
+    int32_t From = 0;  // 0: off
+    bool Persistent = false;
+    int32_t Seen = 0;
+    int32_t Code = 0;
+    int32_t Injected = 0;
+    bool Take() {
+        if (From <= 0) return false;
+        ++Seen;
+        const bool fail = Seen == From || (Persistent && Seen > From);
+        if (fail) ++Injected;
+        return fail;
+    }
+};
+
+struct State {
+    std::mutex Lock;
+    int32_t Open = 0;
+    Countdown Reads;
+    Countdown Closes;
+};
+State& state() {
+    static State* s = new State;  // never destroyed: outlives every static user
+    return *s;
+}
+
+}  // namespace
+
+int32_t FileOpenRead(const char* name, FileHandle& out) {
+    const int32_t code = SystemFileOpenRead(name, out);
+    std::lock_guard<std::mutex> g(state().Lock);
+    if (code == 0) ++state().Open;
+    return code;
+}
+
+int32_t FileRead(FileHandle file, void* buffer, int32_t size, int32_t& got) {
+    {
+        std::lock_guard<std::mutex> g(state().Lock);
+        if (state().Reads.Take()) {
+            got = 0;
+            return state().Reads.Code;
+        }
+    }
+    return SystemFileRead(file, buffer, size, got);
+}
+
+int32_t FileClose(FileHandle file) {
+    const int32_t code = SystemFileClose(file);
+    std::lock_guard<std::mutex> g(state().Lock);
+    --state().Open;
+    if (state().Closes.Take()) return state().Closes.Code;
+    return code;
+}
+
+namespace FileIoProbe {
+int32_t OpenFiles() {
+    std::lock_guard<std::mutex> g(state().Lock);
+    return state().Open;
+}
+void FailReadsFrom(int32_t n, int32_t code, bool persistent) {
+    std::lock_guard<std::mutex> g(state().Lock);
+    state().Reads = Countdown{n, persistent, 0, code, 0};
+}
+void FailNthClose(int32_t n, int32_t code) {
+    std::lock_guard<std::mutex> g(state().Lock);
+    state().Closes = Countdown{n, false, 0, code, 0};
+}
+int32_t InjectedFaults() {
+    std::lock_guard<std::mutex> g(state().Lock);
+    return state().Reads.Injected + state().Closes.Injected;
+}
+}  // namespace FileIoProbe
