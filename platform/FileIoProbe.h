@@ -15,6 +15,8 @@ void FailReadsFrom(int32_t n, int32_t code, bool persistent = false);
 // as the systems do. 0 turns failing off.
 void FailNthClose(int32_t n, int32_t code);
 // Reads failed on demand since the last FailReadsFrom, and closes since the
-// last FailNthClose.
+// last FailNthClose (n > 0; turning off keeps the count), and both.
+int32_t FailedReads();
+int32_t FailedCloses();
 int32_t InjectedFaults();
 }  // namespace FileIoProbe

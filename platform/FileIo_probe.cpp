@@ -68,11 +68,19 @@ int32_t OpenFiles() {
 }
 void FailReadsFrom(int32_t n, int32_t code, bool persistent) {
     std::lock_guard<std::mutex> g(state().Lock);
-    state().Reads = Countdown{n, persistent, 0, code, 0};
+    state().Reads = Countdown{n, persistent, 0, code, n > 0 ? 0 : state().Reads.Injected};
 }
 void FailNthClose(int32_t n, int32_t code) {
     std::lock_guard<std::mutex> g(state().Lock);
-    state().Closes = Countdown{n, false, 0, code, 0};
+    state().Closes = Countdown{n, false, 0, code, n > 0 ? 0 : state().Closes.Injected};
+}
+int32_t FailedReads() {
+    std::lock_guard<std::mutex> g(state().Lock);
+    return state().Reads.Injected;
+}
+int32_t FailedCloses() {
+    std::lock_guard<std::mutex> g(state().Lock);
+    return state().Closes.Injected;
 }
 int32_t InjectedFaults() {
     std::lock_guard<std::mutex> g(state().Lock);

@@ -13,9 +13,10 @@ bool IsLiveBlock(const void* p);
 void FailNthAllocation(int32_t n, bool persistent = false);
 // The nth release from now is refused (the block stays live); 0 turns it off.
 void FailNthRelease(int32_t n);
-// Requests failed and releases refused on demand since the last
-// FailNthAllocation or FailNthRelease.
+// Requests failed and releases refused on demand since the last arming
+// (FailNthAllocation or FailNthRelease with n > 0; turning off keeps the count).
 int32_t InjectedFaults();
+void ReleaseRefusedBlocks();        // the blocks kept by refused releases, released now
 int32_t AllocationCount();          // requests that reached the allocator so far
 // Requests for more than maxBytes fail, as an exhausted allocator would; 0 lifts the limit.
 void LimitBlockSize(int32_t maxBytes);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/SharedMem.h"
 #include "platform/SharedMemProbe.h"
@@ -27,6 +28,7 @@ struct Registry {
     Countdown allocations;
     Countdown releases;
     int32_t injected = 0;
+    std::vector<const void*> refused;  // blocks whose release was refused
     int32_t requests = 0;
     int32_t maxBytes = 0;  // 0: no limit
     int64_t liveBytes = 0;
@@ -71,6 +73,7 @@ int32_t SharedFreeMem(void* block) {
     if (it == r.live.end()) return 1;
     if (r.releases.take()) {
         ++r.injected;
+        r.refused.push_back(block);
         return 2;
     }
     addLive(r, -it->second);
@@ -106,16 +109,28 @@ bool IsLiveBlock(const void* p) { return BlockSize(p) >= 0; }
 void FailNthAllocation(int32_t n, bool persistent) {
     std::lock_guard<std::mutex> g(registry().lock);
     registry().allocations = Countdown{n, persistent, 0};
-    registry().injected = 0;
+    if (n > 0) registry().injected = 0;
 }
 void FailNthRelease(int32_t n) {
     std::lock_guard<std::mutex> g(registry().lock);
     registry().releases = Countdown{n, false, 0};
-    registry().injected = 0;
+    if (n > 0) registry().injected = 0;
 }
 int32_t InjectedFaults() {
     std::lock_guard<std::mutex> g(registry().lock);
     return registry().injected;
+}
+void ReleaseRefusedBlocks() {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> g(r.lock);
+    for (const void* block : r.refused) {
+        auto it = r.live.find(block);
+        if (it == r.live.end()) continue;
+        addLive(r, -it->second);
+        r.live.erase(it);
+        std::free(const_cast<void*>(block));
+    }
+    r.refused.clear();
 }
 void LimitBlockSize(int32_t maxBytes) {
     std::lock_guard<std::mutex> g(registry().lock);

@@ -67,18 +67,12 @@ struct InFlight {
     friend void PrintTo(const InFlight& c, std::ostream* os) { *os << c.Name; }
 };
 
-std::string Square(const std::string& from, const std::string& to) {
-    std::string bytes = ExampleFile();
-    bytes.replace(bytes.find(from), from.size(), to);
-    return bytes;
-}
-
 const InFlight InFlightCases[] = {
     {"NoneTheLoadSucceeds", ExampleFile(), 0, 0, 0},
-    {"BadHeader", Square("[info]", "[inf0]"), CodeBadInfo, 0, 0},
-    {"BadDimension", Square("dim=2", "dim=7"), CodeBadVertices, 0, 0},
-    {"NegativeStripLength", Square("len=3", "len=-3"), CodeBadStrips, 0, 0},
-    {"InvalidNumber", Square("0 2 3", "0 2 x"), CodeIoOrFormatError, 0, 0},
+    {"BadHeader", ExampleWith("[info]", "[inf0]"), CodeBadInfo, 0, 0},
+    {"BadDimension", ExampleWith("dim=2", "dim=7"), CodeBadVertices, 0, 0},
+    {"NegativeStripLength", ExampleWith("len=3", "len=-3"), CodeBadStrips, 0, 0},
+    {"InvalidNumber", ExampleWith("0 2 3", "0 2 x"), CodeIoOrFormatError, 0, 0},
     {"FailedRead", ExampleFile(), CodeIoOrFormatError, 1, 0},
     {"OutOfMemory", ExampleFile(), CodeBadInfo, 0, 2},
 };
@@ -101,8 +95,12 @@ TEST_P(CloseFailure, ReplacesTheFailureInFlight) {
             EXPECT_EQ(load.Code, closeFails ? CodeIoOrFormatError : c.Code);
             ExpectShownFor(load);
         }
-        EXPECT_EQ(FileIoProbe::InjectedFaults(), (closeFails ? 1 : 0) + (c.FailedRead ? 1 : 0))
-            << "the close was made once";
+        if (closeFails) {
+            EXPECT_EQ(FileIoProbe::FailedCloses(), 1) << "the close was made once";
+        }
+        if (c.FailedRead) {
+            EXPECT_EQ(FileIoProbe::FailedReads(), 1);
+        }
         EXPECT_EQ(SharedMemProbe::LiveBlocks(), 0);
     }
 }

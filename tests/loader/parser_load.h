@@ -110,6 +110,13 @@ inline std::string ExampleFile() {
     });
 }
 
+// The example with its first `from` replaced by `to`.
+inline std::string ExampleWith(const std::string& from, const std::string& to) {
+    std::string bytes = ExampleFile();
+    bytes.replace(bytes.find(from), from.size(), to);
+    return bytes;
+}
+
 // The words the user must see for each code of a load (none for CodeOk),
 // spelt out as the user reads them.
 inline const char* ExpectedNotice(int32_t code) {

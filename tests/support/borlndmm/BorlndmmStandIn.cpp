@@ -29,7 +29,7 @@ struct State {
     std::unordered_map<const void*, int> live;  // block -> size
     Countdown allocations;      // from the nth allocation on, one or all fail
     Countdown releases;         // the nth release from now is refused
-    int injected = 0;           // faults met since the last arming
+    int injected = 0;           // faults met since the last arming (n > 0)
     long requests = 0;          // requests for a new or resized block
 };
 State* state;  // made at process attach, before any export can be called
@@ -101,12 +101,12 @@ int __stdcall StandInIsLiveBlock(const void* block) {
 void __stdcall StandInFailNthAllocation(int n, int persistent) {
     Guard g;
     state->allocations = Countdown{n, persistent != 0, 0};
-    state->injected = 0;
+    if (n > 0) state->injected = 0;
 }
 void __stdcall StandInFailNthRelease(int n) {
     Guard g;
     state->releases = Countdown{n, false, 0};
-    state->injected = 0;
+    if (n > 0) state->injected = 0;
 }
 int __stdcall StandInInjectedFaults() {
     Guard g;
