@@ -13,8 +13,12 @@
 #include "BorlndmmStandIn.h"
 #include "ModuleLibrary.h"
 #include "platform/FpuControl.h"
+#include "tests/support/FaultSweep.h"
 
 namespace {
+
+using plomtest::FaultMode;
+using plomtest::SweepFaults;
 
 BorlndmmStandIn& Mm() {
     static BorlndmmStandIn* mm = [] {
@@ -163,23 +167,27 @@ TEST_F(Frame, FreeReleasesExtraBlocksOfOutputEntries) {
     EXPECT_EQ(Mm().LiveBlocks(), before);
 }
 
+// The list's seven blocks, each made to fail once and from then on.
 TEST_F(Frame, ExhaustedAllocatorAtEachBlockGivesNilAndLeaksNothing) {
     const int before = Mm().LiveBlocks();
-    for (int n = 1; n <= 7; ++n) {
-        Mm().FailNthAllocation(n);
-        EXPECT_EQ(module.Get_Modules(), nullptr) << "allocation " << n;
-        EXPECT_EQ(Mm().LiveBlocks(), before) << "allocation " << n;
-        Mm().FailNthAllocation(0);
-    }
-    Mm().FailNthAllocation(8);  // the eighth is never asked for
-    TDllDescr* d = module.Get_Modules();
-    Mm().FailNthAllocation(0);
-    ASSERT_NE(d, nullptr);
-    TTypeList* inputs = d->Modules[0].Inputs;
-    module.Free_DLL_Descr(d);
-    Mm().FreeMem(inputs);
-    Mm().FreeMem(d);
-    EXPECT_EQ(Mm().LiveBlocks(), before);
+    SweepFaults([](int n, FaultMode mode) { Mm().FailNthAllocation(n, mode == FaultMode::Persistent); },
+                [&](int n, FaultMode) {
+                    TDllDescr* d = module.Get_Modules();
+                    const bool faulted = Mm().InjectedFaults() > 0;
+                    Mm().FailNthAllocation(0);
+                    if (faulted) {
+                        EXPECT_EQ(d, nullptr);
+                    } else {
+                        ASSERT_NE(d, nullptr);
+                        EXPECT_EQ(n, 8) << "the list takes seven blocks";
+                        TTypeList* inputs = d->Modules[0].Inputs;
+                        module.Free_DLL_Descr(d);
+                        Mm().FreeMem(inputs);
+                        Mm().FreeMem(d);
+                    }
+                    EXPECT_EQ(Mm().LiveBlocks(), before);
+                },
+                [] { return Mm().InjectedFaults(); });
 }
 
 // A block the allocator refuses does not stop the release of the others.

@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,8 +18,11 @@
 #include "WindowWatch.h"
 #include "contract/vexo_host.h"
 #include "platform/FpuControl.h"
+#include "tests/support/FaultSweep.h"
 
 using namespace windriver;
+using plomtest::FaultMode;
+using plomtest::SweepFaults;
 
 namespace {
 
@@ -388,22 +393,37 @@ TEST_F(Protocol, ResultListOrItemMissingIsReportedAndTheModelStaysCurrent) {
     EXPECT_EQ(Mm().LiveBlocks(), baseline);
 }
 
-// Every allocation of a run made to fail in turn: one report, nil, and after
-// PLOMLoader_FREE_DATA nothing is left.
+// Every allocation of a run made to fail in turn, once and from then on:
+// one report, nil, and after PLOMLoader_FREE_DATA nothing is left.
+// The one exception: the bug alert for a missing result item needs memory of
+// its own, so with none left from the item on the run ends without it.
 TEST_F(Protocol, EveryFailedAllocationOfARunIsReportedAndLeaksNothing) {
     TSetupData* setup = HostSetupData(Good);
     const int k = AllocationsOfARun(module, setup);
     ASSERT_GT(k, 2);
-    for (int n = 1; n <= k; ++n) {
-        SCOPED_TRACE("allocation " + std::to_string(n));
-        Mm().FailNthAllocation(n);
-        WindowWatch watch;
-        EXPECT_EQ(module.MainModuleFunc(setup, nullptr, nullptr), nullptr);
-        EXPECT_EQ(watch.Stop().size(), 1u);
-        Mm().FailNthAllocation(0);
-        module.FreeData(nullptr);
-        EXPECT_EQ(Mm().LiveBlocks(), baseline + 2) << "only the host's setup data";
-    }
+    SweepFaults([](int n, FaultMode mode) { Mm().FailNthAllocation(n, mode == FaultMode::Persistent); },
+                [&](int n, FaultMode mode) {
+                    WindowWatch watch;
+                    TDataList* list = module.MainModuleFunc(setup, nullptr, nullptr);
+                    const size_t shown = watch.Stop().size();
+                    const bool faulted = Mm().InjectedFaults() > 0;
+                    Mm().FailNthAllocation(0);
+                    if (faulted) {
+                        EXPECT_EQ(list, nullptr);
+                        if (mode == FaultMode::Persistent && n == k) {
+                            EXPECT_LE(shown, 1u);
+                        } else {
+                            EXPECT_EQ(shown, 1u);
+                        }
+                    } else {
+                        ASSERT_NE(list, nullptr);
+                        EXPECT_EQ(shown, 0u);
+                        ReleaseResult(list);
+                    }
+                    module.FreeData(nullptr);
+                    EXPECT_EQ(Mm().LiveBlocks(), baseline + 2) << "only the host's setup data";
+                },
+                [] { return Mm().InjectedFaults(); });
     ReleaseHostSetupData(setup);
 }
 
@@ -423,6 +443,108 @@ TEST_F(Protocol, RefusedReleaseOfTheModelIsReportedAndDropsIt) {
     ReleaseResult(list);
     ReleaseHostSetupData(setup);
 }
+
+// The code whose words a status box shows, told apart exactly; -1 for none.
+int32_t ShownCode(const SeenWindow& box) {
+    static const struct {
+        int32_t Code;
+        const char* Text;
+    } texts[] = {
+        {3, "Memory error"},
+        {21, "File format error"},
+        {22, "File format error.\r\nBad [INFO]."},
+        {23, "File format error.\r\nBad [VERTICES]."},
+        {24, "File format error.\r\nBad [VERTICES' NORMALS]."},
+        {25, "File format error.\r\nBad [TRIANGLES]."},
+        {26, "File format error.\r\nBad [STRIPS]."},
+        {999, "Unknown error"},
+    };
+    for (const auto& t : texts)
+        for (const std::string& shown : box.Texts)
+            if (shown == t.Text) return t.Code;
+    return -1;
+}
+
+// How far a failed run got: its own memory error first, then the stages in
+// the order of the file, then a failing read or number.
+int Reach(int32_t code) {
+    return code == 3 ? 0 : code == 21 ? 30 : code;
+}
+
+// A file that fails at one stage: the example with one text replaced.
+struct StageFailure {
+    const char* Name;
+    const char* From;
+    const char* To;
+    int32_t Code;
+    friend void PrintTo(const StageFailure& c, std::ostream* os) { *os << c.Name; }
+};
+
+class ExhaustedAllocator : public Protocol, public testing::WithParamInterface<StageFailure> {
+protected:
+    static void SetUpTestSuite() {
+        Protocol::SetUpTestSuite();
+        // Read before any test changes folder: the path is the build's own.
+        std::ifstream in(PLOM_EXAMPLE_FILE, std::ios::binary);
+        Example() = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static std::string& Example() {
+        static std::string bytes;
+        return bytes;
+    }
+};
+
+// With the allocator empty from the nth request on, for every n, a run that
+// fails shows the code of its first failure: the run's own memory error, the
+// stage in progress when the memory ran out, or else the file's own failure,
+// whose raising needs no memory. Never the unknown error.
+// DISABLED until raising a failure needs no block: today a format or range
+// failure whose message cannot be allocated shows the unknown error.
+TEST_P(ExhaustedAllocator, DISABLED_EveryRunShowsTheCodeOfItsFirstFailure) {
+    const StageFailure& c = GetParam();
+    std::string bytes = Example();
+    ASSERT_NE(bytes.find(c.From), std::string::npos) << "the example holds " << c.From;
+    bytes.replace(bytes.find(c.From), std::strlen(c.From), c.To);
+    const std::string path = Dir + "\\" + c.Name + ".plom";
+    WriteFile(path, bytes.c_str());
+    TSetupData* setup = HostSetupData(path);
+    int reached = -1;
+    SweepFaults([](int n, FaultMode mode) { Mm().FailNthAllocation(n, mode == FaultMode::Persistent); },
+                [&](int n, FaultMode) {
+                    if (n == 1) reached = -1;
+                    WindowWatch watch;
+                    EXPECT_EQ(module.MainModuleFunc(setup, nullptr, nullptr), nullptr);
+                    const std::vector<SeenWindow> seen = watch.Stop();
+                    const bool faulted = Mm().InjectedFaults() > 0;
+                    Mm().FailNthAllocation(0);
+                    module.FreeData(nullptr);
+                    EXPECT_EQ(Mm().LiveBlocks(), baseline + 2) << "only the host's setup data";
+                    ASSERT_EQ(seen.size(), 1u);
+                    ASSERT_EQ(seen[0].Caption, StatusCaption);
+                    const int32_t code = ShownCode(seen[0]);
+                    ASSERT_NE(code, 999) << "the unknown error";
+                    if (!faulted) {
+                        EXPECT_EQ(code, c.Code) << "the file's own failure";
+                        return;
+                    }
+                    const int32_t lastStage = c.Code == 21 ? 26 : c.Code;
+                    EXPECT_TRUE(code == 3 || code == c.Code || (code >= 22 && code <= lastStage)) << "code " << code;
+                    EXPECT_GE(Reach(code), reached) << "the first failure moves on with n";
+                    reached = Reach(code);
+                },
+                [] { return Mm().InjectedFaults(); });
+    ReleaseHostSetupData(setup);
+    EXPECT_EQ(Mm().LiveBlocks(), baseline);
+}
+
+const StageFailure StageFailures[] = {
+    {"BadHeader", "[info]", "[inf0]", 22},
+    {"BadDimension", "dim=2", "dim=7", 23},
+    {"NegativeStripLength", "len=3", "len=-3", 26},
+    {"InvalidNumber", "0 2 3", "0 2 x", 21},
+};
+INSTANTIATE_TEST_SUITE_P(Stages, ExhaustedAllocator, testing::ValuesIn(StageFailures),
+                         [](const testing::TestParamInfo<StageFailure>& info) { return std::string(info.param.Name); });
 
 }  // namespace
 
