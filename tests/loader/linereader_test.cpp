@@ -6,16 +6,21 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "loader/LineReader.h"
+#include "loader/MemorySource.h"
 #include "loader/RealConversion.h"
+#include "platform/FileIoProbe.h"
 #include "platform/SharedMemProbe.h"
 #include "tests/loader/PlainRealConversion.h"
+#include "tests/loader/case_name.h"
 #include "tests/loader/parser_fixture.h"
+#include "tests/support/FaultSource.h"
 
 namespace {
 
@@ -122,16 +127,120 @@ const ReadCase ReadCases[] = {
     {"bytes 128..255 are ordinary line bytes", "\x80\xff\r\n", "L", "L\"<80><FF>\""},
 };
 
+// Each fixture from a file and from memory, at every block size.
+enum class Source { File, Memory };
+using ReadParam = std::tuple<size_t, int32_t, Source>;
+class ReaderCase : public testing::TestWithParam<ReadParam> {};
+
+TEST_P(ReaderCase, ReadsAsScripted) {
+    const ReadCase& c = ReadCases[std::get<0>(GetParam())];
+    FixtureFile file(c.bytes);  // outlives the reader, which may hold it open
+    TMemorySource memory(c.bytes.data(), c.bytes.size());
+    TLineReader reader(std::get<1>(GetParam()));
+    if (std::get<2>(GetParam()) == Source::Memory) reader.Open(memory);
+    else reader.Open(file.Path());
+    ASSERT_EQ(reader.PendingCode(), 0);
+    EXPECT_EQ(RunScript(reader, c.script), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, ReaderCase,
+                         testing::Combine(testing::Range<size_t>(0, std::size(ReadCases)),
+                                          testing::ValuesIn(BlockSizes),
+                                          testing::Values(Source::File, Source::Memory)),
+                         [](const testing::TestParamInfo<ReadParam>& info) {
+                             return plomtest::CaseName(ReadCases[std::get<0>(info.param)].what) + "_Block" +
+                                    std::to_string(std::get<1>(info.param)) +
+                                    (std::get<2>(info.param) == Source::File ? "_File" : "_Memory");
+                         });
+
 class ReaderAtBlockSize : public testing::TestWithParam<int32_t> {};
 
-TEST_P(ReaderAtBlockSize, ReadsEveryFixtureAlike) {
-    for (const ReadCase& c : ReadCases) {
-        FixtureFile file(c.bytes);
+// Reads that fail: the token or line ends as at the end of the text, the
+// code waits for CheckIo, and the reads after a transient failure go on
+// with the bytes the failed read left unread.
+TEST_P(ReaderAtBlockSize, FailingReadsOfTheSource) {
+    const std::string bytes = "12 34\r\n56";
+    const struct {
+        const char* what;
+        int32_t from;
+        bool persistent;
+        const char* expected;
+    } cases[] = {
+        // Nothing was read: the first number meets the end, the rest follow.
+        {"the first read", 1, false, "I0 I12 I34 C77 C0 A0"},
+        {"every read from the first on", 1, true, "I0 I0 I0 C77 C0 A1"},
+        // The read that would have found the end: the last number ends there.
+        {"the last read", 0, false, "I12 I34 I56 C77 C0 A1"},
+    };
+    int32_t reads = 0;
+    {
+        TMemorySource memory(bytes.data(), bytes.size());
+        TFaultSource counting(memory);
         TLineReader reader(GetParam());
-        reader.Open(file.Path());
-        ASSERT_EQ(reader.PendingCode(), 0) << c.what;
-        EXPECT_EQ(RunScript(reader, c.script), c.expected) << c.what;
+        reader.Open(counting);
+        RunScript(reader, "I I I A");
+        reads = counting.Reads();
     }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMemorySource memory(bytes.data(), bytes.size());
+        TFaultSource faulty(memory);
+        faulty.FailReadsFrom(c.from > 0 ? c.from : reads, 77, c.persistent);
+        TLineReader reader(GetParam());
+        reader.Open(faulty);
+        EXPECT_EQ(RunScript(reader, "I I I C C A"), c.expected);
+        EXPECT_GE(faulty.InjectedFaults(), 1);
+    }
+}
+
+// The source is closed once: by Close (its failure pending like any other),
+// by a second Open (recording nothing) or by the reader's end.
+TEST(ReaderSource, ClosedOnceWhicheverWayTheReadingEnds) {
+    const std::string bytes = "7";
+    TMemorySource first(bytes.data(), bytes.size()), second(bytes.data(), bytes.size());
+    TFaultSource failing(first);
+    failing.FailClose(9);
+    {
+        TLineReader reader;
+        reader.Open(failing);
+        EXPECT_EQ(RunScript(reader, "I X P C X C"), "I7 X P9 C9 X C103");
+        EXPECT_EQ(failing.Closes(), 1);
+
+        TMemorySource third(bytes.data(), bytes.size());
+        reader.Open(third);
+        reader.Open(second);
+        EXPECT_EQ(third.Closes(), 1);
+        EXPECT_EQ(reader.PendingCode(), 0) << "a second Open records nothing";
+        EXPECT_EQ(RunScript(reader, "I"), "I7");
+    }
+    EXPECT_EQ(second.Closes(), 1) << "closed by the reader's end";
+    EXPECT_EQ(failing.Closes(), 1);
+}
+
+TEST(ReaderOpen, SecondOpenClosesTheFirstFile) {
+    FixtureFile a("1"), b("2");
+    TLineReader reader;
+    reader.Open(a.Path());
+    reader.Open(b.Path());
+    EXPECT_EQ(FileIoProbe::OpenFiles(), 1);
+    EXPECT_EQ(reader.PendingCode(), 0);
+    EXPECT_EQ(reader.ReadInteger(), 2);
+    reader.Close();
+    EXPECT_EQ(FileIoProbe::OpenFiles(), 0);
+}
+
+TEST_P(ReaderAtBlockSize, PositionCountsTheBytesConsumed) {
+    const std::string bytes = "ab\r\ncd 12\r\n";
+    TMemorySource memory(bytes.data(), bytes.size());
+    TLineReader reader(GetParam());
+    reader.Open(memory);
+    EXPECT_EQ(reader.Position(), 0);
+    RunScript(reader, "L S");
+    EXPECT_EQ(reader.Position(), 4);
+    RunScript(reader, "F2 I");
+    EXPECT_EQ(reader.Position(), 9);  // the CR after the number stays unread
+    RunScript(reader, "S A");
+    EXPECT_EQ(reader.Position(), 11);
 }
 
 // The integer and real tokens of the format, each on a line of its own.

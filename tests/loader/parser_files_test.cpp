@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "tests/loader/case_name.h"
 #include "tests/loader/parser_load.h"
 
 namespace {
@@ -255,17 +256,23 @@ const std::vector<FileCase>& Cases() {
     return cases;
 }
 
-TEST(ParserFiles, EveryCaseAtEveryBlockSize) {
-    for (const FileCase& c : Cases()) {
-        for (int32_t block : {1, 128, TLineReader::DefaultBlockSize}) {
-            SCOPED_TRACE(std::string(c.Name) + ", block " + std::to_string(block));
-            Load load(c.Bytes, block);
-            EXPECT_EQ(load.Code, c.Code);
-            ExpectShownFor(load);
-            if (c.Expect) c.Expect(load.M());
-        }
-    }
+class ParserFileCase : public testing::TestWithParam<std::tuple<size_t, int32_t>> {};
+
+TEST_P(ParserFileCase, LoadsAsExpected) {
+    const FileCase& c = Cases()[std::get<0>(GetParam())];
+    Load load(c.Bytes, std::get<1>(GetParam()));
+    EXPECT_EQ(load.Code, c.Code);
+    ExpectShownFor(load);
+    if (c.Expect) c.Expect(load.M());
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, ParserFileCase,
+                         testing::Combine(testing::Range<size_t>(0, Cases().size()),
+                                          testing::Values(1, 128, TLineReader::DefaultBlockSize)),
+                         [](const testing::TestParamInfo<std::tuple<size_t, int32_t>>& info) {
+                             return CaseName(Cases()[std::get<0>(info.param)].Name) + "_Block" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 // The example of the format, every field of the model.
 TEST(ParserFiles, ExampleFileInFull) {
