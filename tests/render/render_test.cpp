@@ -432,7 +432,7 @@ TEST(RenderPng, TheFileHoldsTheDrawnPixels) {
     EXPECT_EQ(channels, 3);
     EXPECT_TRUE(std::equal(image.Rgb.begin(), image.Rgb.end(), pixels));
     stbi_image_free(pixels);
-    std::remove(path.c_str());
+    EXPECT_EQ(std::remove(path.c_str()), 0) << "the picture is closed once written";
 }
 
 TEST(RenderOptions, CommandLineWords) {
