@@ -13,13 +13,17 @@ namespace {
 
 class OpenFilesCheck : public testing::EmptyTestEventListener {
 public:
+    void OnTestStart(const testing::TestInfo&) override { before_ = FileIoProbe::OpenFiles(); }
     void OnTestEnd(const testing::TestInfo& test) override {
-        const int32_t open = FileIoProbe::OpenFiles();
-        if (open == 0) return;
-        std::fprintf(stderr, "%s.%s left %d file(s) open\n", test.test_suite_name(), test.name(), open);
+        const int32_t left = FileIoProbe::OpenFiles() - before_;
+        if (left == 0) return;
+        std::fprintf(stderr, "%s.%s left %d file(s) open\n", test.test_suite_name(), test.name(), left);
         failed = true;
     }
     bool failed = false;
+
+private:
+    int32_t before_ = 0;
 };
 
 }  // namespace
