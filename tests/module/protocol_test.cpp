@@ -535,6 +535,7 @@ TEST_P(ExhaustedAllocator, DISABLED_EveryRunShowsTheCodeOfItsFirstFailure) {
                 [] { return Mm().InjectedFaults(); });
     ReleaseHostSetupData(setup);
     EXPECT_EQ(Mm().LiveBlocks(), baseline);
+    EXPECT_TRUE(DeleteFileA(path.c_str())) << "the module closed the file, error " << GetLastError();
 }
 
 const StageFailure StageFailures[] = {
