@@ -16,6 +16,7 @@
 #include "BorlndmmStandIn.h"
 #include "ModuleLibrary.h"
 #include "WindowWatch.h"
+#include "contract/ResultCodes.h"
 #include "contract/vexo_host.h"
 #include "platform/FpuControl.h"
 #include "tests/support/FaultSweep.h"
@@ -450,14 +451,14 @@ int32_t ShownCode(const SeenWindow& box) {
         int32_t Code;
         const char* Text;
     } texts[] = {
-        {3, "Memory error"},
-        {21, "File format error"},
-        {22, "File format error.\r\nBad [INFO]."},
-        {23, "File format error.\r\nBad [VERTICES]."},
-        {24, "File format error.\r\nBad [VERTICES' NORMALS]."},
-        {25, "File format error.\r\nBad [TRIANGLES]."},
-        {26, "File format error.\r\nBad [STRIPS]."},
-        {999, "Unknown error"},
+        {CodeMemoryError, "Memory error"},
+        {CodeIoOrFormatError, "File format error"},
+        {CodeBadInfo, "File format error.\r\nBad [INFO]."},
+        {CodeBadVertices, "File format error.\r\nBad [VERTICES]."},
+        {CodeBadNormals, "File format error.\r\nBad [VERTICES' NORMALS]."},
+        {CodeBadTriangles, "File format error.\r\nBad [TRIANGLES]."},
+        {CodeBadStrips, "File format error.\r\nBad [STRIPS]."},
+        {CodeUnknownError, "Unknown error"},
     };
     for (const auto& t : texts)
         for (const std::string& shown : box.Texts)
@@ -468,7 +469,7 @@ int32_t ShownCode(const SeenWindow& box) {
 // How far a failed run got: its own memory error first, then the stages in
 // the order of the file, then a failing read or number.
 int Reach(int32_t code) {
-    return code == 3 ? 0 : code == 21 ? 30 : code;
+    return code == CodeMemoryError ? 0 : code == CodeIoOrFormatError ? CodeBadStrips + 1 : code;
 }
 
 // A file that fails at one stage: the example with one text replaced.
@@ -498,9 +499,7 @@ protected:
 // fails shows the code of its first failure: the run's own memory error, the
 // stage in progress when the memory ran out, or else the file's own failure,
 // whose raising needs no memory. Never the unknown error.
-// DISABLED until raising a failure needs no block: today a format or range
-// failure whose message cannot be allocated shows the unknown error.
-TEST_P(ExhaustedAllocator, DISABLED_EveryRunShowsTheCodeOfItsFirstFailure) {
+TEST_P(ExhaustedAllocator, EveryRunShowsTheCodeOfItsFirstFailure) {
     const StageFailure& c = GetParam();
     std::string bytes = Example();
     ASSERT_NE(bytes.find(c.From), std::string::npos) << "the example holds " << c.From;
@@ -522,13 +521,14 @@ TEST_P(ExhaustedAllocator, DISABLED_EveryRunShowsTheCodeOfItsFirstFailure) {
                     ASSERT_EQ(seen.size(), 1u);
                     ASSERT_EQ(seen[0].Caption, StatusCaption);
                     const int32_t code = ShownCode(seen[0]);
-                    ASSERT_NE(code, 999) << "the unknown error";
+                    ASSERT_NE(code, CodeUnknownError) << "the unknown error";
                     if (!faulted) {
                         EXPECT_EQ(code, c.Code) << "the file's own failure";
                         return;
                     }
-                    const int32_t lastStage = c.Code == 21 ? 26 : c.Code;
-                    EXPECT_TRUE(code == 3 || code == c.Code || (code >= 22 && code <= lastStage)) << "code " << code;
+                    const int32_t lastStage = c.Code == CodeIoOrFormatError ? CodeBadStrips : c.Code;
+                    EXPECT_TRUE(code == CodeMemoryError || code == c.Code || (code >= CodeBadInfo && code <= lastStage))
+                        << "code " << code;
                     EXPECT_GE(Reach(code), reached) << "the first failure moves on with n";
                     reached = Reach(code);
                 },
@@ -539,10 +539,10 @@ TEST_P(ExhaustedAllocator, DISABLED_EveryRunShowsTheCodeOfItsFirstFailure) {
 }
 
 const StageFailure StageFailures[] = {
-    {"BadHeader", "[info]", "[inf0]", 22},
-    {"BadDimension", "dim=2", "dim=7", 23},
-    {"NegativeStripLength", "len=3", "len=-3", 26},
-    {"InvalidNumber", "0 2 3", "0 2 x", 21},
+    {"BadHeader", "[info]", "[inf0]", CodeBadInfo},
+    {"BadDimension", "dim=2", "dim=7", CodeBadVertices},
+    {"NegativeStripLength", "len=3", "len=-3", CodeBadStrips},
+    {"InvalidNumber", "0 2 3", "0 2 x", CodeIoOrFormatError},
 };
 INSTANTIATE_TEST_SUITE_P(Stages, ExhaustedAllocator, testing::ValuesIn(StageFailures),
                          [](const testing::TestParamInfo<StageFailure>& info) { return std::string(info.param.Name); });
