@@ -50,7 +50,7 @@ void TLineReader::Open(std::string_view name) {
 
     const int32_t code = fileSource_.Open(name_);
     if (code != 0) {
-        pending_ = code;
+        Record(code, TFailureSite::Open, 0);
         return;
     }
     source_ = &fileSource_;
@@ -64,19 +64,20 @@ void TLineReader::Open(TByteSource& source) {
 
 void TLineReader::Close() {
     if (!source_) {
-        pending_ = IoFileNotOpen;
+        Record(IoFileNotOpen, TFailureSite::NotOpen, Position());
         return;
     }
     TByteSource* source = source_;
     source_ = nullptr;
+    blockStart_ += next_;
     next_ = count_ = 0;
     const int32_t code = source->Close();
-    if (code != 0) pending_ = code;
+    if (code != 0) Record(code, TFailureSite::Close, Position());
 }
 
 int TLineReader::Refill() {
     if (!source_) {
-        pending_ = IoNotOpenForInput;
+        Record(IoNotOpenForInput, TFailureSite::NotOpen, Position());
         return EndOfText;
     }
     if (fileEnded_) return EndOfText;
@@ -86,7 +87,7 @@ int TLineReader::Refill() {
     next_ = 0;
     if (code != 0) {
         count_ = 0;
-        pending_ = code;
+        Record(code, TFailureSite::Read, blockStart_);
         return EndOfText;
     }
     count_ = got;
@@ -161,7 +162,10 @@ int32_t TLineReader::CollectToken(char* token, int32_t capacity) {
 }
 
 int32_t TLineReader::ReadInteger() {
-    if (!SkipBlanks()) return 0;
+    if (!SkipBlanks()) {
+        ++endReads_;
+        return 0;
+    }
     // Most tokens end inside the block: converted in place.
     const char* start = Unread();
     const char* end = start;
@@ -173,14 +177,17 @@ int32_t TLineReader::ReadInteger() {
     char token[IntegerTokenSize];
     const int32_t length = CollectToken(token, IntegerTokenSize);
     if (!ConvertIntegerToken(token, length, value)) {
-        pending_ = IoInvalidNumber;
+        Record(IoInvalidNumber, TFailureSite::Integer, Position() - length);
         return 0;
     }
     return value;
 }
 
 long double TLineReader::ReadReal() {
-    if (!SkipBlanks()) return 0.0L;
+    if (!SkipBlanks()) {
+        ++endReads_;
+        return 0.0L;
+    }
     // As for integers: in place when the token ends inside the block.
     const char* start = Unread();
     const char* end = start;
@@ -192,7 +199,7 @@ long double TLineReader::ReadReal() {
     char token[RealTokenSize];
     const int32_t length = CollectToken(token, RealTokenSize);
     if (!ConvertRealToken(token, length, value)) {
-        pending_ = IoInvalidNumber;
+        Record(IoInvalidNumber, TFailureSite::Real, Position() - length);
         return 0.0L;
     }
     return value;

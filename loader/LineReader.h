@@ -51,6 +51,15 @@ public:
     // Bytes consumed since Open.
     int64_t Position() const { return blockStart_ + next_; }
 
+    // For tools that say where a load failed; none of it is read per byte.
+    // Which read recorded the pending code, and the byte it concerns (the
+    // token's first byte, the block that failed to read).
+    enum class TFailureSite : uint8_t { None, Open, Read, Close, NotOpen, Integer, Real };
+    TFailureSite FailureSite() const { return failureSite_; }
+    int64_t FailureOffset() const { return failureOffset_; }
+    // Number reads that met the end of the text and gave 0.
+    int64_t EndReads() const { return endReads_; }
+
 private:
     static constexpr int EndOfText = 26;
 
@@ -81,6 +90,14 @@ private:
     int64_t blockStart_ = 0;        // bytes before the block, kept by Refill
     char name_[MaxNameLength + 1] = {};
     int32_t pending_ = 0;
+    int64_t endReads_ = 0;
+    TFailureSite failureSite_ = TFailureSite::None;
+    int64_t failureOffset_ = -1;
+    void Record(int32_t code, TFailureSite site, int64_t offset) {
+        pending_ = code;
+        failureSite_ = site;
+        failureOffset_ = offset;
+    }
 };
 
 // 0 when the texts are equal ignoring the case of a to z only; otherwise the

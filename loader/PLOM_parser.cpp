@@ -47,7 +47,8 @@ float Middle(float low, float high) {
 // failure yields.
 class TPlomLoader {
 public:
-    TPlomLoader(TTriStrips& model, int32_t blockSize) : reader_(blockSize), model_(model) {}
+    TPlomLoader(TTriStrips& model, int32_t blockSize, TLoadReport* report)
+        : reader_(blockSize), model_(model), report_(report) {}
 
     // Opened by name through the reader's file source, or from a source the
     // caller opened; closed again on every way out once it is open.
@@ -62,22 +63,42 @@ private:
     template <class OpenStep>
     int32_t Load(OpenStep open);
     void ReadHeader();
-    void ReadTextValue(AText& field);
-    void ReadCountValue(int32_t& count);
+    void ReadTextValue(AText& field, TLoadItem item);
+    void ReadCountValue(int32_t& count, TLoadItem item);
     void ReadSections();
     void ReadVerticesSection();
     void ReadNormalsSection();
     void ReadTrianglesSection();
     void ReadStripsSection();
-    void ReadStrip(TStrip& strip);
+    void ReadStrip(TStrip& strip, int32_t i);
 
     // Raises what the reads left pending; one comparison when nothing is.
-    void CheckIo() {
-        if (reader_.PendingCode() != 0) reader_.CheckIo();
+    // What was read is told only to a report, on the cold road.
+    void CheckIo(TLoadItem item = TLoadItem::None, int32_t element = -1, int32_t part = -1) {
+        if (reader_.PendingCode() != 0) RaiseIo(item, element, part);
     }
-    void Require(bool condition) {
-        if (!condition) throw EFormatError();
+    // A format failure of the given kind when condition is false; the found
+    // text lies at offset in the given shape (for a report only).
+    // An offset of -1 stands for the reader's position at the failure.
+    void Require(bool condition, TLoadFailureKind kind, int64_t offset, TFoundShape shape, int32_t width = 0,
+                 int64_t value = 0, int32_t element = -1) {
+        if (!condition) RaiseFormat(kind, offset, shape, width, value, element);
     }
+    [[noreturn, gnu::cold]] void RaiseIo(TLoadItem item, int32_t element, int32_t part);
+    [[noreturn, gnu::cold]] void RaiseFormat(TLoadFailureKind kind, int64_t offset, TFoundShape shape,
+                                             int32_t width, int64_t value, int32_t element);
+    // Resize, with what was being sized told to a report should it fail.
+    template <class T>
+    void Size(DynArray<T>& array, int32_t n, TLoadItem item, int32_t element = -1) {
+        try {
+            Resize(array, n);
+        } catch (const Exception& e) {
+            NoteSizing(e, n, item, element);
+            throw;
+        }
+    }
+    [[gnu::cold]] void NoteSizing(const Exception& e, int32_t n, TLoadItem item, int32_t element);
+    [[gnu::cold]] void NoteOther(const Exception* e);
     std::string_view Field(int32_t n) {
         std::string_view f = reader_.ReadField(field_, n);
         CheckIo();
@@ -85,18 +106,115 @@ private:
     }
     // The rest of the line into line_, and on to the next line.
     void Line() {
-        reader_.ReadLine(line_);
+        lineStart_ = reader_.Position();
+        try {
+            reader_.ReadLine(line_);
+        } catch (const Exception& e) {
+            NoteSizing(e, -1, TLoadItem::Line, -1);
+            throw;
+        }
         reader_.SkipLine();
-        CheckIo();
+        CheckIo(TLoadItem::Line);
     }
     void ResetModel();
+    void BeginSection(int32_t stage) {
+        stage_ = stage;
+        sectionStart_ = reader_.Position();
+        if (report_) {
+            sectionEndReads_ = reader_.EndReads();
+            report_->SectionBegins(stage, lineStart_, sectionStart_);
+        }
+    }
+    void EndSection() {
+        if (report_) report_->SectionEnds(stage_, reader_.EndReads() - sectionEndReads_, reader_.Position());
+    }
 
     TLineReader reader_;
     TTriStrips& model_;
+    TLoadReport* report_;  // nullptr for the module
     int32_t stage_ = CodeBadInfo;
     AnsiString line_;   // reused for every line: the section loop allocates once
     char field_[10];
+    // Where things began, for a report: kept per line of the section loop,
+    // per header key and per section, never per element.
+    int64_t lineStart_ = 0;
+    int64_t valueStart_ = -1;      // the value of the header key read last
+    int64_t vertexCountAt_ = -1;   // the value of the last "vertices  " key
+    int64_t sectionStart_ = -1;
+    int64_t sectionEndReads_ = 0;
 };
+
+void TPlomLoader::RaiseIo(TLoadItem item, int32_t element, int32_t part) {
+    if (report_ && report_->Failure.Kind == TLoadFailureKind::None) {
+        TLoadFailure& f = report_->Failure;
+        f.Stage = stage_;
+        f.IoCode = reader_.PendingCode();
+        f.Item = item;
+        f.Element = element;
+        f.Part = part;
+        f.SectionOffset = stage_ == CodeBadInfo ? -1 : sectionStart_;
+        f.Offset = reader_.FailureOffset();
+        switch (reader_.FailureSite()) {
+            case TLineReader::TFailureSite::Integer:
+            case TLineReader::TFailureSite::Real:
+                f.Kind = TLoadFailureKind::InvalidNumber;
+                f.Shape = TFoundShape::Token;
+                break;
+            case TLineReader::TFailureSite::Open: f.Kind = TLoadFailureKind::OpenFailed; break;
+            case TLineReader::TFailureSite::Read: f.Kind = TLoadFailureKind::ReadFailed; break;
+            case TLineReader::TFailureSite::Close: f.Kind = TLoadFailureKind::CloseFailed; break;
+            default: f.Kind = TLoadFailureKind::NotOpen; break;
+        }
+    }
+    reader_.CheckIo();
+    throw EInOutError(0);  // not reached: the code was pending
+}
+
+void TPlomLoader::RaiseFormat(TLoadFailureKind kind, int64_t offset, TFoundShape shape, int32_t width,
+                              int64_t value, int32_t element) {
+    if (report_ && report_->Failure.Kind == TLoadFailureKind::None) {
+        TLoadFailure& f = report_->Failure;
+        f.Kind = kind;
+        f.Stage = stage_;
+        f.Element = element;
+        f.Offset = offset >= 0 ? offset : reader_.Position();
+        f.Shape = shape;
+        f.Width = width;
+        f.Value = value;
+        f.SectionOffset = stage_ == CodeBadInfo ? -1 : sectionStart_;
+    }
+    throw EFormatError();
+}
+
+void TPlomLoader::NoteSizing(const Exception& e, int32_t n, TLoadItem item, int32_t element) {
+    if (!report_ || report_->Failure.Kind != TLoadFailureKind::None) return;
+    TLoadFailure& f = report_->Failure;
+    f.Stage = stage_;
+    f.Item = item;
+    f.Element = element;
+    f.Value = n;
+    f.SectionOffset = stage_ == CodeBadInfo ? -1 : sectionStart_;
+    if (dynamic_cast<const EOutOfMemory*>(&e)) f.Kind = TLoadFailureKind::OutOfMemory;
+    else if (dynamic_cast<const ERangeError*>(&e)) f.Kind = n < 0 ? TLoadFailureKind::CountNegative : TLoadFailureKind::CountOverflow;
+    else f.Kind = TLoadFailureKind::Other;
+    // Counts of the header: their value; a line: its start. A strip's length
+    // is found again by the tool from the section's start.
+    if (item == TLoadItem::VertexCount || item == TLoadItem::TriangleCount || item == TLoadItem::StripCount) {
+        f.Offset = valueStart_;
+        f.Shape = TFoundShape::Token;
+    } else if (item == TLoadItem::Line || item == TLoadItem::FormatText || item == TLoadItem::NameText ||
+               item == TLoadItem::DescriptionText) {
+        f.Offset = item == TLoadItem::Line ? lineStart_ : valueStart_;
+    }
+}
+
+// A failure that none of the roads above noted.
+void TPlomLoader::NoteOther(const Exception* e) {
+    if (!report_ || report_->Failure.Kind != TLoadFailureKind::None) return;
+    report_->Failure.Kind = TLoadFailureKind::Other;
+    report_->Failure.Stage = stage_;
+    if (const auto* io = dynamic_cast<const EInOutError*>(e)) report_->Failure.IoCode = io->ErrorCode;
+}
 
 void TPlomLoader::ResetModel() {
     model_.TriangleCount = 0;
@@ -113,7 +231,7 @@ int32_t TPlomLoader::Load(OpenStep open) {
     try {
         ResetModel();
         open();
-        reader_.CheckIo();  // a file that did not open is not closed
+        CheckIo();  // a file that did not open is not closed
         try {
             stage_ = CodeBadInfo;
             ReadHeader();
@@ -122,16 +240,20 @@ int32_t TPlomLoader::Load(OpenStep open) {
         } catch (...) {
             // Close first; a failure of the close replaces the one in flight.
             reader_.Close();
-            reader_.CheckIo();
+            if (reader_.PendingCode() != 0 && report_) report_->Failure = TLoadFailure();
+            CheckIo();
             throw;
         }
         reader_.Close();
-        reader_.CheckIo();
-    } catch (const EInOutError&) {
+        CheckIo();
+    } catch (const EInOutError& e) {
+        NoteOther(&e);
         result = CodeIoOrFormatError;
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+        NoteOther(&e);
         result = stage_;
     } catch (...) {
+        NoteOther(nullptr);
         result = CodeUnknownError;
     }
     return result;
@@ -139,49 +261,67 @@ int32_t TPlomLoader::Load(OpenStep open) {
 
 void TPlomLoader::ReadHeader() {
     Line();
-    Require(Equals(line_, "[info]"));
-    Require(Equals(Field(10), "format    "));
+    Require(Equals(line_, "[info]"), TLoadFailureKind::InfoLine, lineStart_, TFoundShape::Line);
+    const int64_t keyStart = reader_.Position();
+    Require(Equals(Field(10), "format    "), TLoadFailureKind::FormatKey, keyStart, TFoundShape::Field, 10);
     Field(2);  // the separator bytes are not examined
+    valueStart_ = reader_.Position();
     Line();
     SetTextLength(line_, 4);
-    Require(Equals(line_, "plom"));
-    ReadTextValue(model_.Format);
+    Require(Equals(line_, "plom"), TLoadFailureKind::FormatWord, valueStart_, TFoundShape::Line);
+    ReadTextValue(model_.Format, TLoadItem::FormatText);
 
-    for (std::string_view group = Field(10); !group.empty(); group = Field(10)) {
+    for (;;) {
+        const int64_t groupStart = reader_.Position();
+        const std::string_view group = Field(10);
+        if (group.empty()) {
+            if (report_) report_->HeaderGroup(group, false, groupStart);
+            break;
+        }
+        bool isKey = true;
         if (Equals(group, "name      ")) {
             Field(2);
+            valueStart_ = reader_.Position();
             Line();
-            ReadTextValue(model_.Name);
+            ReadTextValue(model_.Name, TLoadItem::NameText);
         } else if (Equals(group, "descript  ")) {
             Field(2);
+            valueStart_ = reader_.Position();
             Line();
-            ReadTextValue(model_.Description);
+            ReadTextValue(model_.Description, TLoadItem::DescriptionText);
         } else if (Equals(group, "vertices  ")) {
-            ReadCountValue(model_.VertexCount);
-            Resize(model_.Vertices, model_.VertexCount);
+            ReadCountValue(model_.VertexCount, TLoadItem::VertexCount);
+            vertexCountAt_ = valueStart_;
+            Size(model_.Vertices, model_.VertexCount, TLoadItem::VertexCount);
         } else if (Equals(group, "triangles ")) {
-            ReadCountValue(model_.TriangleCount);
-            Resize(model_.Triangles, model_.TriangleCount);
+            ReadCountValue(model_.TriangleCount, TLoadItem::TriangleCount);
+            Size(model_.Triangles, model_.TriangleCount, TLoadItem::TriangleCount);
         } else if (Equals(group, "strips    ")) {
-            ReadCountValue(model_.StripCount);
-            Resize(model_.Strips, model_.StripCount);
+            ReadCountValue(model_.StripCount, TLoadItem::StripCount);
+            Size(model_.Strips, model_.StripCount, TLoadItem::StripCount);
+        } else {
+            // Any other group is passed over: the next one follows on the same line.
+            isKey = false;
         }
-        // Any other group is passed over: the next one follows on the same line.
+        if (report_) report_->HeaderGroup(group, isKey, groupStart);
     }
-    Require(model_.VertexCount != 0);
+    Require(model_.VertexCount != 0, TLoadFailureKind::NoVertexCount,
+            vertexCountAt_ >= 0 ? vertexCountAt_ : reader_.Position(),
+            vertexCountAt_ >= 0 ? TFoundShape::Token : TFoundShape::Nothing);
 }
 
 // The text in line_ into a text field of its length + 1, NUL-terminated.
-void TPlomLoader::ReadTextValue(AText& field) {
-    Resize(field, static_cast<int32_t>(line_.size()) + 1);
+void TPlomLoader::ReadTextValue(AText& field, TLoadItem item) {
+    Size(field, static_cast<int32_t>(line_.size()) + 1, item);
     CopyToCharBuffer(field.Data, line_);
 }
 
-void TPlomLoader::ReadCountValue(int32_t& count) {
+void TPlomLoader::ReadCountValue(int32_t& count, TLoadItem item) {
     Field(2);
+    valueStart_ = reader_.Position();
     count = reader_.ReadInteger();
     reader_.SkipLine();
-    CheckIo();
+    CheckIo(item);
 }
 
 void TPlomLoader::ReadSections() {
@@ -194,23 +334,25 @@ void TPlomLoader::ReadSections() {
         else if (Equals(line_, "[vertices' normals]")) ReadNormalsSection();
         else if (Equals(line_, "[triangles]")) ReadTrianglesSection();
         else if (Equals(line_, "[strips]")) ReadStripsSection();
+        else if (report_) report_->LinePassedOver(line_, lineStart_);
     }
 }
 
 void TPlomLoader::ReadVerticesSection() {
-    stage_ = CodeBadVertices;
-    Require(Equals(Field(4), "dim="));
+    BeginSection(CodeBadVertices);
+    Require(Equals(Field(4), "dim="), TLoadFailureKind::DimTag, sectionStart_, TFoundShape::Field, 4);
+    const int64_t dimStart = reader_.Position();
     const int32_t dim = reader_.ReadInteger();
     reader_.SkipLine();
-    CheckIo();
-    Require(dim >= 1 && dim <= 3);
+    CheckIo(TLoadItem::Dimension);
+    Require(dim >= 1 && dim <= 3, TLoadFailureKind::DimRange, dimStart, TFoundShape::Token, 0, dim);
 
     TVertex* vertices = model_.Vertices.Data;
     for (int32_t i = 0; i < model_.VertexCount; ++i) {
         double* coordinates = &vertices[i].X;
         for (int32_t j = 0; j < dim; ++j) {
             coordinates[j] = static_cast<double>(reader_.ReadReal());
-            CheckIo();
+            CheckIo(TLoadItem::Coordinate, i, j);
         }
         for (int32_t j = dim; j < 3; ++j) coordinates[j] = 0.0;
         const TVertex& v = vertices[i];
@@ -224,68 +366,73 @@ void TPlomLoader::ReadVerticesSection() {
     model_.CenterX = Middle(model_.MinX, model_.MaxX);
     model_.CenterY = Middle(model_.MinY, model_.MaxY);
     model_.CenterZ = Middle(model_.MinZ, model_.MaxZ);
+    EndSection();
     // The rest of the last coordinate's line is passed over by the section loop.
 }
 
 void TPlomLoader::ReadNormalsSection() {
-    stage_ = CodeBadNormals;
-    Resize(model_.Normals, model_.VertexCount);
+    BeginSection(CodeBadNormals);
+    Size(model_.Normals, model_.VertexCount, TLoadItem::Normal);
     TVertex* normals = model_.Normals.Data;
     for (int32_t i = 0; i < model_.VertexCount; ++i) {
         normals[i].X = static_cast<double>(reader_.ReadReal());
         normals[i].Y = static_cast<double>(reader_.ReadReal());
         normals[i].Z = static_cast<double>(reader_.ReadReal());
         reader_.SkipLine();
-        CheckIo();
+        CheckIo(TLoadItem::Normal, i);
     }
     model_.HasNormals = 1;
+    EndSection();
 }
 
 void TPlomLoader::ReadTrianglesSection() {
-    stage_ = CodeBadTriangles;
+    BeginSection(CodeBadTriangles);
     TTriangle* triangles = model_.Triangles.Data;
     for (int32_t i = 0; i < model_.TriangleCount; ++i) {
         for (int32_t& index : triangles[i].V) index = reader_.ReadInteger();
         reader_.SkipLine();
-        CheckIo();
+        CheckIo(TLoadItem::TriangleIndex, i);
     }
+    EndSection();
 }
 
 void TPlomLoader::ReadStripsSection() {
-    stage_ = CodeBadStrips;
-    for (int32_t i = 0; i < model_.StripCount; ++i) ReadStrip(model_.Strips[i]);
+    BeginSection(CodeBadStrips);
+    for (int32_t i = 0; i < model_.StripCount; ++i) ReadStrip(model_.Strips[i], i);
+    EndSection();
 }
 
-void TPlomLoader::ReadStrip(TStrip& strip) {
+void TPlomLoader::ReadStrip(TStrip& strip, int32_t i) {
     std::string_view tag = Field(4);
     if (Equals(tag, "col=")) {
         for (float& component : strip.Color) component = static_cast<float>(reader_.ReadReal());
         reader_.SkipLine();
-        CheckIo();
+        CheckIo(TLoadItem::Colour, i);
         tag = Field(4);
     } else {
         // Drawn in the order [0], [1], [2]; each in [0.5, 0.8334).
         for (float& component : strip.Color)
             component = static_cast<float>(NextRandom() / 3.0L + 0.5L);
     }
-    Require(Equals(tag, "len="));
+    // The reader stands right behind the tag, which began its line.
+    Require(Equals(tag, "len="), TLoadFailureKind::LenTag, -1, TFoundShape::Field, 4, 0, i);
     strip.Len = reader_.ReadInteger();
     reader_.SkipLine();
-    CheckIo();
-    Resize(strip.Indices, strip.Len);
+    CheckIo(TLoadItem::StripLength, i);
+    Size(strip.Indices, strip.Len, TLoadItem::StripLength, i);
     int32_t* indices = strip.Indices.Data;
     for (int32_t k = 0; k < strip.Len; ++k) {
         indices[k] = reader_.ReadInteger();
         reader_.SkipLine();
-        CheckIo();
+        CheckIo(TLoadItem::StripIndex, i, k);
     }
 }
 
 }  // namespace
 
-int32_t ReadTriStripFile(std::string_view fileName, TTriStrips& model, int32_t blockSize) {
+int32_t ReadTriStripFile(std::string_view fileName, TTriStrips& model, int32_t blockSize, TLoadReport* report) {
     try {
-        TPlomLoader loader(model, blockSize);
+        TPlomLoader loader(model, blockSize, report);
         return loader.Load(fileName);
     } catch (...) {
         // Nothing of a load escapes to the caller, whatever failed.

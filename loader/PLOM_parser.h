@@ -6,6 +6,7 @@
 #include "contract/ResultCodes.h"
 #include "loader/Deklarace.h"
 #include "loader/LineReader.h"
+#include "loader/LoadReport.h"
 
 // Fills model from the file and returns its result code (CodeOk,
 // CodeIoOrFormatError, CodeBadInfo to CodeBadStrips, or CodeUnknownError),
@@ -20,6 +21,7 @@ int32_t LoadTriStripSource(TByteSource& source, TTriStrips& model,
                            int32_t blockSize = TLineReader::DefaultBlockSize);
 
 // The same load without showing its result: the tools beside the module read
-// files with it, so that their verdict is the module's.
+// files with it, so that their verdict is the module's. A report, when given,
+// learns where and why the load failed and the rare events of its loops.
 int32_t ReadTriStripFile(std::string_view fileName, TTriStrips& model,
-                         int32_t blockSize = TLineReader::DefaultBlockSize);
+                         int32_t blockSize = TLineReader::DefaultBlockSize, TLoadReport* report = nullptr);
