@@ -7,3 +7,7 @@ constexpr int ExitClean = 0;
 constexpr int ExitWarnings = 1;
 constexpr int ExitFailed = 2;
 constexpr int ExitUsage = 64;
+
+// Each command takes its own name as argv[0] and returns an exit status.
+int RunCheck(int argc, char** argv);  // CheckCommand.cpp
+int RunInfo(int argc, char** argv);   // InfoCommand.cpp

@@ -15,6 +15,8 @@ struct TCommand {
 
 const TCommand Commands[] = {
     // One row per command, in the order --help lists them.
+    {"check", RunCheck, "say where PLOM files are broken, with the module's own verdict"},
+    {"info", RunInfo, "what a PLOM file holds (--json for scripts)"},
     {nullptr, nullptr, nullptr},
 };
 

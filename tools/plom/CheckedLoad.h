@@ -1,0 +1,74 @@
+#pragma once
+// One load with the module's loader (no message box) and a report of where it
+// failed and what its header and section loops met.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "loader/Deklarace.h"
+#include "loader/LineReader.h"
+#include "loader/LoadReport.h"
+
+namespace plomtool {
+
+struct THeaderGroup {
+    std::string Group;
+    bool IsKey;
+    int64_t Offset;
+};
+
+struct TSectionVisit {
+    int32_t Stage;
+    int64_t LineOffset;     // the section's header line
+    int64_t Offset;         // its content
+    bool Ended = false;     // read to its last element
+    int64_t EndReads = 0;   // number reads that met the end of the text
+    int64_t EndOffset = -1;
+};
+
+struct TPassedLine {
+    std::string Text;  // at most 64 bytes
+    bool Cut;
+    int64_t Offset;
+};
+
+// The report the loader fills. Passed-over lines are kept only when they
+// look like a section header; the rest are only counted.
+class TLoadLog : public TLoadReport {
+public:
+    std::vector<THeaderGroup> Groups;
+    std::vector<TSectionVisit> Sections;
+    std::vector<TPassedLine> HeaderLike;
+    int64_t PassedOver = 0;
+
+    void HeaderGroup(std::string_view group, bool isKey, int64_t offset) override;
+    void SectionBegins(int32_t stage, int64_t lineOffset, int64_t offset) override;
+    void SectionEnds(int32_t stage, int64_t endReads, int64_t offset) override;
+    void LinePassedOver(std::string_view line, int64_t offset) override;
+
+    // The visits of one section, in file order.
+    std::vector<const TSectionVisit*> VisitsOf(int32_t stage) const;
+};
+
+// A line the section loop passes over that a writer probably meant as a
+// section header: bracketed, or a known header with other blanks or case.
+bool LooksLikeSectionHeader(std::string_view line);
+
+struct TCheckedLoad {
+    std::string Path;
+    int32_t Result = -1;
+    TLoadLog Log;
+    uint32_t SeedBefore = 0;  // the colour generator's seed around the load
+    uint32_t SeedAfter = 0;
+};
+
+// Loads path into model (a new record); the caller releases it.
+void ReadChecked(const std::string& path, TTriStrips& model, TCheckedLoad& load,
+                 int32_t blockSize = TLineReader::DefaultBlockSize);
+
+// Strips that drew their colour during the load, from the seed's steps
+// (three draws per strip); at most maxStrips are looked for.
+int64_t DrawnColourStrips(uint32_t before, uint32_t after, int64_t maxStrips);
+
+}  // namespace plomtool

@@ -1,0 +1,300 @@
+#include "tools/plom/FailureWords.h"
+
+#include <cctype>
+
+#include "loader/PLOM_parser.h"
+#include "tools/plom/ElementLocator.h"
+#include "tools/plom/QuotedText.h"
+#include "tools/plom/SystemReason.h"
+#include "ui/StatusMessages.h"
+
+namespace plomtool {
+
+namespace {
+
+std::string Ordinal(int32_t index, int32_t count, const char* what) {
+    return std::string(what) + " " + Grouped(int64_t(index) + 1) + " of " + Grouped(count);
+}
+
+const char* const Axis[] = {"x", "y", "z"};
+
+// The element a failure names, in words.
+std::string ItemWords(const TLoadFailure& f, const TTriStrips& m) {
+    switch (f.Item) {
+        case TLoadItem::FormatText: return "the format word";
+        case TLoadItem::NameText: return "the name";
+        case TLoadItem::DescriptionText: return "the description";
+        case TLoadItem::VertexCount: return "the vertex count";
+        case TLoadItem::TriangleCount: return "the triangle count";
+        case TLoadItem::StripCount: return "the strip count";
+        case TLoadItem::Dimension: return "the dimension after \"dim=\"";
+        case TLoadItem::Coordinate:
+            return std::string("coordinate ") + (f.Part >= 0 && f.Part < 3 ? Axis[f.Part] : "?") + " of " +
+                   Ordinal(f.Element, m.VertexCount, "vertex");
+        case TLoadItem::Normal: return Ordinal(f.Element, m.VertexCount, "normal");
+        case TLoadItem::TriangleIndex: return "the indices of " + Ordinal(f.Element, m.TriangleCount, "triangle");
+        case TLoadItem::Colour: return "the colour of " + Ordinal(f.Element, m.StripCount, "strip");
+        case TLoadItem::StripLength: return "the length of " + Ordinal(f.Element, m.StripCount, "strip");
+        case TLoadItem::StripIndex:
+            return "index " + Grouped(int64_t(f.Part) + 1) + " of " + Ordinal(f.Element, m.StripCount, "strip");
+        case TLoadItem::Line: return "a line";
+        default: return "a number";
+    }
+}
+
+bool IsReal(TLoadItem item) {
+    return item == TLoadItem::Coordinate || item == TLoadItem::Normal || item == TLoadItem::Colour;
+}
+
+// Element size and fewest bytes an element takes in a file, per array.
+struct TArrayFacts {
+    const char* Plural;
+    int64_t ElementBytes;
+    int64_t FewestFileBytes;
+};
+TArrayFacts FactsOf(TLoadItem item) {
+    switch (item) {
+        case TLoadItem::VertexCount: return {"vertices", 24, 2};   // "0" and a blank, dim=1
+        case TLoadItem::Normal: return {"normals", 24, 6};         // "0 0 0" and a CR
+        case TLoadItem::TriangleCount: return {"triangles", 12, 6};
+        case TLoadItem::StripCount: return {"strips", 24, 6};     // "len=0" and a CR
+        case TLoadItem::StripLength: return {"indices", 4, 2};    // "0" and a CR
+        default: return {"bytes", 1, 1};
+    }
+}
+
+std::string SectionName(int32_t stage) {
+    switch (stage) {
+        case StageVertices: return "[vertices]";
+        case StageNormals: return "[vertices' normals]";
+        case StageTriangles: return "[triangles]";
+        case StageStrips: return "[strips]";
+        default: return "[info]";
+    }
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The text at offset in the failure's shape, quoted; or what stands there
+// instead ("an empty line", "the end of the file").
+std::string FoundAt(TFileBytes& file, int64_t offset, TFoundShape shape, int32_t width, std::string* raw) {
+    if (file.AtEndOfText(offset)) return "the end of the file";
+    bool cut = false;
+    std::string text;
+    if (shape == TFoundShape::Line) text = file.LineAt(offset, 200, &cut);
+    else if (shape == TFoundShape::Field) text = file.LineAt(offset, width, nullptr);
+    else text = file.TokenAt(offset, 64);
+    if (raw) *raw = text;
+    if (text.empty()) return "an empty line";
+    return Quote(text, cut);
+}
+
+void LoneLfNote(TFileBytes& file, TFailureWords& w) {
+    if (file.HasLoneLf(w.Offset < 0 ? -1 : w.Offset + 200))
+        w.Notes.push_back({0, "the lines end in LF alone; a PLOM line ends in CR (CR LF), so the file reads as one "
+                              "long line: convert the line ends to CR LF (e.g. unix2dos FILE, or "
+                              "sed -i 's/$/\\r/' FILE)"});
+}
+
+// A key column of ten bytes that holds a TAB, or a key word padded wrongly.
+void KeyColumnsNote(const std::string& columns, const char* key, TFailureWords& w) {
+    const std::string word = key;
+    const std::string bare = word.substr(0, word.find(' '));
+    if (columns.find('\t') != std::string::npos)
+        w.Notes.push_back({-1, "a TAB stands in the key columns: the key is \"" + bare +
+                                   "\" padded with blanks to exactly 10 bytes"});
+    else if (Lower(columns).compare(0, bare.size(), bare) == 0 || Lower(columns).find(bare) != std::string::npos)
+        w.Notes.push_back({-1, "the key is \"" + bare + "\" padded with blanks to exactly 10 bytes, then two "
+                                   "separator bytes, then the value from column 13: \"" + word + "= ...\""});
+}
+
+void FileTroubleWords(const TCheckedLoad& load, const char* doing, TFailureWords& w) {
+    const int32_t code = load.Log.Failure.IoCode;
+    const std::string reason = SystemReason(code) + " (system code " + std::to_string(code) + ")";
+    switch (ClassifyFileError(code, load.Path)) {
+        case TFileTrouble::NotFound: w.Found = "no such file: " + reason; break;
+        case TFileTrouble::Folder: w.Found = "a folder: " + reason; break;
+        case TFileTrouble::InUseByWriter: w.Found = "the file in use by a writer: " + reason; break;
+        case TFileTrouble::AccessDenied: w.Found = "access denied: " + reason; break;
+        default: w.Found = std::string("a ") + doing + " failure: " + reason; break;
+    }
+}
+
+}  // namespace
+
+std::string MessageOnOneLine(int32_t code) {
+    std::string text = StatusMessageText(code);
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            out += ' ';
+            ++i;
+        } else if (text[i] == '\r' || text[i] == '\n') {
+            out += ' ';
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+TFailureWords DescribeFailure(const TCheckedLoad& load, const TTriStrips& m, TFileBytes& file) {
+    const TLoadFailure& f = load.Log.Failure;
+    TFailureWords w;
+    w.Offset = f.Offset;
+    if (f.Shape == TFoundShape::Token && f.Offset >= 0) w.Offset = file.SkipBlanks(f.Offset);
+    std::string raw;
+    switch (f.Kind) {
+        case TLoadFailureKind::InfoLine:
+            w.Expected = "the line \"[info]\" first";
+            w.Found = FoundAt(file, w.Offset, TFoundShape::Line, 0, &raw);
+            if (file.Size() == 0) w.Found = "an empty file";
+            LoneLfNote(file, w);
+            if (Lower(raw).rfind("[info]", 0) == 0 && raw.size() > 6 && raw.find('\n') == std::string::npos)
+                w.Notes.push_back({-1, "bytes after \"[info]\" make it another line; nothing may follow it"});
+            break;
+        case TLoadFailureKind::FormatKey:
+            w.Expected = "the key \"format    \" in columns 1 to 10 of line 2";
+            w.Found = FoundAt(file, w.Offset, TFoundShape::Field, 10, &raw);
+            KeyColumnsNote(raw, "format    ", w);
+            break;
+        case TLoadFailureKind::FormatWord:
+            w.Expected = "the format word \"plom\" from column 13 of line 2";
+            w.Found = FoundAt(file, w.Offset, TFoundShape::Line, 0, &raw);
+            if (!raw.empty() && (raw[0] == ' ' || raw[0] == '=' || raw[0] == '\t'))
+                w.Notes.push_back({-1, "columns 11 and 12 hold two separator bytes, not examined, and the value "
+                                       "begins at column 13: \"format    = plom\""});
+            break;
+        case TLoadFailureKind::NoVertexCount:
+            if (f.Shape == TFoundShape::Token) {
+                w.Expected = "a vertex count other than 0";
+                w.Found = FoundAt(file, w.Offset, TFoundShape::Token, 0, nullptr);
+            } else {
+                w.Expected = "a \"vertices  \" key with the vertex count in the header";
+                w.Found = file.AtEndOfText(w.Offset) ? "the end of the file" : "the end of the header";
+                for (const THeaderGroup& g : load.Log.Groups)
+                    if (!g.IsKey && !g.Group.empty()) {
+                        w.Notes.push_back({g.Offset, "the header group " + Quote(g.Group) +
+                                                         " is no key; what follows it on its line is read as "
+                                                         "further groups of ten bytes"});
+                        break;
+                    }
+            }
+            break;
+        case TLoadFailureKind::DimTag:
+            w.Expected = "\"dim=\" in columns 1 to 4 of the line right after \"[vertices]\"";
+            w.Found = FoundAt(file, w.Offset, TFoundShape::Field, 4, &raw);
+            if (raw.empty() && !file.AtEndOfText(w.Offset))
+                w.Notes.push_back({-1, "no empty line may stand between \"[vertices]\" and its \"dim=\" line"});
+            else if (!raw.empty() && static_cast<unsigned char>(raw[0]) <= 32)
+                w.Notes.push_back({-1, "no blank may stand before \"dim=\""});
+            break;
+        case TLoadFailureKind::DimRange:
+            w.Expected = "a dimension 1, 2 or 3 after \"dim=\"";
+            w.Found = FoundAt(file, w.Offset, TFoundShape::Token, 0, nullptr);
+            break;
+        case TLoadFailureKind::LenTag: {
+            // The reader stood right behind the tag, which began its line.
+            w.Offset = file.LineStart(f.Offset);
+            w.Expected = "\"len=\" in columns 1 to 4 (after an optional \"col=\" line) for " +
+                         Ordinal(f.Element, m.StripCount, "strip");
+            w.Found = FoundAt(file, w.Offset, TFoundShape::Field, 4, &raw);
+            if (file.AtEndOfText(w.Offset))
+                w.Notes.push_back({-1, "the file ends after " + Grouped(f.Element) + " of " + Grouped(m.StripCount) +
+                                           " strips"});
+            else if (raw.empty())
+                w.Notes.push_back({-1, "no empty line may stand right after \"[strips]\", between two strips, or "
+                                       "between a colour line and its length line"});
+            else if (raw[0] == '[')
+                w.Notes.push_back({-1, "the section holds fewer strips than the header's count (" +
+                                           Grouped(m.StripCount) + "): the next line was read as a strip"});
+            break;
+        }
+        case TLoadFailureKind::CountNegative:
+        case TLoadFailureKind::CountOverflow:
+        case TLoadFailureKind::OutOfMemory: {
+            const TArrayFacts facts = FactsOf(f.Item);
+            if (f.Item == TLoadItem::StripLength && f.SectionOffset >= 0) {
+                const std::vector<int64_t> at =
+                    LocateElements(load.Path, StageStrips, f.SectionOffset, {{f.Element, StripLength}});
+                if (at[0] >= 0) w.Offset = file.SkipBlanks(at[0]);
+            } else if (f.Item == TLoadItem::Normal) {
+                w.Offset = f.SectionOffset;
+            }
+            const std::string what = ItemWords(f, m);
+            if (f.Kind == TLoadFailureKind::CountNegative) {
+                w.Expected = what + " of 0 or more";
+                w.Found = Grouped(f.Value);
+            } else if (f.Kind == TLoadFailureKind::CountOverflow) {
+                w.Expected = what + " whose array fits in 32 bits (at most " +
+                             Grouped(2147483647 / facts.ElementBytes) + " " + facts.Plural + " of " +
+                             std::to_string(facts.ElementBytes) + " bytes)";
+                w.Found = Grouped(f.Value);
+            } else if (f.Item == TLoadItem::Line) {
+                w.Expected = "memory for a line of the file";
+                w.Found = "the allocator out of memory";
+            } else {
+                w.Expected = "memory for " + Grouped(f.Value) + " " + facts.Plural + " (" +
+                             Grouped(8 + f.Value * facts.ElementBytes) + " bytes)";
+                w.Found = "the allocator out of memory";
+            }
+            if (f.Value > 0 && f.Item != TLoadItem::Line && f.Value > file.Size() / facts.FewestFileBytes)
+                w.Notes.push_back({-1, "the count is far larger than the file could hold: its " +
+                                           Grouped(file.Size()) + " bytes hold at most " +
+                                           Grouped(file.Size() / facts.FewestFileBytes) + " " + facts.Plural});
+            break;
+        }
+        case TLoadFailureKind::InvalidNumber: {
+            w.Expected = std::string(IsReal(f.Item) ? "a real number" : "an integer") + " for " + ItemWords(f, m);
+            w.Found = FoundAt(file, w.Offset, TFoundShape::Token, 0, &raw);
+            if (raw.find(',') != std::string::npos)
+                w.Notes.push_back({-1, "the decimal separator is \".\", whatever the locale"});
+            if (!raw.empty() && raw[0] == '[' && f.Stage != StageInfo)
+                w.Notes.push_back({-1, "the section " + SectionName(f.Stage) +
+                                           " holds fewer numbers than the header's counts ask for: the next "
+                                           "section's header line was read as a number"});
+            if (f.Stage == StageInfo) {
+                // A count read from a later line than its key: the line had no separator bytes.
+                for (auto it = load.Log.Groups.rbegin(); it != load.Log.Groups.rend(); ++it)
+                    if (it->IsKey) {
+                        if (file.PositionOf(it->Offset).Line != file.PositionOf(w.Offset).Line)
+                            w.Notes.push_back(
+                                {it->Offset, "the line of the key " + Quote(it->Group) +
+                                                 " ends before its number (the value begins at column 13, after "
+                                                 "two separator bytes), so the number was read from a later line"});
+                        break;
+                    }
+                LoneLfNote(file, w);
+            }
+            break;
+        }
+        case TLoadFailureKind::OpenFailed:
+            w.Offset = -1;
+            w.Expected = "a file that can be opened for reading";
+            FileTroubleWords(load, "open", w);
+            break;
+        case TLoadFailureKind::ReadFailed:
+            w.Expected = "the bytes of the file";
+            FileTroubleWords(load, "read", w);
+            break;
+        case TLoadFailureKind::CloseFailed:
+            w.Expected = "the file closed after reading";
+            FileTroubleWords(load, "close", w);
+            break;
+        case TLoadFailureKind::NotOpen:
+            w.Expected = "a file open for reading";
+            w.Found = "a reader that is not open (I/O code " + std::to_string(f.IoCode) + ")";
+            break;
+        default:
+            w.Expected = "a load without unexpected failures";
+            w.Found = "a failure of no known kind" +
+                      (f.IoCode ? " (I/O code " + std::to_string(f.IoCode) + ")" : std::string());
+            break;
+    }
+    return w;
+}
+
+}  // namespace plomtool

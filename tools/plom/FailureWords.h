@@ -1,0 +1,31 @@
+#pragma once
+// The words of a failed load: what the rule expected, what the file held
+// there, and notes where the cause is a typical one.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "loader/Deklarace.h"
+#include "tools/plom/CheckedLoad.h"
+#include "tools/plom/FileBytes.h"
+
+namespace plomtool {
+
+struct TNote {
+    int64_t Offset;  // -1: at the error's place
+    std::string Text;
+};
+
+struct TFailureWords {
+    int64_t Offset = -1;  // where the found text begins; -1: line 1, column 1
+    std::string Expected;
+    std::string Found;
+    std::vector<TNote> Notes;
+};
+
+TFailureWords DescribeFailure(const TCheckedLoad& load, const TTriStrips& model, TFileBytes& file);
+
+// The module's message for a result code, on one line.
+std::string MessageOnOneLine(int32_t code);
+
+}  // namespace plomtool

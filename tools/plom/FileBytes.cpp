@@ -1,0 +1,133 @@
+#include "tools/plom/FileBytes.h"
+
+namespace plomtool {
+
+namespace {
+constexpr int CR = 13;
+constexpr int LF = 10;
+constexpr int EndOfText = 26;
+constexpr int64_t WindowSize = 1 << 16;
+}  // namespace
+
+TFileBytes::TFileBytes(const std::string& path) : in_(path, std::ios::binary) {
+    if (!in_) return;
+    in_.seekg(0, std::ios::end);
+    const std::streamoff end = in_.tellg();
+    if (end < 0) return;
+    size_ = static_cast<int64_t>(end);
+    ok_ = true;
+}
+
+int TFileBytes::Byte(int64_t offset) {
+    if (!ok_ || offset < 0 || offset >= size_) return -1;
+    if (windowStart_ < 0 || offset < windowStart_ || offset >= windowStart_ + static_cast<int64_t>(window_.size())) {
+        windowStart_ = offset - offset % WindowSize;
+        window_.assign(static_cast<size_t>(std::min<int64_t>(WindowSize, size_ - windowStart_)), '\0');
+        in_.clear();
+        in_.seekg(static_cast<std::streamoff>(windowStart_));
+        in_.read(&window_[0], static_cast<std::streamsize>(window_.size()));
+        window_.resize(static_cast<size_t>(in_.gcount()));
+        if (window_.empty()) {
+            windowStart_ = -1;
+            return -1;
+        }
+    }
+    return static_cast<unsigned char>(window_[static_cast<size_t>(offset - windowStart_)]);
+}
+
+std::string TFileBytes::Read(int64_t offset, int64_t n) {
+    std::string bytes;
+    for (int64_t i = offset; i < offset + n; ++i) {
+        const int b = Byte(i);
+        if (b < 0) break;
+        bytes.push_back(static_cast<char>(b));
+    }
+    return bytes;
+}
+
+TTextPosition TFileBytes::PositionOf(int64_t offset) {
+    TTextPosition at;
+    int64_t lineStart = 0;
+    bool afterCr = false;
+    for (int64_t i = 0; i < offset; ++i) {
+        const int b = Byte(i);
+        if (b < 0) break;
+        if (afterCr) {
+            afterCr = false;
+            if (b == LF) {
+                lineStart = i + 1;
+                continue;
+            }
+        }
+        if (b == CR) {
+            ++at.Line;
+            lineStart = i + 1;
+            afterCr = true;
+        }
+    }
+    at.Column = offset - lineStart + 1;
+    return at;
+}
+
+int64_t TFileBytes::SkipBlanks(int64_t offset) {
+    for (;; ++offset) {
+        const int b = Byte(offset);
+        if (b < 0 || b == EndOfText || b > 32) return offset;
+    }
+}
+
+int64_t TFileBytes::LineStart(int64_t offset) {
+    // Back to the byte after the CR (and its LF) that ends the line before.
+    int64_t i = offset;
+    while (i > 0) {
+        const int b = Byte(i - 1);
+        if (b == CR) break;
+        if (b == LF && i >= 2 && Byte(i - 2) == CR) break;
+        --i;
+    }
+    return i;
+}
+
+std::string TFileBytes::LineAt(int64_t offset, int64_t limit, bool* cut) {
+    std::string text;
+    if (cut) *cut = false;
+    for (int64_t i = offset;; ++i) {
+        const int b = Byte(i);
+        if (b < 0 || b == CR || b == EndOfText) break;
+        if (static_cast<int64_t>(text.size()) == limit) {
+            if (cut) *cut = true;
+            break;
+        }
+        text.push_back(static_cast<char>(b));
+    }
+    return text;
+}
+
+std::string TFileBytes::TokenAt(int64_t offset, int64_t limit) {
+    std::string token;
+    for (int64_t i = offset; static_cast<int64_t>(token.size()) < limit; ++i) {
+        const int b = Byte(i);
+        if (b < 0 || b <= 32) break;
+        token.push_back(static_cast<char>(b));
+    }
+    return token;
+}
+
+bool TFileBytes::HasLoneLf(int64_t before) {
+    const int64_t end = before < 0 ? size_ : std::min(before, size_);
+    int previous = -1;
+    for (int64_t i = 0; i < end; ++i) {
+        const int b = Byte(i);
+        if (b == EndOfText) return false;
+        if (b == LF && previous != CR) return true;
+        previous = b;
+    }
+    return false;
+}
+
+bool TFileBytes::AtEndOfText(int64_t offset) {
+    const int b = Byte(offset);
+    return b < 0 || b == EndOfText;
+}
+
+}  // namespace plomtool

@@ -1,0 +1,154 @@
+// plom info FILE: what a PLOM file holds, as the module loads it.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "tools/plom/CheckedLoad.h"
+#include "tools/plom/Commands.h"
+#include "tools/plom/FailureWords.h"
+#include "tools/plom/ModelFacts.h"
+#include "tools/plom/QuotedText.h"
+#include "tools/plom/Report.h"
+
+namespace {
+
+const char Usage[] =
+    "usage: plom info [--json] [--block-size N] FILE\n"
+    "\n"
+    "Loads FILE with the module's own loader and prints its texts, counts,\n"
+    "box and centre, strip lengths and colours, the index base it appears to\n"
+    "use and the model's bytes in memory. A file that does not load gets the\n"
+    "error `plom check` prints, and exit status 2.\n"
+    "\n"
+    "  --json          one JSON object on stdout (keys: see docs/plom-format.md)\n"
+    "  --block-size N  read in blocks of N bytes\n"
+    "\n"
+    "exit status: 0 loaded, 2 does not load, 64 bad usage.\n";
+
+struct TModelRelease {
+    void operator()(TTriStrips* m) const { ReleaseTriStrips(m); }
+};
+
+std::string Json(const std::string& bytes) {
+    std::string out = "\"";
+    for (const char ch : bytes) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c < 32 || c > 126) {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\u%04X", c);  // bytes as Latin-1
+            out += esc;
+        } else {
+            out += ch;
+        }
+    }
+    return out + "\"";
+}
+
+std::string Number(double x) {
+    if (!std::isfinite(x)) return "null";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", x);
+    return text;
+}
+
+std::string Text(double x) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", x);
+    return text;
+}
+
+void PrintJson(const std::string& path, int32_t result, const TTriStrips& m, const plomtool::TModelFacts& f) {
+    std::printf("{\"file\": %s, \"result\": %d, \"loads\": true", Json(path).c_str(), result);
+    std::printf(", \"format\": %s, \"name\": %s, \"description\": %s", Json(plomtool::TextOf(m.Format)).c_str(),
+                m.Name.Data ? Json(plomtool::TextOf(m.Name)).c_str() : "null",
+                m.Description.Data ? Json(plomtool::TextOf(m.Description)).c_str() : "null");
+    std::printf(", \"vertices\": %d, \"triangles\": %d, \"strips\": %d, \"normals\": %s", m.VertexCount,
+                m.TriangleCount, m.StripCount, m.HasNormals ? "true" : "false");
+    std::printf(", \"box\": {\"min\": [%s, %s, %s], \"max\": [%s, %s, %s]}", Number(m.MinX).c_str(),
+                Number(m.MinY).c_str(), Number(m.MinZ).c_str(), Number(m.MaxX).c_str(), Number(m.MaxY).c_str(),
+                Number(m.MaxZ).c_str());
+    std::printf(", \"centre\": [%s, %s, %s]", Number(m.CenterX).c_str(), Number(m.CenterY).c_str(),
+                Number(m.CenterZ).c_str());
+    if (f.HasStrips)
+        std::printf(", \"strip_lengths\": {\"min\": %d, \"median\": %s, \"max\": %d}", f.MinStripLength,
+                    Number(f.MedianStripLength).c_str(), f.MaxStripLength);
+    else
+        std::printf(", \"strip_lengths\": null");
+    std::printf(", \"colours\": {\"given\": %lld, \"drawn\": %lld}", static_cast<long long>(f.ColoursGiven),
+                static_cast<long long>(f.ColoursDrawn));
+    std::printf(", \"index_base\": %d, \"model_bytes\": %lld}\n", f.IndexBase, static_cast<long long>(f.ModelBytes));
+}
+
+void PrintText(const std::string& path, const TTriStrips& m, const plomtool::TModelFacts& f) {
+    using plomtool::Grouped;
+    std::printf("file:          %s\n", path.c_str());
+    std::printf("format:        %s\n", plomtool::Quote(plomtool::TextOf(m.Format)).c_str());
+    std::printf("name:          %s\n", m.Name.Data ? plomtool::Quote(plomtool::TextOf(m.Name), false, 200).c_str() : "(none)");
+    std::printf("description:   %s\n",
+                m.Description.Data ? plomtool::Quote(plomtool::TextOf(m.Description), false, 200).c_str() : "(none)");
+    std::printf("vertices:      %s\n", Grouped(m.VertexCount).c_str());
+    std::printf("triangles:     %s\n", Grouped(m.TriangleCount).c_str());
+    std::printf("strips:        %s\n", Grouped(m.StripCount).c_str());
+    std::printf("normals:       %s\n", m.HasNormals ? "yes" : "no");
+    std::printf("box:           x %s .. %s  y %s .. %s  z %s .. %s\n", Text(m.MinX).c_str(), Text(m.MaxX).c_str(),
+                Text(m.MinY).c_str(), Text(m.MaxY).c_str(), Text(m.MinZ).c_str(), Text(m.MaxZ).c_str());
+    std::printf("centre:        %s %s %s\n", Text(m.CenterX).c_str(), Text(m.CenterY).c_str(), Text(m.CenterZ).c_str());
+    if (f.HasStrips)
+        std::printf("strip lengths: min %d, median %s, max %d\n", f.MinStripLength, Text(f.MedianStripLength).c_str(),
+                    f.MaxStripLength);
+    else
+        std::printf("strip lengths: (no strips)\n");
+    std::printf("colours:       %s given, %s drawn\n", Grouped(f.ColoursGiven).c_str(), Grouped(f.ColoursDrawn).c_str());
+    std::printf("index base:    %d (as the indices appear to count)\n", f.IndexBase);
+    std::printf("model bytes:   %s\n", Grouped(f.ModelBytes).c_str());
+}
+
+}  // namespace
+
+int RunInfo(int argc, char** argv) {
+    bool json = false;
+    int32_t blockSize = TLineReader::DefaultBlockSize;
+    std::string path;
+    int files = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(Usage, stdout);
+            return ExitClean;
+        } else if (a == "--json") {
+            json = true;
+        } else if (a == "--block-size" && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
+            blockSize = std::atoi(argv[++i]);
+        } else if (a.size() > 1 && a[0] == '-') {
+            std::fprintf(stderr, "plom info: unknown option '%s'\n%s", a.c_str(), Usage);
+            return ExitUsage;
+        } else {
+            path = a;
+            ++files;
+        }
+    }
+    if (files != 1) {
+        std::fputs(Usage, stderr);
+        return ExitUsage;
+    }
+    std::unique_ptr<TTriStrips, TModelRelease> model(CreateTriStrips());
+    plomtool::TCheckedLoad load;
+    plomtool::ReadChecked(path, *model, load, blockSize);
+    if (load.Result != 0) {
+        plomtool::TFileBytes file(path);
+        plomtool::PrintFailure(load, *model, file, json ? stderr : stdout);
+        if (json)
+            std::printf("{\"file\": %s, \"result\": %d, \"loads\": false, \"message\": %s}\n", Json(path).c_str(),
+                        load.Result, Json(plomtool::MessageOnOneLine(load.Result)).c_str());
+        return ExitFailed;
+    }
+    const plomtool::TModelFacts facts = plomtool::GatherFacts(load, *model);
+    if (json) PrintJson(path, load.Result, *model, facts);
+    else PrintText(path, *model, facts);
+    return ExitClean;
+}

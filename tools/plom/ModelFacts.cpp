@@ -1,0 +1,52 @@
+#include "tools/plom/ModelFacts.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "analysis/IndexBase.h"
+#include "loader/PLOM_parser.h"
+
+namespace plomtool {
+
+namespace {
+int64_t ArrayBytes(int32_t length, int64_t element) { return length ? 8 + int64_t(length) * element : 0; }
+}  // namespace
+
+std::string TextOf(const AText& field) {
+    if (!field.Data) return "";
+    return std::string(field.Data, strnlen(field.Data, static_cast<size_t>(field.Length())));
+}
+
+TModelFacts GatherFacts(const TCheckedLoad& load, const TTriStrips& m) {
+    TModelFacts f;
+    std::vector<int32_t> lengths;
+    for (int32_t i = 0; i < m.Strips.Length(); ++i) lengths.push_back(m.Strips[i].Len);
+    if (!lengths.empty()) {
+        std::sort(lengths.begin(), lengths.end());
+        f.HasStrips = true;
+        f.MinStripLength = lengths.front();
+        f.MaxStripLength = lengths.back();
+        const size_t n = lengths.size();
+        f.MedianStripLength = n % 2 ? lengths[n / 2] : (double(lengths[n / 2 - 1]) + lengths[n / 2]) / 2;
+    }
+    // Every strip read draws three values for a colour it was not given.
+    int64_t stripsRead = 0;
+    for (const TSectionVisit* v : load.Log.VisitsOf(StageStrips)) (void)v, stripsRead += m.StripCount;
+    f.ColoursDrawn = DrawnColourStrips(load.SeedBefore, load.SeedAfter, stripsRead);
+    f.ColoursGiven = f.ColoursDrawn >= 0 ? stripsRead - f.ColoursDrawn : -1;
+    f.IndexBase = analysis::ChooseIndexBase(analysis::IndexBase::Auto, m.VertexCount, [&m](auto see) {
+        for (int32_t i = 0; i < m.Triangles.Length(); ++i)
+            for (int32_t k = 0; k < 3; ++k) see(m.Triangles[i].V[k]);
+        for (int32_t i = 0; i < m.Strips.Length(); ++i)
+            for (int32_t k = 0; k < m.Strips[i].Indices.Length(); ++k) see(m.Strips[i].Indices[k]);
+    });
+    f.ModelBytes = 77 + ArrayBytes(m.Format.Length(), 1) + ArrayBytes(m.Name.Length(), 1) +
+                   ArrayBytes(m.Description.Length(), 1) + ArrayBytes(m.Vertices.Length(), sizeof(TVertex)) +
+                   ArrayBytes(m.Normals.Length(), sizeof(TVertex)) +
+                   ArrayBytes(m.Triangles.Length(), sizeof(TTriangle)) + ArrayBytes(m.Strips.Length(), 24);
+    for (int32_t i = 0; i < m.Strips.Length(); ++i) f.ModelBytes += ArrayBytes(m.Strips[i].Indices.Length(), 4);
+    return f;
+}
+
+}  // namespace plomtool

@@ -1,0 +1,24 @@
+#pragma once
+// What `plom info` says about a loaded model.
+#include <cstdint>
+#include <string>
+
+#include "loader/Deklarace.h"
+#include "tools/plom/CheckedLoad.h"
+
+namespace plomtool {
+
+struct TModelFacts {
+    bool HasStrips = false;
+    int32_t MinStripLength = 0, MaxStripLength = 0;
+    double MedianStripLength = 0;
+    int64_t ColoursGiven = 0, ColoursDrawn = 0;  // drawn: -1 when it cannot be told
+    int32_t IndexBase = 0;
+    int64_t ModelBytes = 0;  // the record and every block reachable from it
+};
+
+TModelFacts GatherFacts(const TCheckedLoad& load, const TTriStrips& model);
+// A text field's bytes up to its NUL; "" for an absent one.
+std::string TextOf(const AText& field);
+
+}  // namespace plomtool

@@ -1,0 +1,16 @@
+#pragma once
+// Bytes of a file shown in a diagnostic: in double quotes, every byte that
+// is not printable ASCII escaped (\r \n \t \" \\ \xNN), cut to about 40
+// bytes of the file with "..." after the closing quote.
+#include <string>
+#include <string_view>
+
+namespace plomtool {
+
+constexpr size_t QuotedLimit = 40;
+
+std::string Quote(std::string_view bytes, bool cut = false, size_t limit = QuotedLimit);
+// A number with thousands separators: 1,996,002.
+std::string Grouped(long long n);
+
+}  // namespace plomtool

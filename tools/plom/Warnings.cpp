@@ -1,0 +1,282 @@
+#include "tools/plom/Warnings.h"
+
+#include <cctype>
+#include <cmath>
+
+#include "analysis/IndexBase.h"
+#include "loader/PLOM_parser.h"
+#include "loader/RealConversion.h"
+#include "tools/plom/ElementLocator.h"
+#include "tools/plom/QuotedText.h"
+
+namespace plomtool {
+
+namespace {
+
+const char* const SectionHeaders[] = {"[vertices]", "[vertices' normals]", "[triangles]", "[strips]"};
+
+std::string SectionOf(int32_t stage) {
+    return stage >= StageVertices && stage <= StageStrips ? SectionHeaders[stage - StageVertices] : "[info]";
+}
+
+std::string Letters(const std::string& s) {
+    std::string out;
+    for (char c : s)
+        if (std::isalpha(static_cast<unsigned char>(c))) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// The section header a misspelt line was probably meant to be, or "".
+std::string MeantHeader(const std::string& line) {
+    const std::string l = Letters(line);
+    if (l.empty()) return "";
+    if (l == "verticesnormals" || l == "vertexnormals" || l == "normals" || l == "normal") return "[vertices' normals]";
+    if (l.rfind("vert", 0) == 0) return "[vertices]";
+    if (l.rfind("tri", 0) == 0 || l == "faces") return "[triangles]";
+    if (l.rfind("strip", 0) == 0) return "[strips]";
+    return "";
+}
+
+class TCollector {
+public:
+    TCollector(const TCheckedLoad& load, const TTriStrips& m, TFileBytes& file) : load_(load), m_(m), file_(file) {}
+
+    std::vector<TWarningKind> Run() {
+        MisspeltHeaders();
+        HeaderGroups();
+        Sections();
+        Indices();
+        DegenerateTriangles();
+        NonFinite("non-finite-coordinate", StageVertices, m_.Vertices, "vertex", "a coordinate");
+        if (m_.HasNormals) NonFinite("non-finite-normal", StageNormals, m_.Normals, "normal", "a component");
+        ShortStrips();
+        std::vector<TWarningKind> kinds;
+        for (TWarningKind& k : kinds_)
+            if (k.Count > 0) kinds.push_back(std::move(k));
+        return kinds;
+    }
+
+private:
+    TWarningKind& Kind(const std::string& name) {
+        for (TWarningKind& k : kinds_)
+            if (k.Name == name) return k;
+        kinds_.push_back({name, {}, 0});
+        return kinds_.back();
+    }
+    void Add(const std::string& kind, int64_t offset, const std::string& text) {
+        TWarningKind& k = Kind(kind);
+        if (k.First.size() < WarningsShownPerKind) k.First.push_back({offset, text});
+        ++k.Count;
+    }
+    const TSectionVisit* LastVisit(int32_t stage) const {
+        const auto visits = load_.Log.VisitsOf(stage);
+        return visits.empty() ? nullptr : visits.back();
+    }
+    // Where the elements stand, from the last visit of their section.
+    std::vector<int64_t> Places(int32_t stage, const std::vector<TElementRef>& refs) {
+        const TSectionVisit* visit = LastVisit(stage);
+        if (!visit) return std::vector<int64_t>(refs.size(), -1);
+        std::vector<int64_t> at = LocateElements(load_.Path, stage, visit->Offset, refs);
+        for (int64_t& a : at)
+            if (a >= 0) a = file_.SkipBlanks(a);
+        return at;
+    }
+
+    void MisspeltHeaders() {
+        for (const TPassedLine& p : load_.Log.HeaderLike) {
+            std::string text = "the line " + Quote(p.Text, p.Cut) +
+                               " looks like a section header but is none of \"[vertices]\", \"[vertices' "
+                               "normals]\", \"[triangles]\", \"[strips]\" (letter case aside); it was passed over";
+            const std::string meant = MeantHeader(p.Text);
+            if (!meant.empty()) text += ": did you mean \"" + meant + "\"?";
+            if (!p.Text.empty() && (static_cast<unsigned char>(p.Text.back()) <= 32 ||
+                                    static_cast<unsigned char>(p.Text.front()) <= 32))
+                text += " (a header line has no blank before or after it)";
+            Add("misspelt-header", p.Offset, text);
+        }
+    }
+
+    void HeaderGroups() {
+        for (const THeaderGroup& g : load_.Log.Groups) {
+            if (g.IsKey || g.Group.empty()) continue;
+            std::string text;
+            if (g.Group[0] == '[') {
+                text = "no empty line ends the header: " + Quote(g.Group) +
+                       " was read as a header group, and the lines of its section are passed over";
+            } else {
+                text = "the header group " + Quote(g.Group) +
+                       " is no key (keys are \"name\", \"descript\", \"vertices\", \"triangles\", \"strips\" padded "
+                       "with blanks to 10 bytes); it was passed over";
+                if (g.Group.find('\t') != std::string::npos) text += "; a TAB stands in its key columns";
+            }
+            Add("header-group-passed-over", g.Offset, text);
+        }
+    }
+
+    // The dimension a vertex section declared.
+    int32_t Dimension(const TSectionVisit& visit) {
+        const std::string token = file_.TokenAt(file_.SkipBlanks(visit.Offset + 4), 32);
+        int32_t dim = 3;
+        if (!ConvertIntegerToken(token.data(), static_cast<int32_t>(token.size()), dim)) dim = 3;
+        return dim >= 1 && dim <= 3 ? dim : 3;
+    }
+
+    void Sections() {
+        const int32_t counts[] = {m_.VertexCount, m_.VertexCount, m_.TriangleCount, m_.StripCount};
+        const char* const keys[] = {"vertices  ", nullptr, "triangles ", "strips    "};
+        const char* const plural[] = {"vertices", "normals", "triangles", "strips"};
+        const char* const zero[] = {"they stay at (0, 0, 0)", "", "they stay 0 0 0", "they stay empty"};
+        for (int32_t stage = StageVertices; stage <= StageStrips; ++stage) {
+            const int s = stage - StageVertices;
+            const auto visits = load_.Log.VisitsOf(stage);
+            for (size_t i = 1; i < visits.size(); ++i)
+                Add("section-twice", visits[i]->LineOffset,
+                    "the section \"" + SectionOf(stage) + "\" appears again (first at line " +
+                        std::to_string(file_.PositionOf(visits[0]->LineOffset).Line) +
+                        "); it reads its elements again over the first");
+            if (visits.empty() && keys[s] && counts[s] > 0) {
+                int64_t at = -1;
+                for (const THeaderGroup& g : load_.Log.Groups)
+                    if (g.IsKey && g.Group == keys[s]) at = g.Offset;
+                Add("section-missing", at,
+                    "the header declares " + Grouped(counts[s]) + " " + plural[s] + " but the file has no \"" +
+                        SectionOf(stage) + "\" section: " + zero[s]);
+            }
+            for (const TSectionVisit* v : visits) {
+                if (!v->Ended || v->EndReads == 0) continue;
+                std::string text = "the file ends inside \"" + SectionOf(stage) + "\": ";
+                if (stage == StageStrips) {
+                    const TStrip& last = m_.Strips[m_.StripCount - 1];
+                    text += "strip " + Grouped(m_.StripCount) + " of " + Grouped(m_.StripCount) + " has " +
+                            Grouped(last.Len - v->EndReads) + " of " + Grouped(last.Len) +
+                            " indices; the rest read as 0";
+                } else {
+                    const int64_t per = stage == StageVertices ? Dimension(*v) : 3;
+                    const int64_t missing = (v->EndReads + per - 1) / per;
+                    text += Grouped(counts[s] - missing) + " of " + Grouped(counts[s]) + " " + plural[s] +
+                            " read; the rest read as " + (per == 1 ? "0" : per == 2 ? "0 0" : "0 0 0");
+                }
+                Add("file-ends-inside-section", v->EndOffset, text);
+            }
+        }
+    }
+
+    template <class See>
+    void ForEachIndex(See see) const {
+        for (int32_t i = 0; i < m_.Triangles.Length(); ++i)
+            for (int32_t k = 0; k < 3; ++k) see(m_.Triangles[i].V[k]);
+        for (int32_t i = 0; i < m_.Strips.Length(); ++i)
+            for (int32_t k = 0; k < m_.Strips[i].Indices.Length(); ++k) see(m_.Strips[i].Indices[k]);
+    }
+
+    void Indices() {
+        const int32_t base = analysis::ChooseIndexBase(analysis::IndexBase::Auto, m_.VertexCount,
+                                                       [this](auto see) { ForEachIndex(see); });
+        const int64_t low = base, high = int64_t(m_.VertexCount) - 1 + base;
+        int64_t outside = 0;
+        int32_t firstStage = 0, element = -1, part = -1, value = 0;
+        for (int32_t i = 0; i < m_.Triangles.Length(); ++i)
+            for (int32_t k = 0; k < 3; ++k) {
+                const int32_t v = m_.Triangles[i].V[k];
+                if (v < low || v > high) {
+                    if (outside++ == 0) firstStage = StageTriangles, element = i, part = k, value = v;
+                }
+            }
+        for (int32_t i = 0; i < m_.Strips.Length(); ++i)
+            for (int32_t k = 0; k < m_.Strips[i].Indices.Length(); ++k) {
+                const int32_t v = m_.Strips[i].Indices[k];
+                if (v < low || v > high) {
+                    if (outside++ == 0) firstStage = StageStrips, element = i, part = k, value = v;
+                }
+            }
+        if (outside == 0) return;
+        std::string first;
+        int64_t at = -1;
+        if (firstStage == StageTriangles) {
+            first = "triangle " + Grouped(int64_t(element) + 1) + " has " + std::to_string(value);
+            at = Places(StageTriangles, {{element, 0}})[0];
+        } else {
+            first = "index " + Grouped(int64_t(part) + 1) + " of strip " + Grouped(int64_t(element) + 1) + " is " +
+                    std::to_string(value);
+            at = Places(StageStrips, {{element, part}})[0];
+        }
+        Add("index-outside-vertices", at,
+            Grouped(outside) + (outside == 1 ? " index lies" : " indices lie") + " outside the " +
+                Grouped(m_.VertexCount) + " vertices for index base " + std::to_string(base) + " (the base the file " +
+                "appears to use: " + std::to_string(low) + " to " + std::to_string(high) + "); the first: " + first);
+    }
+
+    void DegenerateTriangles() {
+        std::vector<TElementRef> refs;
+        std::vector<std::string> texts;
+        int64_t count = 0;
+        for (int32_t i = 0; i < m_.Triangles.Length(); ++i) {
+            const int32_t* v = m_.Triangles[i].V;
+            if (v[0] != v[1] && v[1] != v[2] && v[0] != v[2]) continue;
+            if (count++ < static_cast<int64_t>(WarningsShownPerKind)) {
+                refs.push_back({i, 0});
+                texts.push_back("triangle " + Grouped(int64_t(i) + 1) + " is degenerate: " + std::to_string(v[0]) +
+                                " " + std::to_string(v[1]) + " " + std::to_string(v[2]) + " repeats a vertex");
+            }
+        }
+        AddPlaced("degenerate-triangle", StageTriangles, refs, texts, count);
+    }
+
+    void NonFinite(const char* kind, int32_t stage, const AVertex& a, const char* what, const char* part) {
+        std::vector<TElementRef> refs;
+        std::vector<std::string> texts;
+        int64_t count = 0;
+        for (int32_t i = 0; i < a.Length(); ++i) {
+            const double c[3] = {a[i].X, a[i].Y, a[i].Z};
+            for (int32_t j = 0; j < 3; ++j) {
+                if (std::isfinite(c[j])) continue;
+                if (count++ < static_cast<int64_t>(WarningsShownPerKind)) {
+                    refs.push_back({i, stage == StageVertices ? j : 0});
+                    texts.push_back(std::string(what) + " " + Grouped(int64_t(i) + 1) + " has " + part + " that is " +
+                                    (std::isnan(c[j]) ? "not a number" : "infinite") +
+                                    " (the number is beyond a Double)");
+                }
+                break;
+            }
+        }
+        AddPlaced(kind, stage, refs, texts, count);
+    }
+
+    void ShortStrips() {
+        std::vector<TElementRef> refs;
+        std::vector<std::string> texts;
+        int64_t count = 0;
+        for (int32_t i = 0; i < m_.Strips.Length(); ++i) {
+            const int32_t len = m_.Strips[i].Len;
+            if (len >= 3) continue;
+            if (count++ < static_cast<int64_t>(WarningsShownPerKind)) {
+                refs.push_back({i, StripLength});
+                texts.push_back("strip " + Grouped(int64_t(i) + 1) + " has " + std::to_string(len) +
+                                (len == 1 ? " index" : " indices") + "; a strip needs at least 3");
+            }
+        }
+        AddPlaced("short-strip", StageStrips, refs, texts, count);
+    }
+
+    void AddPlaced(const std::string& kind, int32_t stage, const std::vector<TElementRef>& refs,
+                   const std::vector<std::string>& texts, int64_t count) {
+        if (count == 0) return;
+        const std::vector<int64_t> at = Places(stage, refs);
+        TWarningKind& k = Kind(kind);
+        for (size_t i = 0; i < texts.size(); ++i) k.First.push_back({at[i], texts[i]});
+        k.Count += count;
+    }
+
+    const TCheckedLoad& load_;
+    const TTriStrips& m_;
+    TFileBytes& file_;
+    std::vector<TWarningKind> kinds_;
+};
+
+}  // namespace
+
+std::vector<TWarningKind> CollectWarnings(const TCheckedLoad& load, const TTriStrips& model, TFileBytes& file) {
+    return TCollector(load, model, file).Run();
+}
+
+}  // namespace plomtool

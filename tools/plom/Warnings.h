@@ -1,0 +1,31 @@
+#pragma once
+// Warnings for a file that loads but is probably not what its author meant:
+// the module says nothing about any of them.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "loader/Deklarace.h"
+#include "tools/plom/CheckedLoad.h"
+#include "tools/plom/FileBytes.h"
+
+namespace plomtool {
+
+struct TWarning {
+    int64_t Offset;  // -1: no line to name
+    std::string Text;
+};
+
+// The warnings of one kind: the first few with their places, and how many
+// there are in all.
+struct TWarningKind {
+    std::string Name;  // e.g. "misspelt-header"
+    std::vector<TWarning> First;
+    int64_t Count = 0;
+};
+
+constexpr size_t WarningsShownPerKind = 3;
+
+std::vector<TWarningKind> CollectWarnings(const TCheckedLoad& load, const TTriStrips& model, TFileBytes& file);
+
+}  // namespace plomtool
