@@ -68,7 +68,9 @@ struct TLoadFailure {
     int32_t Part = -1;         // coordinate or index within the element, -1 for none
     int64_t Value = 0;         // the count, dimension or length concerned
     int64_t Offset = -1;       // byte of the file where the found text begins; -1 for none
-    int64_t SectionOffset = -1;  // first byte after the header line of the section in progress
+    // In a section: its first byte after its header line. In the header: the
+    // first byte of the value of the key read last (-1 before any).
+    int64_t SectionOffset = -1;
     TFoundShape Shape = TFoundShape::Nothing;
     int32_t Width = 0;         // for Field: its capacity
 };

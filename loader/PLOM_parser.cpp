@@ -29,6 +29,11 @@ public:
 
 bool Equals(std::string_view a, std::string_view b) { return CompareNoCase(a, b) == 0; }
 
+bool IsHeaderKey(std::string_view group) {
+    return Equals(group, "name      ") || Equals(group, "descript  ") || Equals(group, "vertices  ") ||
+           Equals(group, "triangles ") || Equals(group, "strips    ");
+}
+
 // The box is compared in double precision against the Double coordinate and
 // the kept value stored back as a Single.
 void LowerBound(float& bound, double coordinate) {
@@ -152,7 +157,7 @@ void TPlomLoader::RaiseIo(TLoadItem item, int32_t element, int32_t part) {
         f.Item = item;
         f.Element = element;
         f.Part = part;
-        f.SectionOffset = stage_ == CodeBadInfo ? -1 : sectionStart_;
+        f.SectionOffset = stage_ == CodeBadInfo ? valueStart_ : sectionStart_;
         f.Offset = reader_.FailureOffset();
         switch (reader_.FailureSite()) {
             case TLineReader::TFailureSite::Integer:
@@ -181,7 +186,7 @@ void TPlomLoader::RaiseFormat(TLoadFailureKind kind, int64_t offset, TFoundShape
         f.Shape = shape;
         f.Width = width;
         f.Value = value;
-        f.SectionOffset = stage_ == CodeBadInfo ? -1 : sectionStart_;
+        f.SectionOffset = stage_ == CodeBadInfo ? valueStart_ : sectionStart_;
     }
     throw EFormatError();
 }
@@ -193,7 +198,7 @@ void TPlomLoader::NoteSizing(const Exception& e, int32_t n, TLoadItem item, int3
     f.Item = item;
     f.Element = element;
     f.Value = n;
-    f.SectionOffset = stage_ == CodeBadInfo ? -1 : sectionStart_;
+    f.SectionOffset = stage_ == CodeBadInfo ? valueStart_ : sectionStart_;
     if (dynamic_cast<const EOutOfMemory*>(&e)) f.Kind = TLoadFailureKind::OutOfMemory;
     else if (dynamic_cast<const ERangeError*>(&e)) f.Kind = n < 0 ? TLoadFailureKind::CountNegative : TLoadFailureKind::CountOverflow;
     else f.Kind = TLoadFailureKind::Other;
@@ -278,7 +283,7 @@ void TPlomLoader::ReadHeader() {
             if (report_) report_->HeaderGroup(group, false, groupStart);
             break;
         }
-        bool isKey = true;
+        if (report_) report_->HeaderGroup(group, IsHeaderKey(group), groupStart);
         if (Equals(group, "name      ")) {
             Field(2);
             valueStart_ = reader_.Position();
@@ -299,11 +304,8 @@ void TPlomLoader::ReadHeader() {
         } else if (Equals(group, "strips    ")) {
             ReadCountValue(model_.StripCount, TLoadItem::StripCount);
             Size(model_.Strips, model_.StripCount, TLoadItem::StripCount);
-        } else {
-            // Any other group is passed over: the next one follows on the same line.
-            isKey = false;
         }
-        if (report_) report_->HeaderGroup(group, isKey, groupStart);
+        // Any other group is passed over: the next one follows on the same line.
     }
     Require(model_.VertexCount != 0, TLoadFailureKind::NoVertexCount,
             vertexCountAt_ >= 0 ? vertexCountAt_ : reader_.Position(),

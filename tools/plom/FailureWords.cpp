@@ -225,19 +225,20 @@ TFailureWords DescribeFailure(const TCheckedLoad& load, const TTriStrips& m, TFi
                 w.Offset = f.SectionOffset;
             }
             const std::string what = ItemWords(f, m);
+            const std::string token = w.Offset >= 0 ? file.TokenAt(w.Offset, 64) : std::string();
             if (f.Kind == TLoadFailureKind::CountNegative) {
-                w.Expected = what + " of 0 or more";
-                w.Found = Grouped(f.Value);
+                w.Expected = "0 or more for " + what;
+                w.Found = token.empty() ? Grouped(f.Value) : Quote(token);
             } else if (f.Kind == TLoadFailureKind::CountOverflow) {
-                w.Expected = what + " whose array fits in 32 bits (at most " +
-                             Grouped(2147483647 / facts.ElementBytes) + " " + facts.Plural + " of " +
-                             std::to_string(facts.ElementBytes) + " bytes)";
-                w.Found = Grouped(f.Value);
+                w.Expected = "at most " + Grouped(2147483647 / facts.ElementBytes) + " for " + what + " (its " +
+                             facts.Plural + " of " + std::to_string(facts.ElementBytes) +
+                             " bytes each must fit in 32 bits)";
+                w.Found = token.empty() ? Grouped(f.Value) : Quote(token);
             } else if (f.Item == TLoadItem::Line) {
                 w.Expected = "memory for a line of the file";
                 w.Found = "the allocator out of memory";
             } else {
-                w.Expected = "memory for " + Grouped(f.Value) + " " + facts.Plural + " (" +
+                w.Expected = "memory for " + what + ": " + Grouped(f.Value) + " " + facts.Plural + " (" +
                              Grouped(8 + f.Value * facts.ElementBytes) + " bytes)";
                 w.Found = "the allocator out of memory";
             }
@@ -256,19 +257,18 @@ TFailureWords DescribeFailure(const TCheckedLoad& load, const TTriStrips& m, TFi
                 w.Notes.push_back({-1, "the section " + SectionName(f.Stage) +
                                            " holds fewer numbers than the header's counts ask for: the next "
                                            "section's header line was read as a number"});
-            if (f.Stage == StageInfo) {
-                // A count read from a later line than its key: the line had no separator bytes.
-                for (auto it = load.Log.Groups.rbegin(); it != load.Log.Groups.rend(); ++it)
-                    if (it->IsKey) {
-                        if (file.PositionOf(it->Offset).Line != file.PositionOf(w.Offset).Line)
-                            w.Notes.push_back(
-                                {it->Offset, "the line of the key " + Quote(it->Group) +
-                                                 " ends before its number (the value begins at column 13, after "
-                                                 "two separator bytes), so the number was read from a later line"});
-                        break;
-                    }
-                LoneLfNote(file, w);
+            if (f.Stage == StageInfo && f.SectionOffset >= 0 &&
+                file.PositionOf(f.SectionOffset).Line != file.PositionOf(w.Offset).Line) {
+                // A count read from a later line than its key: its line has nothing from column 13.
+                w.Notes.push_back({file.LineStart(f.SectionOffset),
+                                   "this line ends before its number (after the 10-byte key come two separator "
+                                   "bytes, and the value begins at column 13), so the number was read from a "
+                                   "later line"});
             }
+            if (f.Stage == StageInfo) LoneLfNote(file, w);
+            if (f.Item == TLoadItem::StripIndex && (Lower(raw).rfind("len=", 0) == 0 || Lower(raw).rfind("col=", 0) == 0))
+                w.Notes.push_back({-1, "the strip holds fewer indices than its length line says: the next strip "
+                                       "was read as an index"});
             break;
         }
         case TLoadFailureKind::OpenFailed:

@@ -97,8 +97,11 @@ private:
     }
 
     void HeaderGroups() {
+        int64_t previousEnd = -1;  // a group that follows a passed-over one on its line is no news
         for (const THeaderGroup& g : load_.Log.Groups) {
-            if (g.IsKey || g.Group.empty()) continue;
+            const bool follows = g.Offset == previousEnd;
+            previousEnd = g.IsKey ? -1 : g.Offset + static_cast<int64_t>(g.Group.size());
+            if (g.IsKey || g.Group.empty() || follows) continue;
             std::string text;
             if (g.Group[0] == '[') {
                 text = "no empty line ends the header: " + Quote(g.Group) +
@@ -119,6 +122,16 @@ private:
         int32_t dim = 3;
         if (!ConvertIntegerToken(token.data(), static_cast<int32_t>(token.size()), dim)) dim = 3;
         return dim >= 1 && dim <= 3 ? dim : 3;
+    }
+
+    // Elements of a section that the file held: none without a visit, fewer
+    // when the file ended inside its last visit.
+    int64_t ElementsRead(int32_t stage, int64_t count) {
+        const TSectionVisit* v = LastVisit(stage);
+        if (!v) return 0;
+        if (!v->Ended || v->EndReads == 0 || stage == StageStrips) return count;
+        const int64_t per = stage == StageVertices ? Dimension(*v) : 3;
+        return count - (v->EndReads + per - 1) / per;
     }
 
     void Sections() {
@@ -163,19 +176,20 @@ private:
 
     template <class See>
     void ForEachIndex(See see) const {
-        for (int32_t i = 0; i < m_.Triangles.Length(); ++i)
+        for (int32_t i = 0; i < trianglesRead_; ++i)
             for (int32_t k = 0; k < 3; ++k) see(m_.Triangles[i].V[k]);
         for (int32_t i = 0; i < m_.Strips.Length(); ++i)
             for (int32_t k = 0; k < m_.Strips[i].Indices.Length(); ++k) see(m_.Strips[i].Indices[k]);
     }
 
     void Indices() {
+        trianglesRead_ = static_cast<int32_t>(ElementsRead(StageTriangles, m_.TriangleCount));
         const int32_t base = analysis::ChooseIndexBase(analysis::IndexBase::Auto, m_.VertexCount,
                                                        [this](auto see) { ForEachIndex(see); });
         const int64_t low = base, high = int64_t(m_.VertexCount) - 1 + base;
         int64_t outside = 0;
         int32_t firstStage = 0, element = -1, part = -1, value = 0;
-        for (int32_t i = 0; i < m_.Triangles.Length(); ++i)
+        for (int32_t i = 0; i < trianglesRead_; ++i)
             for (int32_t k = 0; k < 3; ++k) {
                 const int32_t v = m_.Triangles[i].V[k];
                 if (v < low || v > high) {
@@ -210,7 +224,7 @@ private:
         std::vector<TElementRef> refs;
         std::vector<std::string> texts;
         int64_t count = 0;
-        for (int32_t i = 0; i < m_.Triangles.Length(); ++i) {
+        for (int32_t i = 0; i < trianglesRead_; ++i) {
             const int32_t* v = m_.Triangles[i].V;
             if (v[0] != v[1] && v[1] != v[2] && v[0] != v[2]) continue;
             if (count++ < static_cast<int64_t>(WarningsShownPerKind)) {
@@ -271,6 +285,7 @@ private:
     const TTriStrips& m_;
     TFileBytes& file_;
     std::vector<TWarningKind> kinds_;
+    int32_t trianglesRead_ = 0;
 };
 
 }  // namespace
