@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/FpuControl.h"
 #include "tools/plom/Commands.h"
 
 namespace {
@@ -29,6 +30,8 @@ void PrintUsage(std::FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The module's floating-point setting, so that numbers read as in the DLL.
+    SetFpuControlWord(ModuleFpuControlWord);
     if (argc < 2) {
         PrintUsage(stderr);
         return ExitUsage;

@@ -1,0 +1,259 @@
+// Broken and doubtful PLOM files, one per failure kind and per warning kind,
+// with the exact lines `plom check` prints for them, at two block sizes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <string>
+#include <vector>
+
+#include "platform/SharedMemProbe.h"
+#include "tests/loader/parser_load.h"
+#include "tests/tools/check_output.h"
+
+namespace {
+
+using plomtest::CheckOutput;
+using plomtest::FixtureFile;
+
+const std::string Info = "[info]\r\nformat    = plom\r\n";
+std::string Header(const std::string& vertices, const std::string& more = "") {
+    return Info + "vertices  = " + vertices + "\r\n" + more + "\r\n";
+}
+
+struct Case {
+    const char* Name;
+    std::string Bytes;
+    int32_t Code;
+    std::vector<std::string> Lines;
+};
+
+const std::vector<Case>& Failures() {
+    static const std::vector<Case> cases = {
+        {"lines ended by LF alone", "[info]\nformat    = plom\nvertices  = 1\n\n", 22,
+         {"FILE:1:1: error: File format error. Bad [INFO]. (code 22): the line \"[info]\" first, found "
+          "\"[info]\\nformat    = plom\\nvertices  = 1\\n\\n\"",
+          "FILE:1:1: note: the lines end in LF alone; a PLOM line ends in CR (CR LF), so the file reads as one long "
+          "line: convert the line ends to CR LF (e.g. unix2dos FILE, or sed -i 's/$/\\r/' FILE)"}},
+        {"[info] with a trailing blank", "[info] \r\nformat    = plom\r\nvertices  = 1\r\n", 22,
+         {"FILE:1:1: error: File format error. Bad [INFO]. (code 22): the line \"[info]\" first, found \"[info] \"",
+          "FILE:1:1: note: bytes after \"[info]\" make it another line; nothing may follow it"}},
+        {"empty file", "", 22,
+         {"FILE:1:1: error: File format error. Bad [INFO]. (code 22): the line \"[info]\" first, found an empty file"}},
+        {"TAB in the key columns", "[info]\r\nformat\t= plom\r\nvertices  = 1\r\n", 22,
+         {"FILE:2:1: error: File format error. Bad [INFO]. (code 22): the key \"format    \" in columns 1 to 10 of "
+          "line 2, found \"format\\t= p\"",
+          "FILE:2:1: note: a TAB stands in the key columns: the key is \"format\" padded with blanks to exactly 10 "
+          "bytes"}},
+        {"key padded short", "[info]\r\nformat   = plom\r\nvertices  = 1\r\n", 22,
+         {"FILE:2:1: error: File format error. Bad [INFO]. (code 22): the key \"format    \" in columns 1 to 10 of "
+          "line 2, found \"format   =\"",
+          "FILE:2:1: note: the key is \"format\" padded with blanks to exactly 10 bytes, then two separator bytes, "
+          "then the value from column 13: \"format    = ...\""}},
+        {"three-letter format word", "[info]\r\nformat    = plo\r\nvertices  = 1\r\n", 22,
+         {"FILE:2:13: error: File format error. Bad [INFO]. (code 22): the format word \"plom\" from column 13 of "
+          "line 2, found \"plo\""}},
+        {"one separator byte", "[info]\r\nformat    =plom\r\nvertices  = 1\r\n", 22,
+         {"FILE:2:13: error: File format error. Bad [INFO]. (code 22): the format word \"plom\" from column 13 of "
+          "line 2, found \"lom\""}},
+        {"no vertices key", Info + "name      = x\r\n\r\n", 22,
+         {"FILE:4:1: error: File format error. Bad [INFO]. (code 22): a \"vertices  \" key with the vertex count in "
+          "the header, found the end of the header"}},
+        {"no vertices key, header ended early", Info + "colour    = red\r\nvertices  = 3\r\n", 22,
+         {"FILE:3:16: error: File format error. Bad [INFO]. (code 22): a \"vertices  \" key with the vertex count in "
+          "the header, found the end of the header",
+          "FILE:3:1: note: the header group \"colour    \" is no key; what follows it on its line is read as further "
+          "groups of ten bytes"}},
+        {"vertex count 0", Header("0"), 22,
+         {"FILE:3:13: error: File format error. Bad [INFO]. (code 22): a vertex count other than 0, found \"0\""}},
+        {"negative count", Header("-1"), 22,
+         {"FILE:3:13: error: File format error. Bad [INFO]. (code 22): 0 or more for the vertex count, found \"-1\""}},
+        {"count beyond 32 bits", Header("100000000"), 22,
+         {"FILE:3:13: error: File format error. Bad [INFO]. (code 22): at most 89,478,485 for the vertex count (its "
+          "vertices of 24 bytes each must fit in 32 bits), found \"100000000\"",
+          "FILE:3:13: note: the count is far larger than the file could hold: its 51 bytes hold at most 25 vertices"}},
+        {"count too large for memory", Header("80000000"), 22,
+         {"FILE:3:13: error: File format error. Bad [INFO]. (code 22): memory for the vertex count: 80,000,000 "
+          "vertices (1,920,000,008 bytes), found the allocator out of memory",
+          "FILE:3:13: note: the count is far larger than the file could hold: its 50 bytes hold at most 25 vertices"}},
+        {"invalid count", Header("abc"), 21,
+         {"FILE:3:13: error: File format error (code 21): an integer for the vertex count, found \"abc\""}},
+        {"count line without its separator bytes", Info + "vertices  =\r\ntriangles = 2\r\n\r\n", 21,
+         {"FILE:4:1: error: File format error (code 21): an integer for the vertex count, found \"triangles\"",
+          "FILE:3:1: note: this line ends before its number (after the 10-byte key come two separator bytes, and "
+          "the value begins at column 13), so the number was read from a later line"}},
+        {"dim 0", Header("1") + "[vertices]\r\ndim=0\r\n", 23,
+         {"FILE:6:5: error: File format error. Bad [VERTICES]. (code 23): a dimension 1, 2 or 3 after \"dim=\", found "
+          "\"0\""}},
+        {"blank before dim=", Header("1") + "[vertices]\r\n dim=3\r\n1 2 3\r\n", 23,
+         {"FILE:6:1: error: File format error. Bad [VERTICES]. (code 23): \"dim=\" in columns 1 to 4 of the line "
+          "right after \"[vertices]\", found \" dim\"",
+          "FILE:6:1: note: no blank may stand before \"dim=\""}},
+        {"empty line before dim=", Header("1") + "[vertices]\r\n\r\ndim=3\r\n1 2 3\r\n", 23,
+         {"FILE:6:1: error: File format error. Bad [VERTICES]. (code 23): \"dim=\" in columns 1 to 4 of the line "
+          "right after \"[vertices]\", found an empty line",
+          "FILE:6:1: note: no empty line may stand between \"[vertices]\" and its \"dim=\" line"}},
+        {"invalid dimension", Header("1") + "[vertices]\r\ndim=abc\r\n", 21,
+         {"FILE:6:5: error: File format error (code 21): an integer for the dimension after \"dim=\", found \"abc\""}},
+        {"invalid coordinate", Header("3") + "[vertices]\r\ndim=3\r\n1 2 3\r\n4 1.2.3 6\r\n", 21,
+         {"FILE:8:3: error: File format error (code 21): a real number for coordinate y of vertex 2 of 3, found "
+          "\"1.2.3\""}},
+        {"coordinates short of the next header line", Header("3") + "[vertices]\r\ndim=3\r\n1 2 3\r\n[triangles]\r\n",
+         21,
+         {"FILE:8:1: error: File format error (code 21): a real number for coordinate x of vertex 2 of 3, found "
+          "\"[triangles]\"",
+          "FILE:8:1: note: the section [vertices] holds fewer numbers than the header's counts ask for: the next "
+          "section's header line was read as a number"}},
+        {"invalid normal", Header("1") + "[vertices' normals]\r\n0 0 x\r\n", 21,
+         {"FILE:6:5: error: File format error (code 21): a real number for normal 1 of 1, found \"x\""}},
+        {"decimal comma in a triangle", Header("2", "triangles = 2\r\n") + "[triangles]\r\n0 1 1\r\n0 1,5 1\r\n", 21,
+         {"FILE:8:3: error: File format error (code 21): an integer for the indices of triangle 2 of 2, found "
+          "\"1,5\"",
+          "FILE:8:3: note: the decimal separator is \".\", whatever the locale"}},
+        {"invalid colour", Header("1", "strips    = 1\r\n") + "[strips]\r\ncol=1 0.5 red\r\nlen=1\r\n0\r\n", 21,
+         {"FILE:7:11: error: File format error (code 21): a real number for the colour of strip 1 of 1, found "
+          "\"red\""}},
+        {"strip short of its length", Header("1", "strips    = 2\r\n") + "[strips]\r\nlen=2\r\n0\r\nlen=1\r\n0\r\n",
+         21,
+         {"FILE:9:1: error: File format error (code 21): an integer for index 2 of strip 1 of 2, found \"len=1\"",
+          "FILE:9:1: note: the strip holds fewer indices than its length line says: the next strip was read as an "
+          "index"}},
+        {"negative strip length", Header("1", "strips    = 1\r\n") + "[strips]\r\nlen=-1\r\n", 26,
+         {"FILE:7:5: error: File format error. Bad [STRIPS]. (code 26): 0 or more for the length of strip 1 of 1, "
+          "found \"-1\""}},
+        {"strip length beyond 32 bits",
+         Header("1", "strips    = 2\r\n") + "[strips]\r\nlen=1\r\n0\r\ncol=1 1 1\r\nlen=900000000\r\n", 26,
+         {"FILE:10:5: error: File format error. Bad [STRIPS]. (code 26): at most 536,870,911 for the length of "
+          "strip 2 of 2 (its indices of 4 bytes each must fit in 32 bits), found \"900000000\"",
+          "FILE:10:5: note: the count is far larger than the file could hold: its 104 bytes hold at most 52 "
+          "indices"}},
+        {"empty line between two strips", Header("1", "strips    = 2\r\n") + "[strips]\r\nlen=1\r\n0\r\n\r\nlen=1\r\n0\r\n",
+         26,
+         {"FILE:9:1: error: File format error. Bad [STRIPS]. (code 26): \"len=\" in columns 1 to 4 (after an "
+          "optional \"col=\" line) for strip 2 of 2, found an empty line",
+          "FILE:9:1: note: no empty line may stand right after \"[strips]\", between two strips, or between a "
+          "colour line and its length line"}},
+        {"[strips] as the last line", Header("1", "strips    = 1\r\n") + "[strips]\r\n", 26,
+         {"FILE:7:1: error: File format error. Bad [STRIPS]. (code 26): \"len=\" in columns 1 to 4 (after an "
+          "optional \"col=\" line) for strip 1 of 1, found the end of the file",
+          "FILE:7:1: note: the file ends after 0 of 1 strips"}},
+        {"fewer strips than the count", Header("1", "strips    = 2\r\n") + "[strips]\r\nlen=1\r\n0\r\n[triangles]\r\n",
+         26,
+         {"FILE:9:1: error: File format error. Bad [STRIPS]. (code 26): \"len=\" in columns 1 to 4 (after an "
+          "optional \"col=\" line) for strip 2 of 2, found \"[tri\"",
+          "FILE:9:1: note: the section holds fewer strips than the header's count (2): the next line was read as a "
+          "strip"}},
+    };
+    return cases;
+}
+
+const std::vector<Case>& Warnings() {
+    static const std::vector<Case> cases = {
+        {"misspelt section headers",
+         Header("3", "triangles = 1\r\n") + "[vertices]\r\ndim=2\r\n0 0\r\n1 0\r\n0 1\r\n[triangle]\r\n0 1 2\r\n"
+                                            "[Triangles] \r\n0 1 2\r\n",
+         0,
+         {"FILE:11:1: warning: the line \"[triangle]\" looks like a section header but is none of \"[vertices]\", "
+          "\"[vertices' normals]\", \"[triangles]\", \"[strips]\" (letter case aside); it was passed over: did you "
+          "mean \"[triangles]\"? [misspelt-header]",
+          "FILE:13:1: warning: the line \"[Triangles] \" looks like a section header but is none of \"[vertices]\", "
+          "\"[vertices' normals]\", \"[triangles]\", \"[strips]\" (letter case aside); it was passed over: did you "
+          "mean \"[triangles]\"? (a header line has no blank before or after it) [misspelt-header]",
+          "FILE:4:1: warning: the header declares 1 triangles but the file has no \"[triangles]\" section: they stay "
+          "0 0 0 [section-missing]"}},
+        {"header group passed over", Info + "vertices  = 1\r\ncolour    = red\r\n\r\n[vertices]\r\ndim=1\r\n0\r\n", 0,
+         {"FILE:4:1: warning: the header group \"colour    \" is no key (keys are \"name\", \"descript\", "
+          "\"vertices\", \"triangles\", \"strips\" padded with blanks to 10 bytes); it was passed over "
+          "[header-group-passed-over]"}},
+        {"no empty line after the header", Info + "vertices  = 2\r\n[vertices]\r\ndim=3\r\n1 2 3\r\n4 5 6\r\n", 0,
+         {"FILE:4:1: warning: no empty line ends the header: \"[vertices]\" was read as a header group, and the "
+          "lines of its section are passed over [header-group-passed-over]",
+          "FILE:3:1: warning: the header declares 2 vertices but the file has no \"[vertices]\" section: they stay "
+          "at (0, 0, 0) [section-missing]"}},
+        {"a section twice", Header("1") + "[vertices]\r\ndim=1\r\n5\r\n[VERTICES]\r\ndim=1\r\n-3\r\n", 0,
+         {"FILE:8:1: warning: the section \"[vertices]\" appears again (first at line 5); it reads its elements "
+          "again over the first [section-twice]"}},
+        {"file ends inside a section",
+         Header("3", "triangles = 4\r\n") + "[vertices]\r\ndim=2\r\n0 0\r\n1 0\r\n0 1\r\n[triangles]\r\n0 1 2\r\n0 2",
+         0,
+         {"FILE:13:4: warning: the file ends inside \"[triangles]\": 1 of 4 triangles read; the rest read as 0 0 0 "
+          "[file-ends-inside-section]"}},
+        {"file ends inside a strip",
+         Header("3", "strips    = 1\r\n") + "[vertices]\r\ndim=1\r\n0 1 2\r\n[strips]\r\nlen=4\r\n0\r\n1\r\n", 0,
+         {"FILE:13:1: warning: the file ends inside \"[strips]\": strip 1 of 1 has 2 of 4 indices; the rest read as "
+          "0 [file-ends-inside-section]"}},
+        {"indices outside the vertices",
+         Header("3", "triangles = 2\r\nstrips    = 1\r\n") +
+             "[vertices]\r\ndim=1\r\n0 1 2\r\n[triangles]\r\n0 1 2\r\n0 2 3\r\n[strips]\r\nlen=3\r\n0\r\n1\r\n-1\r\n",
+         0,
+         {"FILE:12:1: warning: 2 indices lie outside the 3 vertices for index base 0 (the base the file appears to "
+          "use: 0 to 2); the first: triangle 2 has 3 [index-outside-vertices]"}},
+        {"degenerate triangles, counted after the first three",
+         Header("3", "triangles = 5\r\n") + "[vertices]\r\ndim=1\r\n0 1 2\r\n[triangles]\r\n0 1 2\r\n0 0 1\r\n"
+                                            "1 2 2\r\n2 0 2\r\n1 1 1\r\n",
+         0,
+         {"FILE:11:1: warning: triangle 2 is degenerate: 0 0 1 repeats a vertex [degenerate-triangle]",
+          "FILE:12:1: warning: triangle 3 is degenerate: 1 2 2 repeats a vertex [degenerate-triangle]",
+          "FILE:13:1: warning: triangle 4 is degenerate: 2 0 2 repeats a vertex [degenerate-triangle]",
+          "FILE: note: 1 more warning of this kind [degenerate-triangle]"}},
+        {"infinite coordinates and normals",
+         Header("2") + "[vertices]\r\ndim=3\r\n1e400 0 0\r\n0 -1e999 0\r\n[vertices' normals]\r\n0 0 1\r\n0 0 1e5000\r\n",
+         0,
+         {"FILE:7:1: warning: vertex 1 has a coordinate that is infinite (the number is beyond a Double) "
+          "[non-finite-coordinate]",
+          "FILE:8:3: warning: vertex 2 has a coordinate that is infinite (the number is beyond a Double) "
+          "[non-finite-coordinate]",
+          "FILE:11:1: warning: normal 2 has a component that is infinite (the number is beyond a Double) "
+          "[non-finite-normal]"}},
+        {"strips shorter than 3",
+         Header("3", "strips    = 2\r\n") + "[vertices]\r\ndim=1\r\n0 1 2\r\n[strips]\r\nlen=2\r\n0\r\n1\r\nlen=0\r\n",
+         0,
+         {"FILE:10:5: warning: strip 1 has 2 indices; a strip needs at least 3 [short-strip]",
+          "FILE:13:5: warning: strip 2 has 0 indices; a strip needs at least 3 [short-strip]"}},
+        {"the example, clean", plomtest::ExampleFile(), 0, {}},
+    };
+    return cases;
+}
+
+void ExpectLines(const Case& c) {
+    for (int32_t block : {1, TLineReader::DefaultBlockSize}) {
+        SCOPED_TRACE(std::string(c.Name) + ", block " + std::to_string(block));
+        FixtureFile file(c.Bytes);
+        // A vertex array of 1.9 GB: the allocator runs out on every machine.
+        SharedMemProbe::LimitBlockSize(1 << 30);
+        const CheckOutput out = plomtest::RunCheck(file.Path(), block);
+        SharedMemProbe::LimitBlockSize(0);
+        EXPECT_EQ(out.Result, c.Code);
+        EXPECT_EQ(out.Lines, c.Lines);
+    }
+}
+
+TEST(CheckTable, EveryFailureKindWithItsLineColumnAndNotes) {
+    for (const Case& c : Failures()) ExpectLines(c);
+}
+
+TEST(CheckTable, EveryWarningKindWithItsLine) {
+    for (const Case& c : Warnings()) ExpectLines(c);
+}
+
+// A file that cannot be opened names the system's reason.
+TEST(CheckTable, FilesThatCannotBeOpened) {
+    const CheckOutput missing = plomtest::RunCheck("no-such-folder/no-such-file.plom", 128);
+    EXPECT_EQ(missing.Result, 21);
+    ASSERT_EQ(missing.Lines.size(), 1u);
+    EXPECT_EQ(missing.Lines[0].rfind("FILE:1:1: error: File format error (code 21): a "
+                                     "file that can be opened for reading, found no such file: ",
+                                     0),
+              0u)
+        << missing.Lines[0];
+    EXPECT_NE(missing.Lines[0].find("(system code "), std::string::npos);
+
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    const CheckOutput dir = plomtest::RunCheck(folder, 128);
+    EXPECT_EQ(dir.Result, 21);
+    ASSERT_EQ(dir.Lines.size(), 1u);
+    EXPECT_NE(dir.Lines[0].find("error: File format error (code 21): "), std::string::npos) << dir.Lines[0];
+    EXPECT_NE(dir.Lines[0].find(", found a folder: "), std::string::npos) << dir.Lines[0];
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+// The warnings for a cut-short file and a misspelt section header on a mesh
+// of real size: a generated grid, and the scanned bunny when the mesh cache
+// holds it (scripts/fetch-meshes.sh; never fetched by the tests).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "bench/PlomMeshWriter.h"
+#include "tests/loader/parser_fixture.h"
+#include "tests/tools/check_output.h"
+#include "tools/plom/QuotedText.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The grid of the load benchmark, 200 x 200 vertices.
+std::string Grid() {
+    const std::string path = (std::filesystem::temp_directory_path() / "plom-tools-grid.plom").string();
+    FILE* out = std::fopen(path.c_str(), "wb");
+    plombench::WriteGrid(out, 200, 4);
+    std::fclose(out);
+    std::string bytes = ReadAll(path);
+    std::remove(path.c_str());
+    return bytes;
+}
+
+// The bunny as PLOM, from the cache's ASCII PLY (positions and triangles).
+std::string Bunny() {
+    const char* cache = std::getenv("PLOM_MESH_CACHE");
+    const char* home = std::getenv("HOME");
+    const std::string path = cache ? std::string(cache) + "/bunny.ply"
+                                   : (home ? std::string(home) + "/.cache/plom-meshes/bunny.ply" : std::string());
+    std::ifstream in(path);
+    if (!in) return "";
+    std::string word;
+    long vertices = 0, faces = 0;
+    while (in >> word && word != "end_header") {
+        if (word == "element") {
+            std::string what;
+            long n;
+            in >> what >> n;
+            (what == "vertex" ? vertices : faces) = n;
+        }
+    }
+    std::ostringstream plom;
+    plom << "[info]\r\nformat    = plom\r\nname      = bunny\r\nvertices  = " << vertices
+         << "\r\ntriangles = " << faces << "\r\n\r\n[vertices]\r\ndim=3\r\n";
+    for (long i = 0; i < vertices; ++i) {
+        std::string x, y, z;
+        in >> x >> y >> z;
+        plom << x << ' ' << y << ' ' << z << "\r\n";
+    }
+    plom << "\r\n[triangles]\r\n";
+    for (long i = 0; i < faces; ++i) {
+        long n, a, b, c;
+        in >> n >> a >> b >> c;
+        plom << a << ' ' << b << ' ' << c << "\r\n";
+    }
+    return in ? plom.str() : "";
+}
+
+// Cut just after the first number of line `line` of the triangle section,
+// and a misspelt strip header.
+void ExpectWarnings(const std::string& name, const std::string& mesh, int64_t triangles) {
+    SCOPED_TRACE(name);
+    const size_t section = mesh.find("[triangles]\r\n") + 13;
+    size_t cut = section;
+    const int64_t keep = triangles / 2;
+    for (int64_t i = 0; i < keep; ++i) cut = mesh.find("\r\n", cut) + 2;
+    cut = mesh.find(' ', cut);  // the next triangle keeps only its first index
+    std::string bytes = mesh;
+    const size_t strips = bytes.find("[strips]");
+    if (strips != std::string::npos) bytes.replace(strips, 8, "[Strip]");
+    plomtest::FixtureFile misspelt(bytes);
+    const plomtest::CheckOutput m = plomtest::RunCheck(misspelt.Path(), TLineReader::DefaultBlockSize);
+    EXPECT_EQ(m.Result, 0);
+    if (strips != std::string::npos) {
+        ASSERT_FALSE(m.Lines.empty());
+        EXPECT_NE(m.Lines[0].find("warning: the line \"[Strip]\" looks like a section header"), std::string::npos)
+            << m.Lines[0];
+        EXPECT_NE(m.Lines[0].find("did you mean \"[strips]\"?"), std::string::npos) << m.Lines[0];
+    }
+
+    plomtest::FixtureFile shortened(mesh.substr(0, cut));
+    const plomtest::CheckOutput s = plomtest::RunCheck(shortened.Path(), TLineReader::DefaultBlockSize);
+    EXPECT_EQ(s.Result, 0) << "the module loads a cut file";
+    const std::string expected = "the file ends inside \"[triangles]\": " + plomtool::Grouped(keep) + " of " +
+                                 plomtool::Grouped(triangles) + " triangles read; the rest read as 0 0 0 "
+                                 "[file-ends-inside-section]";
+    bool found = false;
+    for (const std::string& line : s.Lines) found = found || line.find(expected) != std::string::npos;
+    EXPECT_TRUE(found) << expected;
+}
+
+TEST(RealMesh, CutShortAndMisspeltHeaderOnAGrid) {
+    ExpectWarnings("grid", Grid(), 199 * 199 * 2);
+}
+
+TEST(RealMesh, CutShortAndMisspeltHeaderOnTheBunny) {
+    const std::string bunny = Bunny();
+    if (bunny.empty()) GTEST_SKIP() << "no bunny.ply in the mesh cache";
+    const size_t at = bunny.find("triangles = ") + 12;
+    ExpectWarnings("bunny", bunny, std::stoll(bunny.substr(at)));
+}
+
+}  // namespace
