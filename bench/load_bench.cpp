@@ -1,6 +1,8 @@
 // Load benchmark: generates a large PLOM mesh into a temporary folder and
 // times, on that same file, our LoadTriStripFile against two limits: reading
-// the file and finding every CR, and parsing every number with from_chars.
+// the file and finding every CR, and parsing every number with from_chars;
+// and `plom check` of the file (the load with its report, and every warning
+// analysis) against the module's load.
 // Prints MB/s and vertices/s (median of the runs), the ratios of ours to each
 // limit, and our peak heap use against the model's own bytes.
 //   load_bench [--runs N] [--side N] [--block SIZE]
@@ -23,6 +25,9 @@
 #include "platform/FpuControl.h"
 #include "platform/NoticeProbe.h"
 #include "platform/SharedMemProbe.h"
+#include "tools/plom/CheckedLoad.h"
+#include "tools/plom/FileBytes.h"
+#include "tools/plom/Warnings.h"
 
 namespace {
 
@@ -155,6 +160,25 @@ Figures TimeOurs(const std::string& path, int runs, int32_t block, double fileBy
     return Summarise(seconds, fileBytes, vertices);
 }
 
+// What `plom check FILE` does short of printing: the load with its report,
+// then the warnings over the model.
+Figures TimeCheck(const std::string& path, int runs, double fileBytes, double vertices, int64_t& warnings) {
+    const std::vector<double> seconds = Times(runs, [&] {
+        TTriStrips* model = CreateTriStrips();
+        plomtool::TCheckedLoad load;
+        plomtool::ReadChecked(path, *model, load);
+        if (load.Result != 0) {
+            std::fprintf(stderr, "check: load failed with %d\n", load.Result);
+            std::exit(1);
+        }
+        plomtool::TFileBytes file(path);
+        warnings = 0;
+        for (const plomtool::TWarningKind& k : plomtool::CollectWarnings(load, *model, file)) warnings += k.Count;
+        ReleaseTriStrips(model);
+    });
+    return Summarise(seconds, fileBytes, vertices);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -207,6 +231,11 @@ int main(int argc, char** argv) {
                 static_cast<long long>(peakBytes), static_cast<long long>(modelBytes),
                 static_cast<double>(peakBytes) / static_cast<double>(modelBytes),
                 static_cast<long long>(peakBytes - modelBytes), peakBytes <= limit ? "met" : "missed");
+    int64_t warnings = 0;
+    const Figures check = TimeCheck(path, runs, fileBytes, vertices, warnings);
+    std::printf("  %-34s %8.3f s  %8.1f MB/s  %12.0f vertices/s   (%lld warnings)\n", "plom check", check.Seconds,
+                check.MBps, check.Vps, static_cast<long long>(warnings));
+    std::printf("  check / LoadTriStripFile: %.2f x   (goal: at most 1.30 x)\n", check.Seconds / ours.Seconds);
     if (block > 0) {
         int64_t m2 = 0, p2 = 0;
         const Figures other = TimeOurs(path, runs, block, fileBytes, vertices, m2, p2);
