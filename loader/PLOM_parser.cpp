@@ -216,7 +216,8 @@ void TPlomLoader::NoteSizing(const Exception& e, int32_t n, TLoadItem item, int3
 // A failure that none of the roads above noted.
 void TPlomLoader::NoteOther(const Exception* e) {
     if (!report_ || report_->Failure.Kind != TLoadFailureKind::None) return;
-    report_->Failure.Kind = TLoadFailureKind::Other;
+    // The one allocation no call site notes: the reader's block buffer, at Open.
+    report_->Failure.Kind = dynamic_cast<const EOutOfMemory*>(e) ? TLoadFailureKind::OutOfMemory : TLoadFailureKind::Other;
     report_->Failure.Stage = stage_;
     if (const auto* io = dynamic_cast<const EInOutError*>(e)) report_->Failure.IoCode = io->ErrorCode;
 }

@@ -73,7 +73,7 @@ const std::vector<Case>& Failures() {
           "vertices of 24 bytes each must fit in 32 bits), found \"100000000\"",
           "FILE:3:13: note: the count is far larger than the file could hold: its 51 bytes hold at most 25 vertices"}},
         {"count too large for memory", Header("80000000"), 22,
-         {"FILE:3:13: error: File format error. Bad [INFO]. (code 22): memory for the vertex count: 80,000,000 "
+         {"FILE:3:13: error: File format error. Bad [INFO]. (code 22): memory for the vertices: 80,000,000 "
           "vertices (1,920,000,008 bytes), found the allocator out of memory",
           "FILE:3:13: note: the count is far larger than the file could hold: its 50 bytes hold at most 25 vertices"}},
         {"invalid count", Header("abc"), 21,
@@ -254,6 +254,34 @@ TEST(CheckTable, FilesThatCannotBeOpened) {
     ASSERT_EQ(dir.Lines.size(), 1u);
     EXPECT_NE(dir.Lines[0].find("error: File format error (code 21): "), std::string::npos) << dir.Lines[0];
     EXPECT_NE(dir.Lines[0].find(", found a folder: "), std::string::npos) << dir.Lines[0];
+}
+
+}  // namespace
+
+namespace {
+
+// Every allocation of a load made to fail in turn: each failure is a
+// diagnostic that names what the memory was for, and nothing is left behind.
+TEST(CheckTable, EveryAllocationFailureIsDescribed) {
+    FixtureFile file(plomtest::ExampleFile());
+    const int32_t before = SharedMemProbe::LiveBlocks();
+    int32_t failures = 0;
+    for (int32_t n = 1;; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        SharedMemProbe::FailNthAllocation(n + 1);  // the first is the record, made before the load
+        const CheckOutput out = plomtest::RunCheck(file.Path(), 128);
+        SharedMemProbe::FailNthAllocation(0);
+        EXPECT_EQ(SharedMemProbe::LiveBlocks(), before);
+        if (out.Result == 0) break;
+        ++failures;
+        ASSERT_FALSE(out.Lines.empty());
+        EXPECT_EQ(out.Lines[0].rfind("FILE:", 0), 0u) << out.Lines[0];
+        EXPECT_NE(out.Lines[0].find(" (code " + std::to_string(out.Result) + "): memory for "), std::string::npos)
+            << out.Lines[0];
+        EXPECT_NE(out.Lines[0].find(", found the allocator out of memory"), std::string::npos) << out.Lines[0];
+        ASSERT_LT(n, 100);
+    }
+    EXPECT_GE(failures, 10) << "the buffer, the texts, the arrays, the normals and each strip's indices";
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 #include "tools/plom/CheckedLoad.h"
 
-#include <cctype>
-
 #include "loader/PLOM_parser.h"
+#include "tools/plom/Misspellings.h"
 
 namespace plomtool {
 
@@ -38,28 +37,6 @@ std::vector<const TSectionVisit*> TLoadLog::VisitsOf(int32_t stage) const {
     for (const TSectionVisit& v : Sections)
         if (v.Stage == stage) visits.push_back(&v);
     return visits;
-}
-
-namespace {
-// Letters only, folded: "[Vertices ' Normals]" -> "verticesnormals".
-std::string Letters(std::string_view s) {
-    std::string out;
-    for (char c : s)
-        if (std::isalpha(static_cast<unsigned char>(c))) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-}  // namespace
-
-bool LooksLikeSectionHeader(std::string_view line) {
-    size_t a = 0, b = line.size();
-    while (a < b && static_cast<unsigned char>(line[a]) <= 32) ++a;
-    while (b > a && static_cast<unsigned char>(line[b - 1]) <= 32) --b;
-    const std::string_view t = line.substr(a, b - a);
-    if (t.empty()) return false;
-    if (t.front() == '[' || t.back() == ']') return t.size() <= 40;
-    const std::string letters = Letters(t);
-    return t.size() <= 40 && (letters == "vertices" || letters == "verticesnormals" || letters == "triangles" ||
-                              letters == "strips" || letters == "info");
 }
 
 void ReadChecked(const std::string& path, TTriStrips& model, TCheckedLoad& load, int32_t blockSize) {

@@ -51,10 +51,6 @@ public:
     std::vector<const TSectionVisit*> VisitsOf(int32_t stage) const;
 };
 
-// A line the section loop passes over that a writer probably meant as a
-// section header: bracketed, or a known header with other blanks or case.
-bool LooksLikeSectionHeader(std::string_view line);
-
 struct TCheckedLoad {
     std::string Path;
     int32_t Result = -1;

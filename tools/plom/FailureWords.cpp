@@ -4,6 +4,7 @@
 
 #include "loader/PLOM_parser.h"
 #include "tools/plom/ElementLocator.h"
+#include "tools/plom/Misspellings.h"
 #include "tools/plom/QuotedText.h"
 #include "tools/plom/SystemReason.h"
 #include "ui/StatusMessages.h"
@@ -59,6 +60,9 @@ TArrayFacts FactsOf(TLoadItem item) {
         case TLoadItem::TriangleCount: return {"triangles", 12, 6};
         case TLoadItem::StripCount: return {"strips", 24, 6};     // "len=0" and a CR
         case TLoadItem::StripLength: return {"indices", 4, 2};    // "0" and a CR
+        case TLoadItem::FormatText:
+        case TLoadItem::NameText:
+        case TLoadItem::DescriptionText: return {"bytes of text", 1, 1};
         default: return {"bytes", 1, 1};
     }
 }
@@ -177,9 +181,16 @@ TFailureWords DescribeFailure(const TCheckedLoad& load, const TTriStrips& m, TFi
                 w.Found = file.AtEndOfText(w.Offset) ? "the end of the file" : "the end of the header";
                 for (const THeaderGroup& g : load.Log.Groups)
                     if (!g.IsKey && !g.Group.empty()) {
-                        w.Notes.push_back({g.Offset, "the header group " + Quote(g.Group) +
-                                                         " is no key; what follows it on its line is read as "
-                                                         "further groups of ten bytes"});
+                        std::string text = "the header group " + Quote(g.Group) +
+                                           " is no key; what follows it on its line is read as further groups of "
+                                           "ten bytes";
+                        if (MeantHeaderKey(g.Group) == "vertices  ")
+                            text = "the header group " + Quote(g.Group) + " is no key: the key \"vertices\" is "
+                                   "padded with blanks to exactly 10 bytes, then two separator bytes, then the count "
+                                   "from column 13";
+                        else if (g.Group[0] == '[')
+                            text = "the header ran into " + Quote(g.Group) + " before any vertex count";
+                        w.Notes.push_back({g.Offset, text});
                         break;
                     }
             }
@@ -224,7 +235,7 @@ TFailureWords DescribeFailure(const TCheckedLoad& load, const TTriStrips& m, TFi
             } else if (f.Item == TLoadItem::Normal) {
                 w.Offset = f.SectionOffset;
             }
-            const std::string what = ItemWords(f, m);
+            std::string what = ItemWords(f, m);
             const std::string token = w.Offset >= 0 ? file.TokenAt(w.Offset, 64) : std::string();
             if (f.Kind == TLoadFailureKind::CountNegative) {
                 w.Expected = "0 or more for " + what;
@@ -234,15 +245,24 @@ TFailureWords DescribeFailure(const TCheckedLoad& load, const TTriStrips& m, TFi
                              facts.Plural + " of " + std::to_string(facts.ElementBytes) +
                              " bytes each must fit in 32 bits)";
                 w.Found = token.empty() ? Grouped(f.Value) : Quote(token);
+            } else if (f.Item == TLoadItem::None) {
+                w.Offset = -1;
+                w.Expected = "memory for the reader's block buffer";
+                w.Found = "the allocator out of memory";
             } else if (f.Item == TLoadItem::Line) {
                 w.Expected = "memory for a line of the file";
                 w.Found = "the allocator out of memory";
             } else {
+                if (f.Item == TLoadItem::Normal || f.Item == TLoadItem::VertexCount ||
+                    f.Item == TLoadItem::TriangleCount || f.Item == TLoadItem::StripCount)
+                    what = std::string("the ") + facts.Plural;
+                if (f.Item == TLoadItem::StripLength) what = "the indices of " + Ordinal(f.Element, m.StripCount, "strip");
                 w.Expected = "memory for " + what + ": " + Grouped(f.Value) + " " + facts.Plural + " (" +
                              Grouped(8 + f.Value * facts.ElementBytes) + " bytes)";
                 w.Found = "the allocator out of memory";
             }
-            if (f.Value > 0 && f.Item != TLoadItem::Line && f.Value > file.Size() / facts.FewestFileBytes)
+            if (f.Value > 0 && f.Item != TLoadItem::Line && f.Item != TLoadItem::None &&
+                f.Value > file.Size() / facts.FewestFileBytes)
                 w.Notes.push_back({-1, "the count is far larger than the file could hold: its " +
                                            Grouped(file.Size()) + " bytes hold at most " +
                                            Grouped(file.Size() / facts.FewestFileBytes) + " " + facts.Plural});

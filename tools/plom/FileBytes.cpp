@@ -46,10 +46,14 @@ std::string TFileBytes::Read(int64_t offset, int64_t n) {
 }
 
 TTextPosition TFileBytes::PositionOf(int64_t offset) {
+    TCheckpoint from{0, 1, 0, false};
+    for (const TCheckpoint& c : checkpoints_)
+        if (c.Offset <= offset && c.Offset > from.Offset) from = c;
     TTextPosition at;
-    int64_t lineStart = 0;
-    bool afterCr = false;
-    for (int64_t i = 0; i < offset; ++i) {
+    at.Line = from.Line;
+    int64_t lineStart = from.LineStart;
+    bool afterCr = from.AfterCr;
+    for (int64_t i = from.Offset; i < offset; ++i) {
         const int b = Byte(i);
         if (b < 0) break;
         if (afterCr) {
@@ -66,6 +70,7 @@ TTextPosition TFileBytes::PositionOf(int64_t offset) {
         }
     }
     at.Column = offset - lineStart + 1;
+    if (offset > from.Offset) checkpoints_.push_back({offset, at.Line, lineStart, afterCr});
     return at;
 }
 

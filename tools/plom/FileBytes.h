@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace plomtool {
 
@@ -41,6 +42,15 @@ public:
 
 private:
     int Byte(int64_t offset);  // -1 past the end
+    // Where a count of line ends stood, so that each position is counted on
+    // from the nearest one before it, not from the start of the file.
+    struct TCheckpoint {
+        int64_t Offset;
+        int64_t Line;
+        int64_t LineStart;
+        bool AfterCr;
+    };
+    std::vector<TCheckpoint> checkpoints_;
     std::ifstream in_;
     bool ok_ = false;
     int64_t size_ = 0;

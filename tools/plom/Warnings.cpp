@@ -1,12 +1,12 @@
 #include "tools/plom/Warnings.h"
 
-#include <cctype>
 #include <cmath>
 
 #include "analysis/IndexBase.h"
 #include "loader/PLOM_parser.h"
 #include "loader/RealConversion.h"
 #include "tools/plom/ElementLocator.h"
+#include "tools/plom/Misspellings.h"
 #include "tools/plom/QuotedText.h"
 
 namespace plomtool {
@@ -17,24 +17,6 @@ const char* const SectionHeaders[] = {"[vertices]", "[vertices' normals]", "[tri
 
 std::string SectionOf(int32_t stage) {
     return stage >= StageVertices && stage <= StageStrips ? SectionHeaders[stage - StageVertices] : "[info]";
-}
-
-std::string Letters(const std::string& s) {
-    std::string out;
-    for (char c : s)
-        if (std::isalpha(static_cast<unsigned char>(c))) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-// The section header a misspelt line was probably meant to be, or "".
-std::string MeantHeader(const std::string& line) {
-    const std::string l = Letters(line);
-    if (l.empty()) return "";
-    if (l == "verticesnormals" || l == "vertexnormals" || l == "normals" || l == "normal") return "[vertices' normals]";
-    if (l.rfind("vert", 0) == 0) return "[vertices]";
-    if (l.rfind("tri", 0) == 0 || l == "faces") return "[triangles]";
-    if (l.rfind("strip", 0) == 0) return "[strips]";
-    return "";
 }
 
 class TCollector {
@@ -87,7 +69,7 @@ private:
             std::string text = "the line " + Quote(p.Text, p.Cut) +
                                " looks like a section header but is none of \"[vertices]\", \"[vertices' "
                                "normals]\", \"[triangles]\", \"[strips]\" (letter case aside); it was passed over";
-            const std::string meant = MeantHeader(p.Text);
+            const std::string meant = MeantSectionHeader(p.Text);
             if (!meant.empty()) text += ": did you mean \"" + meant + "\"?";
             if (!p.Text.empty() && (static_cast<unsigned char>(p.Text.back()) <= 32 ||
                                     static_cast<unsigned char>(p.Text.front()) <= 32))
@@ -111,6 +93,10 @@ private:
                        " is no key (keys are \"name\", \"descript\", \"vertices\", \"triangles\", \"strips\" padded "
                        "with blanks to 10 bytes); it was passed over";
                 if (g.Group.find('\t') != std::string::npos) text += "; a TAB stands in its key columns";
+                const std::string meant = MeantHeaderKey(g.Group);
+                if (!meant.empty() && meant != "format    ")
+                    text += ": did you mean the key " + Quote(meant) +
+                            "? a key is padded with blanks to exactly 10 bytes, then two separator bytes";
             }
             Add("header-group-passed-over", g.Offset, text);
         }

@@ -1,0 +1,53 @@
+#include "tools/plom/Misspellings.h"
+
+#include <cctype>
+
+namespace plomtool {
+
+namespace {
+
+std::string Letters(std::string_view s) {
+    std::string out;
+    for (char c : s)
+        if (std::isalpha(static_cast<unsigned char>(c)))
+            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+bool LooksLikeSectionHeader(std::string_view line) {
+    size_t a = 0, b = line.size();
+    while (a < b && static_cast<unsigned char>(line[a]) <= 32) ++a;
+    while (b > a && static_cast<unsigned char>(line[b - 1]) <= 32) --b;
+    const std::string_view t = line.substr(a, b - a);
+    if (t.empty() || t.size() > 40) return false;
+    if (t.front() == '[' || t.back() == ']') return true;
+    const std::string l = Letters(t);
+    return l == "vertices" || l == "verticesnormals" || l == "triangles" || l == "strips" || l == "info";
+}
+
+std::string MeantSectionHeader(std::string_view line) {
+    const std::string l = Letters(line);
+    if (l.empty()) return "";
+    if (l.find("normal") != std::string::npos) return "[vertices' normals]";
+    if (StartsWith(l, "vert")) return "[vertices]";
+    if (StartsWith(l, "tri") || l == "faces") return "[triangles]";
+    if (StartsWith(l, "strip")) return "[strips]";
+    return "";
+}
+
+std::string MeantHeaderKey(std::string_view group) {
+    const std::string l = Letters(group);
+    if (StartsWith(l, "name")) return "name      ";
+    if (StartsWith(l, "desc")) return "descript  ";
+    if (StartsWith(l, "vert")) return "vertices  ";
+    if (StartsWith(l, "tri")) return "triangles ";
+    if (StartsWith(l, "strip")) return "strips    ";
+    if (StartsWith(l, "format")) return "format    ";
+    return "";
+}
+
+}  // namespace plomtool
