@@ -34,7 +34,7 @@ std::vector<int64_t> LocateElements(const std::string& path, int32_t stage, int6
     };
     const int32_t last = refs.back().Element;
     char field[10];
-    if (stage == StageVertices) {
+    if (stage == CodeBadVertices) {
         reader.ReadField(field, 4);
         const int32_t dim = reader.ReadInteger();
         reader.SkipLine();
@@ -44,13 +44,13 @@ std::vector<int64_t> LocateElements(const std::string& path, int32_t stage, int6
                 if (!mark(i, j)) return offsets;
                 reader.ReadReal();
             }
-    } else if (stage == StageNormals || stage == StageTriangles) {
+    } else if (stage == CodeBadNormals || stage == CodeBadTriangles) {
         for (int32_t i = 0; i <= last; ++i) {
             if (!mark(i, 0)) return offsets;
-            for (int c = 0; c < 3; ++c) stage == StageNormals ? (void)reader.ReadReal() : (void)reader.ReadInteger();
+            for (int c = 0; c < 3; ++c) stage == CodeBadNormals ? (void)reader.ReadReal() : (void)reader.ReadInteger();
             reader.SkipLine();
         }
-    } else if (stage == StageStrips) {
+    } else if (stage == CodeBadStrips) {
         for (int32_t i = 0; i <= last; ++i) {
             if (!mark(i, StripTag)) return offsets;
             std::string_view tag = reader.ReadField(field, 4);

@@ -69,10 +69,10 @@ TArrayFacts FactsOf(TLoadItem item) {
 
 std::string SectionName(int32_t stage) {
     switch (stage) {
-        case StageVertices: return "[vertices]";
-        case StageNormals: return "[vertices' normals]";
-        case StageTriangles: return "[triangles]";
-        case StageStrips: return "[strips]";
+        case CodeBadVertices: return "[vertices]";
+        case CodeBadNormals: return "[vertices' normals]";
+        case CodeBadTriangles: return "[triangles]";
+        case CodeBadStrips: return "[strips]";
         default: return "[info]";
     }
 }
@@ -230,7 +230,7 @@ TFailureWords DescribeFailure(const TCheckedLoad& load, const TTriStrips& m, TFi
             const TArrayFacts facts = FactsOf(f.Item);
             if (f.Item == TLoadItem::StripLength && f.SectionOffset >= 0) {
                 const std::vector<int64_t> at =
-                    LocateElements(load.Path, StageStrips, f.SectionOffset, {{f.Element, StripLength}});
+                    LocateElements(load.Path, CodeBadStrips, f.SectionOffset, {{f.Element, StripLength}});
                 if (at[0] >= 0) w.Offset = file.SkipBlanks(at[0]);
             } else if (f.Item == TLoadItem::Normal) {
                 w.Offset = f.SectionOffset;
@@ -273,11 +273,11 @@ TFailureWords DescribeFailure(const TCheckedLoad& load, const TTriStrips& m, TFi
             w.Found = FoundAt(file, w.Offset, TFoundShape::Token, 0, &raw);
             if (raw.find(',') != std::string::npos)
                 w.Notes.push_back({-1, "the decimal separator is \".\", whatever the locale"});
-            if (!raw.empty() && raw[0] == '[' && f.Stage != StageInfo)
+            if (!raw.empty() && raw[0] == '[' && f.Stage != CodeBadInfo)
                 w.Notes.push_back({-1, "the section " + SectionName(f.Stage) +
                                            " holds fewer numbers than the header's counts ask for: the next "
                                            "section's header line was read as a number"});
-            if (f.Stage == StageInfo && f.SectionOffset >= 0 &&
+            if (f.Stage == CodeBadInfo && f.SectionOffset >= 0 &&
                 file.PositionOf(f.SectionOffset).Line != file.PositionOf(w.Offset).Line) {
                 // A count read from a later line than its key: its line has nothing from column 13.
                 w.Notes.push_back({file.LineStart(f.SectionOffset),
@@ -285,7 +285,7 @@ TFailureWords DescribeFailure(const TCheckedLoad& load, const TTriStrips& m, TFi
                                    "bytes, and the value begins at column 13), so the number was read from a "
                                    "later line"});
             }
-            if (f.Stage == StageInfo) LoneLfNote(file, w);
+            if (f.Stage == CodeBadInfo) LoneLfNote(file, w);
             if (f.Item == TLoadItem::StripIndex && (Lower(raw).rfind("len=", 0) == 0 || Lower(raw).rfind("col=", 0) == 0))
                 w.Notes.push_back({-1, "the strip holds fewer indices than its length line says: the next strip "
                                        "was read as an index"});

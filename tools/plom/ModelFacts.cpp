@@ -32,7 +32,7 @@ TModelFacts GatherFacts(const TCheckedLoad& load, const TTriStrips& m) {
     }
     // Every strip read draws three values for a colour it was not given.
     int64_t stripsRead = 0;
-    for (const TSectionVisit* v : load.Log.VisitsOf(StageStrips)) (void)v, stripsRead += m.StripCount;
+    for (const TSectionVisit* v : load.Log.VisitsOf(CodeBadStrips)) (void)v, stripsRead += m.StripCount;
     f.ColoursDrawn = DrawnColourStrips(load.SeedBefore, load.SeedAfter, stripsRead);
     f.ColoursGiven = f.ColoursDrawn >= 0 ? stripsRead - f.ColoursDrawn : -1;
     f.IndexBase = analysis::ChooseIndexBase(analysis::IndexBase::Auto, m.VertexCount, [&m](auto see) {

@@ -16,7 +16,7 @@ namespace {
 const char* const SectionHeaders[] = {"[vertices]", "[vertices' normals]", "[triangles]", "[strips]"};
 
 std::string SectionOf(int32_t stage) {
-    return stage >= StageVertices && stage <= StageStrips ? SectionHeaders[stage - StageVertices] : "[info]";
+    return stage >= CodeBadVertices && stage <= CodeBadStrips ? SectionHeaders[stage - CodeBadVertices] : "[info]";
 }
 
 class TCollector {
@@ -29,8 +29,8 @@ public:
         Sections();
         Indices();
         DegenerateTriangles();
-        NonFinite("non-finite-coordinate", StageVertices, m_.Vertices, "vertex", "a coordinate");
-        if (m_.HasNormals) NonFinite("non-finite-normal", StageNormals, m_.Normals, "normal", "a component");
+        NonFinite("non-finite-coordinate", CodeBadVertices, m_.Vertices, "vertex", "a coordinate");
+        if (m_.HasNormals) NonFinite("non-finite-normal", CodeBadNormals, m_.Normals, "normal", "a component");
         ShortStrips();
         std::vector<TWarningKind> kinds;
         for (TWarningKind& k : kinds_)
@@ -115,8 +115,8 @@ private:
     int64_t ElementsRead(int32_t stage, int64_t count) {
         const TSectionVisit* v = LastVisit(stage);
         if (!v) return 0;
-        if (!v->Ended || v->EndReads == 0 || stage == StageStrips) return count;
-        const int64_t per = stage == StageVertices ? Dimension(*v) : 3;
+        if (!v->Ended || v->EndReads == 0 || stage == CodeBadStrips) return count;
+        const int64_t per = stage == CodeBadVertices ? Dimension(*v) : 3;
         return count - (v->EndReads + per - 1) / per;
     }
 
@@ -125,8 +125,8 @@ private:
         const char* const keys[] = {"vertices  ", nullptr, "triangles ", "strips    "};
         const char* const plural[] = {"vertices", "normals", "triangles", "strips"};
         const char* const zero[] = {"they stay at (0, 0, 0)", "", "they stay 0 0 0", "they stay empty"};
-        for (int32_t stage = StageVertices; stage <= StageStrips; ++stage) {
-            const int s = stage - StageVertices;
+        for (int32_t stage = CodeBadVertices; stage <= CodeBadStrips; ++stage) {
+            const int s = stage - CodeBadVertices;
             const auto visits = load_.Log.VisitsOf(stage);
             for (size_t i = 1; i < visits.size(); ++i)
                 Add("section-twice", visits[i]->LineOffset,
@@ -144,13 +144,13 @@ private:
             for (const TSectionVisit* v : visits) {
                 if (!v->Ended || v->EndReads == 0) continue;
                 std::string text = "the file ends inside \"" + SectionOf(stage) + "\": ";
-                if (stage == StageStrips) {
+                if (stage == CodeBadStrips) {
                     const TStrip& last = m_.Strips[m_.StripCount - 1];
                     text += "strip " + Grouped(m_.StripCount) + " of " + Grouped(m_.StripCount) + " has " +
                             Grouped(last.Len - v->EndReads) + " of " + Grouped(last.Len) +
                             " indices; the rest read as 0";
                 } else {
-                    const int64_t per = stage == StageVertices ? Dimension(*v) : 3;
+                    const int64_t per = stage == CodeBadVertices ? Dimension(*v) : 3;
                     const int64_t missing = (v->EndReads + per - 1) / per;
                     text += Grouped(counts[s] - missing) + " of " + Grouped(counts[s]) + " " + plural[s] +
                             " read; the rest read as " + (per == 1 ? "0" : per == 2 ? "0 0" : "0 0 0");
@@ -169,7 +169,7 @@ private:
     }
 
     void Indices() {
-        trianglesRead_ = static_cast<int32_t>(ElementsRead(StageTriangles, m_.TriangleCount));
+        trianglesRead_ = static_cast<int32_t>(ElementsRead(CodeBadTriangles, m_.TriangleCount));
         const int32_t base = analysis::ChooseIndexBase(analysis::IndexBase::Auto, m_.VertexCount,
                                                        [this](auto see) { ForEachIndex(see); });
         const int64_t low = base, high = int64_t(m_.VertexCount) - 1 + base;
@@ -179,26 +179,26 @@ private:
             for (int32_t k = 0; k < 3; ++k) {
                 const int32_t v = m_.Triangles[i].V[k];
                 if (v < low || v > high) {
-                    if (outside++ == 0) firstStage = StageTriangles, element = i, part = k, value = v;
+                    if (outside++ == 0) firstStage = CodeBadTriangles, element = i, part = k, value = v;
                 }
             }
         for (int32_t i = 0; i < m_.Strips.Length(); ++i)
             for (int32_t k = 0; k < m_.Strips[i].Indices.Length(); ++k) {
                 const int32_t v = m_.Strips[i].Indices[k];
                 if (v < low || v > high) {
-                    if (outside++ == 0) firstStage = StageStrips, element = i, part = k, value = v;
+                    if (outside++ == 0) firstStage = CodeBadStrips, element = i, part = k, value = v;
                 }
             }
         if (outside == 0) return;
         std::string first;
         int64_t at = -1;
-        if (firstStage == StageTriangles) {
+        if (firstStage == CodeBadTriangles) {
             first = "triangle " + Grouped(int64_t(element) + 1) + " has " + std::to_string(value);
-            at = Places(StageTriangles, {{element, 0}})[0];
+            at = Places(CodeBadTriangles, {{element, 0}})[0];
         } else {
             first = "index " + Grouped(int64_t(part) + 1) + " of strip " + Grouped(int64_t(element) + 1) + " is " +
                     std::to_string(value);
-            at = Places(StageStrips, {{element, part}})[0];
+            at = Places(CodeBadStrips, {{element, part}})[0];
         }
         Add("index-outside-vertices", at,
             Grouped(outside) + (outside == 1 ? " index lies" : " indices lie") + " outside the " +
@@ -219,7 +219,7 @@ private:
                                 " " + std::to_string(v[1]) + " " + std::to_string(v[2]) + " repeats a vertex");
             }
         }
-        AddPlaced("degenerate-triangle", StageTriangles, refs, texts, count);
+        AddPlaced("degenerate-triangle", CodeBadTriangles, refs, texts, count);
     }
 
     void NonFinite(const char* kind, int32_t stage, const AVertex& a, const char* what, const char* part) {
@@ -231,7 +231,7 @@ private:
             for (int32_t j = 0; j < 3; ++j) {
                 if (std::isfinite(c[j])) continue;
                 if (count++ < static_cast<int64_t>(WarningsShownPerKind)) {
-                    refs.push_back({i, stage == StageVertices ? j : 0});
+                    refs.push_back({i, stage == CodeBadVertices ? j : 0});
                     texts.push_back(std::string(what) + " " + Grouped(int64_t(i) + 1) + " has " + part + " that is " +
                                     (std::isnan(c[j]) ? "not a number" : "infinite") +
                                     " (the number is beyond a Double)");
@@ -255,7 +255,7 @@ private:
                                 (len == 1 ? " index" : " indices") + "; a strip needs at least 3");
             }
         }
-        AddPlaced("short-strip", StageStrips, refs, texts, count);
+        AddPlaced("short-strip", CodeBadStrips, refs, texts, count);
     }
 
     void AddPlaced(const std::string& kind, int32_t stage, const std::vector<TElementRef>& refs,
