@@ -188,6 +188,10 @@ const std::vector<Case>& Warnings() {
          0,
          {"FILE:12:1: warning: 2 indices lie outside the 3 vertices for index base 0 (the base the file appears to "
           "use: 0 to 2); the first: triangle 2 has 3 [index-outside-vertices]"}},
+        {"indices outside the vertices of a file counting from 1",
+         Header("3", "triangles = 2\r\n") + "[vertices]\r\ndim=1\r\n0 1 2\r\n[triangles]\r\n1 2 3\r\n3 -1 1\r\n", 0,
+         {"FILE:11:1: warning: 1 index lies outside the 3 vertices for index base 1 (the base the file appears to "
+          "use: 1 to 3); the first: triangle 2 has -1 [index-outside-vertices]"}},
         {"degenerate triangles, counted after the first three",
          Header("3", "triangles = 5\r\n") + "[vertices]\r\ndim=1\r\n0 1 2\r\n[triangles]\r\n0 1 2\r\n0 0 1\r\n"
                                             "1 2 2\r\n2 0 2\r\n1 1 1\r\n",
