@@ -452,7 +452,7 @@ int32_t LoadTriStripFile(std::string_view fileName, TTriStrips& model, int32_t b
 int32_t LoadTriStripSource(TByteSource& source, TTriStrips& model, int32_t blockSize) {
     int32_t result;
     try {
-        TPlomLoader loader(model, blockSize);
+        TPlomLoader loader(model, blockSize, nullptr);
         result = loader.Load(source);
     } catch (...) {
         result = CodeUnknownError;

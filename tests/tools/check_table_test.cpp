@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileIoProbe.h"
 #include "platform/SharedMemProbe.h"
 #include "tests/loader/parser_load.h"
 #include "tests/tools/check_output.h"
@@ -14,6 +15,13 @@
 namespace {
 
 using plomtest::CheckOutput;
+
+// A system code with no kind of its own (an I/O fault, natively and on Windows).
+#ifdef _WIN32
+constexpr int32_t ReadFailureCode = 30;  // ERROR_READ_FAULT
+#else
+constexpr int32_t ReadFailureCode = 5;   // EIO
+#endif
 using plomtest::FixtureFile;
 
 const std::string Info = "[info]\r\nformat    = plom\r\n";
@@ -286,6 +294,43 @@ TEST(CheckTable, EveryAllocationFailureIsDescribed) {
         ASSERT_LT(n, 100);
     }
     EXPECT_GE(failures, 10) << "the buffer, the texts, the arrays, the normals and each strip's indices";
+}
+
+}  // namespace
+
+namespace {
+
+// A read or a close that the system refuses: the place of the block that did
+// not come, and the system's reason.
+TEST(CheckTable, ReadAndCloseFailures) {
+    const std::string bytes = plomtest::ExampleFile();
+    for (int32_t block : {1, 128}) {
+        SCOPED_TRACE("block " + std::to_string(block));
+        FixtureFile file(bytes);
+        FileIoProbe::FailReadsFrom(200 / block + 1, ReadFailureCode);  // the read of byte 200
+        const CheckOutput read = plomtest::RunCheck(file.Path(), block);
+        FileIoProbe::FailReadsFrom(0, 0);
+        EXPECT_EQ(read.Result, 21);
+        ASSERT_EQ(read.Lines.size(), 1u);
+        const std::string at = block == 1 ? "FILE:16:9" : "FILE:7:11";  // byte 200, or the block from 128
+        EXPECT_EQ(read.Lines[0].rfind(at + ": error: File format error (code 21): the bytes of the file, found a "
+                                           "read failure: ",
+                                      0),
+                  0u)
+            << read.Lines[0];
+        EXPECT_NE(read.Lines[0].find("(system code " + std::to_string(ReadFailureCode) + ")"), std::string::npos);
+
+        FileIoProbe::FailNthClose(1, ReadFailureCode);
+        const CheckOutput close = plomtest::RunCheck(file.Path(), block);
+        FileIoProbe::FailNthClose(0, 0);
+        EXPECT_EQ(close.Result, 21);
+        ASSERT_EQ(close.Lines.size(), 1u);
+        EXPECT_NE(close.Lines[0].find(": error: File format error (code 21): the file closed after reading, found "
+                                      "a close failure: "),
+                  std::string::npos)
+            << close.Lines[0];
+        EXPECT_EQ(FileIoProbe::OpenFiles(), 0);
+    }
 }
 
 }  // namespace

@@ -20,14 +20,14 @@ std::vector<int64_t> LocateElements(const std::string& path, int32_t stage, int6
     TLineReader reader;
     reader.Open(path);
     if (reader.PendingCode() != 0) return offsets;
-    while (reader.Offset() < sectionOffset && !reader.AtEnd()) reader.SkipLine();
-    if (reader.Offset() != sectionOffset) return offsets;
+    while (reader.Position() < sectionOffset && !reader.AtEnd()) reader.SkipLine();
+    if (reader.Position() != sectionOffset) return offsets;
 
     size_t next = 0;
     // Marks every ref at (element, part) with the reader's position.
     auto mark = [&](int32_t element, int32_t part) {
         while (next < refs.size() && Before(refs[next], element, part)) {
-            if (refs[next].Element == element && refs[next].Part == part) offsets[next] = reader.Offset();
+            if (refs[next].Element == element && refs[next].Part == part) offsets[next] = reader.Position();
             ++next;
         }
         return next < refs.size();
