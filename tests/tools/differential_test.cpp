@@ -72,7 +72,13 @@ TEST(Differential, EveryFuzzCorpusInputAndExample) {
     for (const char* folder : {"/fuzz/corpus", "/examples"}) {
         for (const auto& entry : std::filesystem::directory_iterator(std::string(PLOM_SOURCE_DIR) + folder)) {
             if (!entry.is_regular_file()) continue;
-            ExpectSameVerdict(entry.path().filename().string(), entry.path().string());
+            // A copy: the loader's own tests open the bundled example for
+            // writing meanwhile, which a reader of the same file would deny.
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::ostringstream bytes;
+            bytes << in.rdbuf();
+            plomtest::FixtureFile copy(bytes.str());
+            ExpectSameVerdict(entry.path().filename().string(), copy.Path());
             ++files;
         }
     }

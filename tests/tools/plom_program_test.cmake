@@ -1,7 +1,12 @@
 # The plom program as a user runs it: exit statuses, one diagnostic line,
 # --quiet and --no-warnings, and info --json read back by a JSON parser.
 #   cmake -DEMULATOR=... -DPLOM=... -DEXAMPLES=... -P plom_program_test.cmake
-set(failures 0)
+# The examples are copied first: the loader's own tests open the bundled
+# example for writing meanwhile, which a reader of the same file would deny.
+set(work ${CMAKE_CURRENT_BINARY_DIR}/plom-program-examples)
+file(REMOVE_RECURSE ${work})
+file(COPY ${EXAMPLES}/ DESTINATION ${work})
+set(EXAMPLES ${work})
 
 function(expect status pattern)
   execute_process(COMMAND ${EMULATOR} ${PLOM} ${ARGN} WORKING_DIRECTORY ${EXAMPLES}
