@@ -123,7 +123,7 @@ void FileTroubleWords(const TCheckedLoad& load, const char* doing, TFailureWords
         case TFileTrouble::Folder: w.Found = "a folder: " + reason; break;
         case TFileTrouble::InUseByWriter: w.Found = "the file in use by a writer: " + reason; break;
         case TFileTrouble::AccessDenied: w.Found = "access denied: " + reason; break;
-        default: w.Found = std::string("a ") + doing + " failure: " + reason; break;
+        default: w.Found = std::string(doing[0] == 'o' ? "an " : "a ") + doing + " failure: " + reason; break;
     }
 }
 
