@@ -37,17 +37,22 @@ void ExpectFailedByTheFile(const std::string& path, int32_t blockSize) {
 
 class ExampleFileFaults : public testing::TestWithParam<int32_t> {};
 
+// The example's bytes in a file of the test's own: the load's check that the
+// file can be written while its message is up must not meet another program
+// reading the bundled example at that moment.
 TEST_P(ExampleFileFaults, EveryReadFailing) {
     FileFaultsOff off;
+    const FixtureFile example(ExampleFile());
     SweepFaults([](int32_t n, FaultMode mode) { FileIoProbe::FailReadsFrom(n, SystemCode, mode == FaultMode::Persistent); },
-                [&](int32_t, FaultMode) { ExpectFailedByTheFile(PLOM_EXAMPLE_FILE, GetParam()); },
+                [&](int32_t, FaultMode) { ExpectFailedByTheFile(example.Path(), GetParam()); },
                 [] { return FileIoProbe::InjectedFaults(); });
 }
 
 TEST_P(ExampleFileFaults, TheCloseFailing) {
     FileFaultsOff off;
+    const FixtureFile example(ExampleFile());
     SweepFaults([](int32_t n, FaultMode) { FileIoProbe::FailNthClose(n, SystemCode); },
-                [&](int32_t, FaultMode) { ExpectFailedByTheFile(PLOM_EXAMPLE_FILE, GetParam()); },
+                [&](int32_t, FaultMode) { ExpectFailedByTheFile(example.Path(), GetParam()); },
                 [] { return FileIoProbe::InjectedFaults(); }, {FaultMode::Transient});
 }
 

@@ -45,10 +45,15 @@ private:
     // file; removed with everything in it when the program ends.
     struct TempFolder {
         std::filesystem::path Path;
+        // A folder that already exists belongs to another process: the next
+        // name is tried, so that two runs never share one.
         TempFolder() {
-            const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-            Path = std::filesystem::temp_directory_path() / ("plom-loader-" + std::to_string(stamp));
-            std::filesystem::create_directories(Path);
+            auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+            const std::filesystem::path base = std::filesystem::temp_directory_path();
+            for (;; ++stamp) {
+                Path = base / ("plom-loader-" + std::to_string(stamp));
+                if (std::filesystem::create_directory(Path)) return;
+            }
         }
         // At exit, after the tests: a folder that will not go fails the program.
         ~TempFolder() {
