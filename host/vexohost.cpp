@@ -3,13 +3,17 @@
 // one), and drives it through its exported entry points only.
 //   vexohost list | help | setup [--previous FILE] | run [FILE]
 //   vexohost render FILE OUT.png [--size WxH] [--view iso|top|front|side] [--index-base 0|1|auto]
+// With PLOM_HEADLESS=1 (no display of the user's) it answers the module's
+// windows itself and prints what they say on standard error.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "contract/vexo_host.h"
+#include "host/HeadlessWindows.h"
 #include "host/ModelPrinter.h"
 #include "host/ModuleEntryPoints.h"
 #include "host/RenderCommand.h"
@@ -170,7 +174,8 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: vexohost list | help | setup [--previous FILE] | run [FILE]\n"
                  "       vexohost render FILE OUT.png [--size WxH] [--view iso|top|front|side]"
-                 " [--index-base 0|1|auto]\n");
+                 " [--index-base 0|1|auto]\n"
+                 "PLOM_HEADLESS=1: answer the module's windows and print them on standard error\n");
     return 2;
 }
 
@@ -184,6 +189,9 @@ int main(int argc, char** argv) {
     InstallSharedMem();
     Module m;
     if (!m.Load()) return 2;
+    // Outlives every command, so no window of the module waits unseen.
+    std::unique_ptr<HeadlessWindows> headless;
+    if (HeadlessRequested()) headless.reset(new HeadlessWindows);
     if (command == "list" && argc == 2) return List(m);
     if (command == "help" && argc == 2) return Help(m);
     if (command == "setup" && argc == 2) return Setup(m, nullptr);

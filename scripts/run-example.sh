@@ -2,10 +2,24 @@
 # The module's main job: builds the DLL and the host stand-in, then lets the
 # host load the bundled example mesh through the module and print the model.
 #   scripts/run-example.sh [vexohost arguments]   (default: run examples/square.plom)
+# File names are taken relative to the folder the script is called from.
+# PLOM_SKIP_SETUP=1 skips the package check (scripts/setup.sh).
 set -euo pipefail
+
+# The user's file names, made absolute before the script changes folder.
+absolute() { case $1 in /*) printf '%s' "$1" ;; *) printf '%s/%s' "$PWD" "$1" ;; esac; }
+args=("$@")
+case ${args[0]:-} in
+  run) [ ${#args[@]} -lt 2 ] || args[1]=$(absolute "${args[1]}") ;;
+  render)
+    [ ${#args[@]} -lt 2 ] || args[1]=$(absolute "${args[1]}")
+    [ ${#args[@]} -lt 3 ] || args[2]=$(absolute "${args[2]}") ;;
+  setup) [ ${#args[@]} -lt 3 ] || [ "${args[1]}" != --previous ] || args[2]=$(absolute "${args[2]}") ;;
+esac
+
 cd "$(dirname "$0")/.."
 root=$PWD
-scripts/setup.sh
+[ "${PLOM_SKIP_SETUP:-0}" = 1 ] || scripts/setup.sh
 cmake -S . -B build/win32 -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
 cmake --build build/win32 -j "$(nproc)" --target PLOMLoader_module vexohost >/dev/null
@@ -13,7 +27,10 @@ cmake --build build/win32 -j "$(nproc)" --target PLOMLoader_module vexohost >/de
 source scripts/wine-session.sh
 trap wine_session_stop EXIT
 wine_session_start "$root/build/win32" own-display
-[ $# -gt 0 ] || set -- run examples/square.plom
+# Nobody sees a private display: the host stand-in answers the module's
+# windows itself and prints them on standard error.
+[ -z "$PLOM_XVFB_PID" ] || export PLOM_HEADLESS=1
+[ ${#args[@]} -gt 0 ] || args=(run examples/square.plom)
 status=0
-wine build/win32/host/vexohost.exe "$@" || status=$?
+wine build/win32/host/vexohost.exe "${args[@]}" || status=$?
 exit $status

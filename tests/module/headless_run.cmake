@@ -1,0 +1,16 @@
+# A headless run of a file the module refuses: the host stand-in answers the
+# message box itself, prints its text on standard error and exits with 1.
+#   cmake -DHOST=vexohost.exe -DEMULATOR=wine -DFILE=x.plom "-DEXPECT=text" -P headless_run.cmake
+set(ENV{PLOM_HEADLESS} 1)
+execute_process(COMMAND ${EMULATOR} ${HOST} run ${FILE}
+  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 30)
+string(REPLACE "\r" "" err "${err}")
+string(REPLACE "\r" "" out "${out}")
+message("stdout:\n${out}\nstderr:\n${err}")
+if(NOT status STREQUAL "1")
+  message(FATAL_ERROR "exit status ${status}, expected 1")
+endif()
+string(FIND "${err}" "${EXPECT}" at)
+if(at LESS 0)
+  message(FATAL_ERROR "the box's text is not on standard error:\n${EXPECT}")
+endif()
