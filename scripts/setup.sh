@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake make g++ clang libclang-rt-14-dev googletest python3
   g++-mingw-w64-i686-posix wine wine32:i386
-  xvfb xauth xdotool x11-apps imagemagick libstb-dev
+  xvfb xauth xdotool x11-apps imagemagick libstb-dev fonts-wine
 )
 
 missing=()

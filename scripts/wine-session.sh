@@ -1,7 +1,38 @@
 # Sourced: a Wine session for one build folder, with its own prefix, an X
 # display for the windows the module shows, and nothing left running after.
 #   wine_session_start BUILD_DIR [own-display]   wine_session_stop
-# PLOM_DISPLAY_NUMBER picks the Xvfb display number instead of the first free one.
+# The private Xvfb takes the lowest free display number and reports it
+# itself (-displayfd), so no number in use by someone else is ever probed.
+# PLOM_DISPLAY_NUMBER asks for that display number instead. PLOM_XVFB_PID is
+# set while the session runs its own Xvfb (empty with the user's display).
+
+# Starts Xvfb and exports its DISPLAY; fails with Xvfb's own message when it
+# does not come up within 10 s.
+wine_session_start_xvfb() {
+  local build=$1 log="$1/xvfb.log" numfile="$1/xvfb.display"
+  local args=(-displayfd 3 -screen 0 1280x1024x24 -nolisten tcp)
+  [ -z "${PLOM_DISPLAY_NUMBER:-}" ] || args=(":$PLOM_DISPLAY_NUMBER" "${args[@]}")
+  mkdir -p "$build"
+  : >"$numfile"
+  Xvfb "${args[@]}" 3>"$numfile" </dev/null >/dev/null 2>"$log" &
+  PLOM_XVFB_PID=$!
+  local i n=""
+  for i in $(seq 1 200); do
+    n=$(head -n 1 "$numfile")
+    [ -z "$n" ] || break
+    kill -0 "$PLOM_XVFB_PID" 2>/dev/null || break
+    sleep 0.05
+  done
+  if [ -z "$n" ] || ! kill -0 "$PLOM_XVFB_PID" 2>/dev/null; then
+    echo "wine-session: Xvfb did not start (${PLOM_DISPLAY_NUMBER:+display :$PLOM_DISPLAY_NUMBER, }log $log):" >&2
+    tail -n 5 "$log" >&2
+    kill "$PLOM_XVFB_PID" 2>/dev/null || true
+    wait "$PLOM_XVFB_PID" 2>/dev/null || true
+    PLOM_XVFB_PID=""
+    return 1
+  fi
+  export DISPLAY=":$n"
+}
 
 wine_session_start() {
   local build=$1 display_mode=${2:-xvfb}
@@ -9,17 +40,7 @@ wine_session_start() {
   export WINEDLLOVERRIDES="mscoree,mshtml="
   PLOM_XVFB_PID=""
   if [ "$display_mode" != own-display ] || [ -z "${DISPLAY:-}" ]; then
-    local n=${PLOM_DISPLAY_NUMBER:-}
-    if [ -z "$n" ]; then
-      for n in $(seq 91 190); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
-      done
-    fi
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
-    PLOM_XVFB_PID=$!
-    export DISPLAY=":$n"
-    local i
-    for i in $(seq 1 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
+    wine_session_start_xvfb "$build" || return 1
   fi
   # Every wine process of the session must see the same DISPLAY, and a
   # persistent server must not hold a pipe of ours open.
@@ -34,6 +55,13 @@ wine_session_start() {
     touch "$WINEPREFIX/.plom-ready"
   else
     wine cmd /c exit </dev/null >/dev/null 2>&1
+  fi
+  # The forms are laid out for MS Sans Serif 8 pt; Wine's own bitmap
+  # MS Sans Serif gives them those metrics (its substitute, DejaVu Sans, is
+  # wider). Read when a program starts, so also copied into older prefixes.
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  if [ ! -f "$fonts/sserife.fon" ]; then
+    cp /usr/share/wine/fonts/sserife.fon "$fonts/" || { echo "wine-session: cannot install sserife.fon (package fonts-wine)" >&2; return 1; }
   fi
 }
 
