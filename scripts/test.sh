@@ -16,18 +16,33 @@ configure_and_build() {  # name, cmake args...
   cmake --build "build/$name" -j "$jobs" >"$log/$name-build.txt" 2>&1 || { tail -60 "$log/$name-build.txt"; return 1; }
 }
 
+# Each build runs in a process group of its own (job control), so that an
+# interrupted run stops them all, compilers included.
+builds=()
+stop_builds() {
+  local p
+  for p in "${builds[@]}"; do kill -TERM -- "-$p" 2>/dev/null || true; done
+  builds=()
+}
+trap stop_builds EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
 echo "== building"
+set -m
 configure_and_build native -DCMAKE_BUILD_TYPE=RelWithDebInfo &
-p1=$!
+builds+=($!)
 configure_and_build asan -DCMAKE_BUILD_TYPE=Debug -DPLOM_SANITIZE=ON &
-p2=$!
+builds+=($!)
 configure_and_build fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOM_FUZZ=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ &
-p3=$!
+builds+=($!)
 configure_and_build win32 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake &
-p4=$!
+builds+=($!)
+set +m
 status=0
-for p in $p1 $p2 $p3 $p4; do wait $p || status=1; done
+for p in "${builds[@]}"; do wait "$p" || status=1; done
+builds=()
 [ $status -eq 0 ] || { echo "build failed"; exit 1; }
 
 passed=0
@@ -60,6 +75,18 @@ source scripts/wine-session.sh
 trap wine_session_stop EXIT
 wine_session_start "$root/build/win32"
 run_ctest win32 -j "$jobs"
+
+# The README's pictures, from the real forms and the real renderer: they
+# change in git when the forms or the drawing change.
+echo "== pictures: docs/"
+if wine build/win32/tests/ui/form_pictures.exe docs </dev/null >"$log/pictures.txt" 2>&1 &&
+  wine build/win32/host/vexohost.exe render examples/square.plom docs/square-render.png --size 640x480 \
+    </dev/null >>"$log/pictures.txt" 2>&1; then
+  echo "docs/setup-dialog.png docs/bug-alert.png docs/square-render.png written"
+else
+  cat "$log/pictures.txt"
+  failed=$((failed + 1))
+fi
 wine_session_stop
 trap - EXIT
 

@@ -153,6 +153,42 @@ TEST_F(BugAlert, FormLayoutFontsPictureAndScreenshot) {
     EXPECT_NE(middle, GetSysColor(COLOR_BTNFACE));
 }
 
+// Width of `text` in the font the label draws with.
+int TextWidth(HWND label, const std::string& text) {
+    HDC dc = GetDC(label);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0)));
+    SIZE size{0, 0};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    return size.cx;
+}
+
+// The layout's fixed places fit the font it was designed for: the link lies
+// exactly over the sentence's word "e-mail", and the module's name and
+// version end before the Close button.
+TEST_F(BugAlert, TheDesignedFontFitsTheFixedPlaces) {
+    RECT sentence{}, link{}, module{}, close{};
+    int before = 0, word = 0;
+    Driver driver(kCaption, [&](HWND form) {
+        HWND l2 = Label(form, "Please send an e-mail with the bug description and, VEXO scheme, ");
+        HWND l4 = Label(form, "e-mail");
+        sentence = ScreenRect(l2);
+        link = ScreenRect(l4);
+        module = ScreenRect(Label(form, kModuleText));
+        close = ScreenRect(FindChild(form, "Button", "Close"));
+        before = TextWidth(l2, "Please send an ");
+        word = TextWidth(l2, "e-mail");
+        ClickButton(FindChild(form, "Button", "Close"));
+    });
+    ShowBugAlert(kModuleText, {});
+    driver.Join();
+    ASSERT_TRUE(driver.Found());
+    EXPECT_EQ(link.left, sentence.left + before);
+    EXPECT_EQ(link.right - link.left, word);
+    EXPECT_LE(module.right, close.left);
+}
+
 TEST_F(BugAlert, DetailLinesStandOnLinesOfTheirOwn) {
     const struct { std::vector<std::string> lines; const char* memo; } cases[] = {
         {{}, ""},
