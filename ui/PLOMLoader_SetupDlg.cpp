@@ -26,16 +26,7 @@ enum ControlId { idPanel1 = 101, idPanel2, idDirList, idDriveComboBox1, idOKBtn 
 
 const int kDirItemHeight = 16, kFileItemHeight = 13, kDriveHeight = 19, kIndent = 4;
 
-LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
-WindowClass formClass("TSetDlg", FormProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
-
-HWND Control(const char* cls, const char* text, DWORD style, DWORD exStyle, int x, int y, int w, int h,
-             HWND parent, int id, HFONT font) {
-    HWND c = CreateWindowExA(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), FormModule(), nullptr);
-    SendMessageA(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    return c;
-}
+WindowClass formClass("TSetDlg", FormWindowProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
 
 // Owner-drawn entry: highlight behind the text, icon at the indent.
 struct EntryPaint {
@@ -73,12 +64,10 @@ std::string ItemText(HWND control, UINT msgLen, UINT msgText, int index) {
 }  // namespace
 
 // The form's windows and state; TSetDlg::Form is this under the header's name.
-struct SetupForm {
-    HWND handle = nullptr;
+struct SetupForm : FormWindow {
     HWND Panel1 = nullptr, Panel2 = nullptr, DirList = nullptr, DriveComboBox1 = nullptr, OKBtn = nullptr,
          FileListBox1 = nullptr;
     HFONT font = nullptr;
-    int ModalResult = 0;
 
     std::string directory;   // shown by DirList, listed by FileListBox1
     std::vector<std::string> dirPath;  // DirList entries up to the current one
@@ -106,9 +95,34 @@ struct SetupForm {
     void DirListDrawItem(const DRAWITEMSTRUCT& item);
     void DriveComboBox1DrawItem(const DRAWITEMSTRUCT& item);
     bool DirListKeyReturn(const MSG& msg);
-    LRESULT Dispatch(UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT Dispatch(UINT msg, WPARAM wp, LPARAM lp) override;
     void PreselectFile(const std::string& path);
 };
+
+namespace {
+
+// The controls as laid out, in tab order: the directory list top left with
+// the drive selector under it, the file list top right with OK under it.
+using Row = ControlRow<SetupForm>;
+const Row kControls[] = {
+    {&SetupForm::Panel1, ControlKind::RaisedPanel, nullptr, 0, 0, 326, 173, 0, 0, "", idPanel1, FontRole::Normal},
+    {&SetupForm::Panel2, ControlKind::RaisedPanel, &SetupForm::Panel1, 6, 6, 314, 161, 0, 0, "", idPanel2,
+     FontRole::Normal},
+    {&SetupForm::DirList, ControlKind::ListBox, &SetupForm::Panel2, 8, 8, 145, 121,
+     WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT,
+     WS_EX_CLIENTEDGE, "", idDirList, FontRole::Normal},
+    // 19 high when closed; the rest is its list of eight entries.
+    {&SetupForm::DriveComboBox1, ControlKind::DropDown, &SetupForm::Panel2, 8, 134, 145,
+     kDriveHeight + 8 * kDirItemHeight + 2, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED |
+     CBS_HASSTRINGS, 0, "", idDriveComboBox1, FontRole::Normal},
+    {&SetupForm::OKBtn, ControlKind::Button, &SetupForm::Panel2, 160, 134, 145, 19, WS_TABSTOP | BS_DEFPUSHBUTTON,
+     0, "OK", idOKBtn, FontRole::Normal},
+    {&SetupForm::FileListBox1, ControlKind::ListBox, &SetupForm::Panel2, 160, 8, 145, 121,
+     WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, WS_EX_CLIENTEDGE, "", idFileListBox1,
+     FontRole::Normal},
+};
+
+}  // namespace
 
 void SetupForm::Create() {
     formClass.Acquire();
@@ -118,23 +132,12 @@ void SetupForm::Create() {
     RECT r = WindowRectForClient(0, 0, kClientWidth, kClientHeight, kStyle, kExStyle);
     const int w = r.right - r.left, h = r.bottom - r.top;
     handle = CreateWindowExA(kExStyle, formClass.Name(), kCaption, kStyle, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
-                             (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h, nullptr, nullptr, FormModule(), this);
+                             (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h, nullptr, nullptr, FormModule(),
+                             static_cast<FormWindow*>(this));
     if (!handle) throw Exception("The form \"PLOMLoader Setup\" cannot be created");
     SendMessageA(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 
-    Panel1 = CreatePanel(handle, idPanel1, 0, 0, 326, 173, Bevel::Raised);
-    Panel2 = CreatePanel(Panel1, idPanel2, 6, 6, 314, 161, Bevel::Raised);
-    // Created in tab order: DirList, DriveComboBox1, OKBtn, FileListBox1.
-    DirList = Control("ListBox", "", WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS |
-                                         LBS_NOINTEGRALHEIGHT,
-                      WS_EX_CLIENTEDGE, 8, 8, 145, 121, Panel2, idDirList, font);
-    DriveComboBox1 = Control("ComboBox", "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED |
-                                                 CBS_HASSTRINGS,
-                             0, 8, 134, 145, kDriveHeight + 8 * kDirItemHeight + 2, Panel2, idDriveComboBox1, font);
-    OKBtn = Control("Button", "OK", WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 160, 134, 145, 19, Panel2, idOKBtn, font);
-    FileListBox1 = Control("ListBox", "", WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
-                           WS_EX_CLIENTEDGE, 160, 8, 145, 121, Panel2, idFileListBox1, font);
-    if (!Panel1 || !Panel2 || !DirList || !DriveComboBox1 || !OKBtn || !FileListBox1)
+    if (!CreateControls(*this, kControls, FormFonts{font, font, font}))
         throw Exception("The controls of \"PLOMLoader Setup\" cannot be created");
     SendMessageA(FileListBox1, LB_SETITEMHEIGHT, 0, kFileItemHeight);
 
@@ -313,22 +316,7 @@ LRESULT SetupForm::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcA(handle, msg, wp, lp);
 }
 
-struct TSetDlg::Form : SetupForm {};
-
-namespace {
-
-LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_NCCREATE) {
-        auto* form = static_cast<SetupForm*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
-        form->handle = h;
-        SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-    }
-    auto* form = reinterpret_cast<SetupForm*>(GetWindowLongPtrA(h, GWLP_USERDATA));
-    if (!form || msg == WM_NCDESTROY) return DefWindowProcA(h, msg, wp, lp);
-    return form->Dispatch(msg, wp, lp);
-}
-
-}  // namespace
+struct TSetDlg::Form final : SetupForm {};
 
 TSetDlg::TSetDlg() : form_(new Form) {
     try {

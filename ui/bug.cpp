@@ -36,107 +36,17 @@ enum ControlId {
     idmBug, idClose
 };
 
-LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
-LRESULT CALLBACK ImageProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
-WindowClass formClass("TBUGform", FormProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
-WindowClass imageClass("TImage", ImageProc, nullptr);
-
-// A picture drawn with the colour of its bottom left pixel left out: `mask`
-// is a monochrome copy, 1 where that colour stands.
-struct Picture {
-    HBITMAP bitmap = nullptr;
-    HBITMAP mask = nullptr;
-    int width = 0, height = 0;
-};
-
-Picture LoadPicture(const char* name) {
-    Picture p;
-    p.bitmap = static_cast<HBITMAP>(LoadImageA(FormModule(), name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-    if (!p.bitmap) throw Exception("The picture of \"Bug alert!\" cannot be loaded");
-    BITMAP bm;
-    GetObjectA(p.bitmap, sizeof bm, &bm);
-    p.width = bm.bmWidth;
-    p.height = bm.bmHeight;
-    p.mask = CreateBitmap(p.width, p.height, 1, 1, nullptr);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HDC maskDc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, p.bitmap);
-    HGDIOBJ oldMask = SelectObject(maskDc, p.mask);
-    // Colour to monochrome: pixels of the background colour become 1.
-    SetBkColor(dc, GetPixel(dc, 0, p.height - 1));
-    BitBlt(maskDc, 0, 0, p.width, p.height, dc, 0, 0, SRCCOPY);
-    SelectObject(maskDc, oldMask);
-    SelectObject(dc, old);
-    DeleteDC(maskDc);
-    DeleteDC(dc);
-    return p;
-}
-
-LRESULT CALLBACK ImageProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    switch (msg) {
-    case WM_NCCREATE:
-        SetWindowLongPtrA(h, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams));
-        break;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        RECT r;
-        GetClientRect(h, &r);
-        FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));  // what the panel shows through
-        const auto* p = reinterpret_cast<const Picture*>(GetWindowLongPtrA(h, GWLP_USERDATA));
-        if (p && p->bitmap && p->mask) {
-            // picture ^ (screen ^ picture) & mask: the screen where the mask
-            // is 1, the picture where it is 0.
-            HDC mem = CreateCompatibleDC(dc);
-            HDC maskDc = CreateCompatibleDC(dc);
-            HGDIOBJ old = SelectObject(mem, p->bitmap);
-            HGDIOBJ oldMask = SelectObject(maskDc, p->mask);
-            SetBkColor(dc, RGB(255, 255, 255));
-            SetTextColor(dc, RGB(0, 0, 0));
-            BitBlt(dc, 0, 0, p->width, p->height, mem, 0, 0, SRCINVERT);
-            BitBlt(dc, 0, 0, p->width, p->height, maskDc, 0, 0, SRCAND);
-            BitBlt(dc, 0, 0, p->width, p->height, mem, 0, 0, SRCINVERT);
-            SelectObject(maskDc, oldMask);
-            SelectObject(mem, old);
-            DeleteDC(maskDc);
-            DeleteDC(mem);
-        }
-        EndPaint(h, &ps);
-        return 0;
-    }
-    case WM_NCHITTEST:
-        return HTTRANSPARENT;
-    }
-    return DefWindowProcA(h, msg, wp, lp);
-}
-
-SIZE TextSize(HFONT font, const std::string& text) {
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font);
-    SIZE size{0, 0};
-    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    TEXTMETRICA tm;
-    GetTextMetricsA(dc, &tm);
-    size.cy = tm.tmHeight;
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    return size;
-}
+WindowClass formClass("TBUGform", FormWindowProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
 
 }  // namespace
 
 // The form's windows, fields in the order of the form.
-struct TBUGform {
-    HWND handle = nullptr;
+struct TBUGform final : FormWindow {
     HWND Panel1 = nullptr, Panel2 = nullptr, Panel3 = nullptr, Image1 = nullptr, Label1 = nullptr,
          lModule = nullptr, Label2 = nullptr, Label3 = nullptr, Label4 = nullptr, Panel4 = nullptr, mBug = nullptr,
          Close = nullptr;
     HFONT font = nullptr, boldFont = nullptr, linkFont = nullptr;
     Picture picture;
-    int ModalResult = 0;
 
     TBUGform();
     ~TBUGform() { Destroy(); }
@@ -144,7 +54,6 @@ struct TBUGform {
     TBUGform(const TBUGform&) = delete;
     TBUGform& operator=(const TBUGform&) = delete;
 
-    HWND Label(const char* text, int left, int top, int id, HFONT labelFont, DWORD extraStyle = 0);
     void SetLabelCaption(HWND label, const std::string& text);
     void AppendLine(const std::string& line);
     int ShowModal() { return RunModal(handle, Close, ModalResult); }
@@ -152,48 +61,64 @@ struct TBUGform {
     void Label4Click() { MailRequest(handle, "open", (std::string("mailto:") + BugReportAddress).c_str(), SW_SHOWNORMAL); }
     void CloseClick() { EndModal(handle, ModalResult, 1); }
     void FormClose() { EndModal(handle, ModalResult, 2); }
-    LRESULT Dispatch(UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT Dispatch(UINT msg, WPARAM wp, LPARAM lp) override;
 };
+
+namespace {
+
+// The controls as laid out, in creation order: the top panel with the
+// picture, the text and Close, and below it the panel of the memo. Label4
+// lies over the word "e-mail" of Label2 as the designed font sets it.
+using Row = ControlRow<TBUGform>;
+const Row kControls[] = {
+    {&TBUGform::Panel1, ControlKind::RaisedPanel, nullptr, 0, 0, 442, 362, 0, 0, "", idPanel1, FontRole::Normal},
+    {&TBUGform::Panel2, ControlKind::LoweredPanel, &TBUGform::Panel1, 6, 6, 430, 350, 0, 0, "", idPanel2,
+     FontRole::Normal},
+    {&TBUGform::Panel3, ControlKind::RaisedPanel, &TBUGform::Panel2, 1, 1, 428, 88, 0, 0, "", idPanel3,
+     FontRole::Normal},
+    {&TBUGform::Image1, ControlKind::Picture, &TBUGform::Panel3, 4, 4, 84, 80, 0, 0, "", idImage1, FontRole::Normal},
+    {&TBUGform::Label1, ControlKind::Label, &TBUGform::Panel3, 96, 8, 193, 13, 0, 0,
+     "There's probably a bug in module:", idLabel1, FontRole::Bold},
+    {&TBUGform::lModule, ControlKind::Label, &TBUGform::Panel3, 144, 24, 41, 13, 0, 0, "module", idlModule,
+     FontRole::Bold},
+    {&TBUGform::Label2, ControlKind::Label, &TBUGform::Panel3, 96, 40, 314, 13, 0, 0,
+     "Please send an e-mail with the bug description and, VEXO scheme, ", idLabel2, FontRole::Normal},
+    {&TBUGform::Label3, ControlKind::Label, &TBUGform::Panel3, 96, 56, 126, 13, 0, 0,
+     "and input data, if possible. ", idLabel3, FontRole::Normal},
+    {&TBUGform::Label4, ControlKind::Label, &TBUGform::Panel3, 172, 40, 27, 13, SS_NOTIFY, 0, "e-mail", idLabel4,
+     FontRole::Link},
+    {&TBUGform::Close, ControlKind::Button, &TBUGform::Panel3, 344, 8, 75, 25, WS_TABSTOP | BS_PUSHBUTTON, 0, "Close",
+     idClose, FontRole::Normal},
+    {&TBUGform::Panel4, ControlKind::RaisedPanel, &TBUGform::Panel2, 1, 89, 428, 260, 0, 0, "", idPanel4,
+     FontRole::Normal},
+    {&TBUGform::mBug, ControlKind::Memo, &TBUGform::Panel4, 6, 6, 416, 248,
+     WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, WS_EX_CLIENTEDGE, "", idmBug, FontRole::Normal},
+};
+
+}  // namespace
 
 TBUGform::TBUGform() {
     formClass.Acquire();
-    imageClass.Acquire();
+    AcquirePictureClass();
     AcquirePanelClass();
     try {
         font = CreateFormFont();
         boldFont = CreateFormFont(true);
         linkFont = CreateFormFont(false, true);
-        picture = LoadPicture(kBeetleBitmap);
+        if (!LoadPicture(kBeetleBitmap, picture)) throw Exception("The picture of \"Bug alert!\" cannot be loaded");
 
         RECT r = WindowRectForClient(0, 0, kClientWidth, kClientHeight, kStyle, kExStyle);
         handle = CreateWindowExA(kExStyle, formClass.Name(), kCaption, kStyle, kLeft, kTop, r.right - r.left,
-                                 r.bottom - r.top, nullptr, nullptr, FormModule(), this);
+                                 r.bottom - r.top, nullptr, nullptr, FormModule(), static_cast<FormWindow*>(this));
         if (!handle) throw Exception("The form \"Bug alert!\" cannot be created");
         SendMessageA(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 
-        Panel1 = CreatePanel(handle, idPanel1, 0, 0, 442, 362, Bevel::Raised);
-        Panel2 = CreatePanel(Panel1, idPanel2, 6, 6, 430, 350, Bevel::Lowered);
-        Panel3 = CreatePanel(Panel2, idPanel3, 1, 1, 428, 88, Bevel::Raised);
-        Image1 = CreateWindowExA(0, imageClass.Name(), "", WS_CHILD | WS_VISIBLE, 4, 4, picture.width,
-                                 picture.height, Panel3, reinterpret_cast<HMENU>(idImage1), FormModule(), &picture);
-        Label1 = Label("There's probably a bug in module:", 96, 8, idLabel1, boldFont);
-        lModule = Label("module", 144, 24, idlModule, boldFont);
-        Label2 = Label("Please send an e-mail with the bug description and, VEXO scheme, ", 96, 40, idLabel2, font);
-        Label3 = Label("and input data, if possible. ", 96, 56, idLabel3, font);
-        // Over the word "e-mail" of Label2 as the designed font sets it.
-        Label4 = Label("e-mail", 172, 40, idLabel4, linkFont, SS_NOTIFY);
-        SetWindowPos(Label4, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-        Close = CreateWindowExA(0, "Button", "Close", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 344, 8, 75,
-                                25, Panel3, reinterpret_cast<HMENU>(idClose), FormModule(), nullptr);
-        Panel4 = CreatePanel(Panel2, idPanel4, 1, 89, 428, 260, Bevel::Raised);
-        mBug = CreateWindowExA(WS_EX_CLIENTEDGE, "Edit", "",
-                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
-                               6, 6, 416, 248, Panel4, reinterpret_cast<HMENU>(idmBug), FormModule(), nullptr);
-        if (!Panel1 || !Panel2 || !Panel3 || !Image1 || !Label1 || !lModule || !Label2 || !Label3 || !Label4 ||
-            !Close || !Panel4 || !mBug)
+        if (!CreateControls(*this, kControls, FormFonts{font, boldFont, linkFont}))
             throw Exception("The controls of \"Bug alert!\" cannot be created");
-        SendMessageA(Close, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        SendMessageA(mBug, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        // The picture control takes the size of its picture.
+        SetWindowLongPtrA(Image1, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&picture));
+        SetWindowPos(Image1, nullptr, 0, 0, picture.width, picture.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(Label4, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     } catch (...) {
         Destroy();
         throw;
@@ -207,28 +132,14 @@ void TBUGform::Destroy() {
         if (*f) DeleteObject(*f);
         *f = nullptr;
     }
-    for (HBITMAP* b : {&picture.bitmap, &picture.mask}) {
-        if (*b) DeleteObject(*b);
-        *b = nullptr;
-    }
+    ReleasePicture(picture);
     ReleasePanelClass();
-    imageClass.Release();
+    ReleasePictureClass();
     formClass.Release();
 }
 
-HWND TBUGform::Label(const char* text, int left, int top, int id, HFONT labelFont, DWORD extraStyle) {
-    // Labels size themselves to their text.
-    const SIZE size = TextSize(labelFont, text);
-    HWND label = CreateWindowExA(0, "Static", text, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SS_LEFT | SS_NOPREFIX |
-                                                        extraStyle,
-                                 left, top, size.cx, size.cy, Panel3, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                 FormModule(), nullptr);
-    SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(labelFont), FALSE);
-    return label;
-}
-
 void TBUGform::SetLabelCaption(HWND label, const std::string& text) {
-    const SIZE size = TextSize(reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0)), text);
+    const SIZE size = TextSize(reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0)), text.c_str());
     SetWindowTextA(label, text.c_str());
     SetWindowPos(label, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -268,21 +179,6 @@ LRESULT TBUGform::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
     }
     return DefWindowProcA(handle, msg, wp, lp);
 }
-
-namespace {
-
-LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_NCCREATE) {
-        auto* form = static_cast<TBUGform*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
-        form->handle = h;
-        SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-    }
-    auto* form = reinterpret_cast<TBUGform*>(GetWindowLongPtrA(h, GWLP_USERDATA));
-    if (!form || msg == WM_NCDESTROY) return DefWindowProcA(h, msg, wp, lp);
-    return form->Dispatch(msg, wp, lp);
-}
-
-}  // namespace
 
 void ShowBugAlert(const std::string& moduleText, const std::vector<std::string>& lines) {
     TBUGform form;  // destroyed on every path out
