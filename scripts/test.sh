@@ -77,10 +77,11 @@ wine_session_start "$root/build/win32"
 run_ctest win32 -j "$jobs"
 
 # The README's pictures, from the real forms and the real renderer: they
-# change in git when the forms or the drawing change.
+# change in git when the forms or the drawing change. A window left open
+# cannot hold the run up: each program has two minutes.
 echo "== pictures: docs/"
-if wine build/win32/tests/ui/form_pictures.exe docs </dev/null >"$log/pictures.txt" 2>&1 &&
-  wine build/win32/host/vexohost.exe render examples/square.plom docs/square-render.png --size 640x480 \
+if timeout 120 wine build/win32/tests/ui/form_pictures.exe docs </dev/null >"$log/pictures.txt" 2>&1 &&
+  timeout 120 wine build/win32/host/vexohost.exe render examples/square.plom docs/square-render.png --size 640x480 \
     </dev/null >>"$log/pictures.txt" 2>&1; then
   echo "docs/setup-dialog.png docs/bug-alert.png docs/square-render.png written"
 else
