@@ -1,8 +1,9 @@
-# A headless run of a file the module refuses: the host stand-in answers the
-# message box itself, prints its text on standard error and exits with 1.
-#   cmake -DHOST=vexohost.exe -DEMULATOR=wine -DFILE=x.plom "-DEXPECT=text" -P headless_run.cmake
+# A headless run that the module refuses: the host stand-in answers the
+# module's windows itself, prints what they say on standard error and exits
+# with 1.
+#   cmake -DHOST=vexohost.exe -DEMULATOR=wine "-DARGS=run;x.plom" "-DEXPECT=text" -P headless_run.cmake
 set(ENV{PLOM_HEADLESS} 1)
-execute_process(COMMAND ${EMULATOR} ${HOST} run ${FILE}
+execute_process(COMMAND ${EMULATOR} ${HOST} ${ARGS}
   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 30)
 string(REPLACE "\r" "" err "${err}")
 string(REPLACE "\r" "" out "${out}")
@@ -12,5 +13,5 @@ if(NOT status STREQUAL "1")
 endif()
 string(FIND "${err}" "${EXPECT}" at)
 if(at LESS 0)
-  message(FATAL_ERROR "the box's text is not on standard error:\n${EXPECT}")
+  message(FATAL_ERROR "standard error lacks:\n${EXPECT}")
 endif()
