@@ -3,6 +3,7 @@
 
 #include "platform/FileIoProbe.h"
 #include "platform/FileIoSystem.h"
+#include "platform/SpinLock.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ struct Countdown {
 };
 
 struct State {
-    std::mutex Lock;
+    SpinLock Lock;
     int32_t Open = 0;
     Countdown Reads;
     Countdown Closes;
@@ -37,14 +38,14 @@ State& state() {
 
 int32_t FileOpenRead(const char* name, FileHandle& out) {
     const int32_t code = SystemFileOpenRead(name, out);
-    std::lock_guard<std::mutex> g(state().Lock);
+    std::lock_guard<SpinLock> g(state().Lock);
     if (code == 0) ++state().Open;
     return code;
 }
 
 int32_t FileRead(FileHandle file, void* buffer, int32_t size, int32_t& got) {
     {
-        std::lock_guard<std::mutex> g(state().Lock);
+        std::lock_guard<SpinLock> g(state().Lock);
         if (state().Reads.Take()) {
             got = 0;
             return state().Reads.Code;
@@ -55,7 +56,7 @@ int32_t FileRead(FileHandle file, void* buffer, int32_t size, int32_t& got) {
 
 int32_t FileClose(FileHandle file) {
     const int32_t code = SystemFileClose(file);
-    std::lock_guard<std::mutex> g(state().Lock);
+    std::lock_guard<SpinLock> g(state().Lock);
     --state().Open;
     if (state().Closes.Take()) return state().Closes.Code;
     return code;
@@ -63,27 +64,27 @@ int32_t FileClose(FileHandle file) {
 
 namespace FileIoProbe {
 int32_t OpenFiles() {
-    std::lock_guard<std::mutex> g(state().Lock);
+    std::lock_guard<SpinLock> g(state().Lock);
     return state().Open;
 }
 void FailReadsFrom(int32_t n, int32_t code, bool persistent) {
-    std::lock_guard<std::mutex> g(state().Lock);
+    std::lock_guard<SpinLock> g(state().Lock);
     state().Reads = Countdown{n, persistent, 0, code, n > 0 ? 0 : state().Reads.Injected};
 }
 void FailNthClose(int32_t n, int32_t code) {
-    std::lock_guard<std::mutex> g(state().Lock);
+    std::lock_guard<SpinLock> g(state().Lock);
     state().Closes = Countdown{n, false, 0, code, n > 0 ? 0 : state().Closes.Injected};
 }
 int32_t FailedReads() {
-    std::lock_guard<std::mutex> g(state().Lock);
+    std::lock_guard<SpinLock> g(state().Lock);
     return state().Reads.Injected;
 }
 int32_t FailedCloses() {
-    std::lock_guard<std::mutex> g(state().Lock);
+    std::lock_guard<SpinLock> g(state().Lock);
     return state().Closes.Injected;
 }
 int32_t InjectedFaults() {
-    std::lock_guard<std::mutex> g(state().Lock);
+    std::lock_guard<SpinLock> g(state().Lock);
     return state().Reads.Injected + state().Closes.Injected;
 }
 }  // namespace FileIoProbe

@@ -8,6 +8,7 @@
 
 #include "platform/SharedMem.h"
 #include "platform/SharedMemProbe.h"
+#include "platform/SpinLock.h"
 
 namespace {
 // Requests counted from the arming; fails the nth, and every later one when persistent.
@@ -23,7 +24,7 @@ struct Countdown {
 };
 
 struct Registry {
-    std::mutex lock;
+    SpinLock lock;
     std::unordered_map<const void*, int32_t> live;
     Countdown allocations;
     Countdown releases;
@@ -56,7 +57,7 @@ void InstallSharedMem() {}
 
 void* SharedGetMem(int32_t size) {
     Registry& r = registry();
-    std::lock_guard<std::mutex> g(r.lock);
+    std::lock_guard<SpinLock> g(r.lock);
     if (size <= 0 || takeFailure(r, size)) return nullptr;
     void* p = std::malloc(static_cast<size_t>(size));
     if (p) {
@@ -68,7 +69,7 @@ void* SharedGetMem(int32_t size) {
 
 int32_t SharedFreeMem(void* block) {
     Registry& r = registry();
-    std::lock_guard<std::mutex> g(r.lock);
+    std::lock_guard<SpinLock> g(r.lock);
     auto it = r.live.find(block);
     if (it == r.live.end()) return 1;
     if (r.releases.take()) {
@@ -84,7 +85,7 @@ int32_t SharedFreeMem(void* block) {
 
 void* SharedReallocMem(void* block, int32_t size) {
     Registry& r = registry();
-    std::lock_guard<std::mutex> g(r.lock);
+    std::lock_guard<SpinLock> g(r.lock);
     auto it = r.live.find(block);
     if (it == r.live.end() || size <= 0 || takeFailure(r, size)) return nullptr;
     void* p = std::realloc(block, static_cast<size_t>(size));
@@ -97,32 +98,32 @@ void* SharedReallocMem(void* block, int32_t size) {
 
 namespace SharedMemProbe {
 int32_t LiveBlocks() {
-    std::lock_guard<std::mutex> g(registry().lock);
+    std::lock_guard<SpinLock> g(registry().lock);
     return static_cast<int32_t>(registry().live.size());
 }
 int32_t BlockSize(const void* p) {
-    std::lock_guard<std::mutex> g(registry().lock);
+    std::lock_guard<SpinLock> g(registry().lock);
     auto it = registry().live.find(p);
     return it == registry().live.end() ? -1 : it->second;
 }
 bool IsLiveBlock(const void* p) { return BlockSize(p) >= 0; }
 void FailNthAllocation(int32_t n, bool persistent) {
-    std::lock_guard<std::mutex> g(registry().lock);
+    std::lock_guard<SpinLock> g(registry().lock);
     registry().allocations = Countdown{n, persistent, 0};
     if (n > 0) registry().injected = 0;
 }
 void FailNthRelease(int32_t n) {
-    std::lock_guard<std::mutex> g(registry().lock);
+    std::lock_guard<SpinLock> g(registry().lock);
     registry().releases = Countdown{n, false, 0};
     if (n > 0) registry().injected = 0;
 }
 int32_t InjectedFaults() {
-    std::lock_guard<std::mutex> g(registry().lock);
+    std::lock_guard<SpinLock> g(registry().lock);
     return registry().injected;
 }
 void ReleaseRefusedBlocks() {
     Registry& r = registry();
-    std::lock_guard<std::mutex> g(r.lock);
+    std::lock_guard<SpinLock> g(r.lock);
     for (const void* block : r.refused) {
         auto it = r.live.find(block);
         if (it == r.live.end()) continue;
@@ -133,23 +134,23 @@ void ReleaseRefusedBlocks() {
     r.refused.clear();
 }
 void LimitBlockSize(int32_t maxBytes) {
-    std::lock_guard<std::mutex> g(registry().lock);
+    std::lock_guard<SpinLock> g(registry().lock);
     registry().maxBytes = maxBytes;
 }
 int64_t LiveBytes() {
-    std::lock_guard<std::mutex> g(registry().lock);
+    std::lock_guard<SpinLock> g(registry().lock);
     return registry().liveBytes;
 }
 int64_t PeakBytes() {
-    std::lock_guard<std::mutex> g(registry().lock);
+    std::lock_guard<SpinLock> g(registry().lock);
     return registry().peakBytes;
 }
 void ResetPeakBytes() {
-    std::lock_guard<std::mutex> g(registry().lock);
+    std::lock_guard<SpinLock> g(registry().lock);
     registry().peakBytes = registry().liveBytes;
 }
 int32_t AllocationCount() {
-    std::lock_guard<std::mutex> g(registry().lock);
+    std::lock_guard<SpinLock> g(registry().lock);
     return registry().requests;
 }
 }  // namespace SharedMemProbe

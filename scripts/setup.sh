@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake make g++ clang libclang-rt-14-dev googletest python3
-  g++-mingw-w64-i686-posix wine wine32:i386
+  g++-mingw-w64-i686-win32 wine wine32:i386
   xvfb xauth xdotool x11-apps imagemagick libstb-dev fonts-wine
 )
 

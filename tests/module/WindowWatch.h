@@ -7,9 +7,9 @@
 #include <atomic>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "tests/support/windows/TestThread.h"
 #include "tests/support/windows/WindowDriver.h"
 
 constexpr const char* StatusCaption = "PLOM";
@@ -41,7 +41,7 @@ public:
     // Call after the entry point returned.
     const std::vector<SeenWindow>& Stop() {
         stop_ = true;
-        if (thread_.joinable()) thread_.join();
+        thread_.Join();
         return seen_;
     }
 
@@ -83,5 +83,5 @@ private:
     std::vector<ExpectedWindow> expected_;
     std::vector<SeenWindow> seen_;
     std::atomic<bool> stop_{false};
-    std::thread thread_;  // last: starts once the rest is in place
+    TestThread thread_;  // last: starts once the rest is in place
 };

@@ -8,12 +8,12 @@
 #include <cmath>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "BorlndmmStandIn.h"
 #include "ModuleLibrary.h"
 #include "platform/FpuControl.h"
 #include "tests/support/FaultSweep.h"
+#include "tests/support/windows/TestThread.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ TEST_F(Frame, LoadingSetsTheControlWordOfTheLoadingThread) {
         uint16_t after = 0;
         double quotient = 0;
         long double tiny = 0;
-        std::thread host([&] {
+        TestThread host([&] {
             SetFpuControlWord(start);
             ModuleLibrary m;
             if (!m.Load()) return;
@@ -86,7 +86,7 @@ TEST_F(Frame, LoadingSetsTheControlWordOfTheLoadingThread) {
             volatile long double a = 1.0L, b = std::ldexp(1.0L, -60);
             tiny = (a + b) - a;
         });
-        host.join();
+        host.Join();
         EXPECT_EQ(after & ~0x40, ModuleFpuControlWord) << std::hex << start;
         EXPECT_TRUE(std::isinf(quotient));
         EXPECT_GT(tiny, 0.0L) << "64-bit mantissa";

@@ -262,7 +262,7 @@ Driver::Driver(std::string caption, std::function<void(HWND)> steps, DWORD timeo
 Driver::~Driver() { Join(); }
 
 void Driver::Join() {
-    if (thread_.joinable()) thread_.join();
+    thread_.Join();
 }
 
 std::string ProgramDirectory() {

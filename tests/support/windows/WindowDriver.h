@@ -7,8 +7,9 @@
 
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "tests/support/windows/TestThread.h"
 
 namespace windriver {
 
@@ -98,7 +99,7 @@ public:
 
 private:
     bool found_ = false;  // before thread_: the thread writes it
-    std::thread thread_;
+    TestThread thread_;
 };
 
 // The directory of the running program, with a trailing backslash.
