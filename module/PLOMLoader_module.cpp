@@ -15,6 +15,7 @@
 #include "loader/Deklarace.h"
 #include "loader/PLOM_parser.h"
 #include "loader/SharedAlloc.h"
+#include "module/RuntimeReload.h"
 #include "platform/FpuControl.h"
 #include "platform/SharedMem.h"
 #include "ui/PLOMLoader_SetupDlg.h"
@@ -335,13 +336,17 @@ static_assert(std::is_same_v<decltype(&PLOMLoader_FREE_SETUP_DATA), TFreeSetupDa
 static_assert(std::is_same_v<decltype(&PLOMLoader_FREE_STATE), TFreeStateFunc>);
 static_assert(std::is_same_v<decltype(&PLOMLoader_HELP_FUNC), THelpFunc>);
 
-BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     if (reason == DLL_PROCESS_ATTACH) {
         DisableThreadLibraryCalls(instance);
         // The allocator first: every later step may allocate.
         InstallSharedMem();
         // In the loading thread, and it stays after LoadLibrary returns.
         SetFpuControlWord(ModuleFpuControlWord);
+    } else if (reason == DLL_PROCESS_DETACH && !reserved) {
+        // FreeLibrary: the host goes on and may load the library again, so
+        // the runtime gives back what it took for this load.
+        ReleaseRuntimeAtUnload();
     }
     // At unload nothing of the module's own is released: a model still held
     // belongs to a host that is going away.
