@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -54,18 +55,18 @@ struct RunResult {
 
 RunResult RunExample(ModuleLibrary& module, BorlndmmStandIn& mm) {
     RunResult result;
-    uint8_t buffer[151] = {};
-    const size_t n = ExamplePath.size() < 150 ? ExamplePath.size() : 150;
+    uint8_t buffer[SetupBufferSize] = {};
+    const size_t n = std::min<size_t>(ExamplePath.size(), MaxSetupNameLength);
     buffer[0] = static_cast<uint8_t>(n);
     std::memcpy(buffer + 1, ExamplePath.data(), n);
-    TSetupData setup{buffer, 151};
+    TSetupData setup{buffer, SetupBufferSize};
     TDataList* list = module.MainModuleFunc(&setup, nullptr, nullptr);
     if (!list) return result;
     const char* model = static_cast<const char*>(list->Items[0].Data);
     const char* strips;
-    std::memcpy(&strips, model + 69, 4);
+    std::memcpy(&strips, model + TTriStrips_Strips, sizeof strips);
     if (strips) {
-        std::memcpy(result.drawnColour, strips + 24 + 4, sizeof result.drawnColour);
+        std::memcpy(result.drawnColour, strips + TStrip_Size + TStrip_Color, sizeof result.drawnColour);
         result.loaded = true;
     }
     module.FreeData(nullptr);
