@@ -1,8 +1,9 @@
-# A shipped binary loads on Windows XP SP3: every function it imports is in
-# the export list of its system DLL on XP (one list a DLL, one name a line),
-# or in the allow-list with its reason. An import from a DLL that has no list
-# fails too. Given EXPORTS, the binary is the module: it exports exactly
-# those names, undecorated, under its own library name.
+# A shipped binary loads on Windows XP SP3: it asks for a subsystem version
+# of at most 5.1, and every function it imports is in the export list of its
+# system DLL on XP (one list a DLL, one name a line), or in the allow-list
+# with its reason. An import from a DLL that has no list fails too. Given
+# EXPORTS, the binary is the module: a GUI DLL that exports exactly those
+# names, undecorated, under its own library name.
 #   cmake -DOBJDUMP=... -DBINARY=... -DLISTS=<dir> -DALLOWED=<file>
 #         [-DEXPORTS=a;b;...] -P check_imports.cmake
 execute_process(COMMAND ${OBJDUMP} -p ${BINARY} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
@@ -19,6 +20,16 @@ string(REPLACE ";" "," dump "${dump}")
 string(REPLACE "\\" "/" dump "${dump}")
 string(REPLACE "[" "<" dump "${dump}")
 string(REPLACE "]" ">" dump "${dump}")
+
+# The XP loader refuses an image that asks for a newer subsystem version.
+string(REGEX MATCH "MajorSubsystemVersion[ \t]+([0-9]+)\nMinorSubsystemVersion[ \t]+([0-9]+)" version "${dump}")
+if(NOT version)
+  message(FATAL_ERROR "${binary_name}: no subsystem version in the PE header")
+endif()
+math(EXPR version "${CMAKE_MATCH_1} * 100 + ${CMAKE_MATCH_2}")
+if(version GREATER 501)
+  message(FATAL_ERROR "${binary_name} asks for subsystem version ${CMAKE_MATCH_1}.${CMAKE_MATCH_2}; Windows XP is 5.1")
+endif()
 
 # The allow-list: "DLL function reason...", the reason required.
 set(allowed)
@@ -85,6 +96,10 @@ if(failures)
 endif()
 
 if(DEFINED EXPORTS)
+  # The module shows windows: subsystem GUI (2), not console.
+  if(NOT dump MATCHES "\nSubsystem[ \t]+00000002")
+    message(FATAL_ERROR "${binary_name} is not a GUI subsystem image")
+  endif()
   string(REGEX MATCH "<Ordinal/Name Pointer> Table[^\n]*\n(([ \t]+<[^\n]+\n)*)" table "${dump}")
   string(REGEX MATCHALL "> [^\n]+" entries "${CMAKE_MATCH_1}")
   set(names)
