@@ -5,6 +5,7 @@
 
 #include "platform/FpuControl.h"
 #include "tools/plom/Commands.h"
+#include "tools/plom/ConvertCommand.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ const TCommand Commands[] = {
     // One row per command, in the order --help lists them.
     {"check", RunCheck, "say where PLOM files are broken, with the module's own verdict"},
     {"info", RunInfo, "what a PLOM file holds (--json for scripts)"},
-    {nullptr, nullptr, nullptr},
+    {"convert", RunConvert, "convert meshes into PLOM and PLOM files into OBJ, PLY, STL, glTF"},
 };
 
 void PrintUsage(std::FILE* out) {

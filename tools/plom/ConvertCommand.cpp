@@ -1,0 +1,315 @@
+// The convert command: options, the two directions, and the one-line
+// messages and exit statuses of every way it can end.
+#include "tools/plom/ConvertCommand.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "analysis/IndexBase.h"
+#include "loader/PLOM_parser.h"
+#include "tools/plom/Commands.h"
+#include "tools/plom/PendingFiles.h"
+#include "tools/plom/PlomLimits.h"
+#include "tools/plom/PlomWriter.h"
+#include "tools/plom/Progress.h"
+#include "tools/plom/SceneExport.h"
+#include "tools/plom/SceneImport.h"
+#include "tools/plom/StripBuilder.h"
+#include "ui/StatusMessages.h"
+
+namespace {
+
+using namespace convert;
+
+const char* const Usage =
+    "usage: plom convert IN OUT [options]\n"
+    "\n"
+    "Converts a mesh into PLOM, or a PLOM file into another format; the formats\n"
+    "come from the file extensions.\n"
+    "  into PLOM:   any format the Open Asset Import Library reads (obj, ply, stl,\n"
+    "               off, gltf, glb, dae, 3ds, fbx, ...)\n"
+    "  out of PLOM: obj, ply (binary), stl (binary), gltf, glb\n"
+    "\n"
+    "options:\n"
+    "  --from FORMAT          the input's format when its extension does not say\n"
+    "  --to FORMAT            the output's format when its extension does not say\n"
+    "  --name TEXT            the PLOM name (default: the input's file name)\n"
+    "  --description TEXT     the PLOM description (default: the input's format)\n"
+    "  --normals keep|smooth|none\n"
+    "                         keep: the file's normals when every mesh has them\n"
+    "                         (default); smooth: generated per vertex; none\n"
+    "  --strips               also write the triangles as strips\n"
+    "  --strip-colours material|drawn\n"
+    "                         strips take their mesh's diffuse colour (default),\n"
+    "                         or none, so that the module draws one\n"
+    "  --index-base 0|1|auto  PLOM indices counted from 0 or 1; reading PLOM, auto\n"
+    "                         (default) takes the base the file appears to use,\n"
+    "                         writing PLOM the default is 0\n"
+    "\n"
+    "exit status: 0 converted; 1 converted, with warnings (points or lines left\n"
+    "out, normals dropped); 2 the input did not load or the output could not be\n"
+    "written (nothing is written then); 64 bad usage\n";
+
+struct TOptions {
+    std::string In, Out, From, To, Name, Description;
+    bool HasName = false, HasDescription = false;
+    NormalsMode Normals = NormalsMode::Keep;
+    bool Strips = false;
+    bool StripColours = true;
+    analysis::IndexBase Base = analysis::IndexBase::Auto;
+    bool BaseGiven = false;
+};
+
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "plom convert: %s\n%s", message.c_str(), Usage);
+    return ExitUsage;
+}
+
+// One line naming the file and the reason; nothing was written.
+int Failed(const std::string& file, const std::string& reason) {
+    std::fprintf(stderr, "%s: error: %s\n", file.c_str(), reason.c_str());
+    return ExitFailed;
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+std::string Extension(const std::string& name) {
+    const size_t slash = name.rfind('/');
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+    return Lower(name.substr(dot + 1));
+}
+
+std::string BaseName(const std::string& name) {
+    const size_t slash = name.rfind('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+// 0 when parsed; otherwise the exit status (usage, or 0 after --help).
+int ParseOptions(int argc, char** argv, TOptions& o, bool& help) {
+    help = false;
+    int positional = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc) return false;
+            into = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            help = true;
+            return 0;
+        } else if (a == "--from") {
+            if (!value(o.From)) return UsageError("--from needs a format");
+            o.From = Lower(o.From);
+        } else if (a == "--to") {
+            if (!value(o.To)) return UsageError("--to needs a format");
+            o.To = Lower(o.To);
+        } else if (a == "--name") {
+            if (!value(o.Name)) return UsageError("--name needs a text");
+            o.HasName = true;
+        } else if (a == "--description") {
+            if (!value(o.Description)) return UsageError("--description needs a text");
+            o.HasDescription = true;
+        } else if (a == "--normals") {
+            if (!value(v)) return UsageError("--normals needs keep, smooth or none");
+            if (v == "keep") o.Normals = NormalsMode::Keep;
+            else if (v == "smooth") o.Normals = NormalsMode::Smooth;
+            else if (v == "none") o.Normals = NormalsMode::None;
+            else return UsageError("--normals takes keep, smooth or none, not '" + v + "'");
+        } else if (a == "--strips") {
+            o.Strips = true;
+        } else if (a == "--strip-colours" || a == "--strip-colors") {
+            if (!value(v)) return UsageError("--strip-colours needs material or drawn");
+            if (v == "material") o.StripColours = true;
+            else if (v == "drawn") o.StripColours = false;
+            else return UsageError("--strip-colours takes material or drawn, not '" + v + "'");
+        } else if (a == "--index-base") {
+            if (!value(v)) return UsageError("--index-base needs 0, 1 or auto");
+            if (v == "0") o.Base = analysis::IndexBase::Zero;
+            else if (v == "1") o.Base = analysis::IndexBase::One;
+            else if (v == "auto") o.Base = analysis::IndexBase::Auto;
+            else return UsageError("--index-base takes 0, 1 or auto, not '" + v + "'");
+            o.BaseGiven = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            return UsageError("unknown option '" + a + "'");
+        } else if (positional == 0) {
+            o.In = a;
+            ++positional;
+        } else if (positional == 1) {
+            o.Out = a;
+            ++positional;
+        } else {
+            return UsageError("more than two files given");
+        }
+    }
+    if (positional != 2) return UsageError("needs an input and an output file");
+    return 0;
+}
+
+void PrintStripReport(const TStripReport& r) {
+    std::printf("strips: %llu, %.3f indices per triangle (%llu indices for %llu triangles)\n",
+                static_cast<unsigned long long>(r.Strips),
+                r.Triangles ? static_cast<double>(r.Indices) / static_cast<double>(r.Triangles) : 0.0,
+                static_cast<unsigned long long>(r.Indices), static_cast<unsigned long long>(r.Triangles));
+    // Lengths in indices, by powers of two.
+    std::printf("strip lengths:");
+    uint32_t low = 3;
+    while (true) {
+        const uint32_t high = low == 3 ? 3 : low * 2 - 1;
+        uint64_t n = 0;
+        bool more = false;
+        for (const auto& [length, count] : r.Lengths) {
+            if (length >= low && length <= high) n += count;
+            if (length > high) more = true;
+        }
+        if (n && low == high) std::printf("  %u: %llu", low, static_cast<unsigned long long>(n));
+        else if (n) std::printf("  %u-%u: %llu", low, high, static_cast<unsigned long long>(n));
+        if (!more) break;
+        low = high + 1;
+    }
+    if (!r.Lengths.empty())
+        std::printf("  (shortest %u, longest %u)", r.Lengths.begin()->first, r.Lengths.rbegin()->first);
+    std::printf("\n");
+}
+
+int IntoPlom(const TOptions& o) {
+    TProgress progress;
+    if (o.BaseGiven && o.Base == analysis::IndexBase::Auto)
+        return UsageError("--index-base auto is for reading PLOM; writing takes 0 or 1");
+    const int base = o.Base == analysis::IndexBase::One ? 1 : 0;
+
+    TImportOptions importOptions;
+    if (!o.From.empty() && o.From != Extension(o.In)) importOptions.FormatHint = o.From;
+    importOptions.Normals = o.Normals;
+    TImported imported;
+    std::string error;
+    if (!ImportScene(o.In, importOptions, imported, error, progress)) return Failed(o.In, error);
+    TPlomMesh& mesh = imported.Mesh;
+    mesh.Name = o.HasName ? o.Name : BaseName(o.In);
+    mesh.Description = o.HasDescription ? o.Description : "converted from " + imported.Format;
+
+    int status = ExitClean;
+    if (imported.DroppedPoints || imported.DroppedLines) {
+        progress.Clear();
+        std::fprintf(stderr, "%s: warning: %llu points and %llu lines left out (PLOM holds triangles)\n", o.In.c_str(),
+                     static_cast<unsigned long long>(imported.DroppedPoints),
+                     static_cast<unsigned long long>(imported.DroppedLines));
+        status = ExitWarnings;
+    }
+    if (imported.NormalsDropped) {
+        progress.Clear();
+        std::fprintf(stderr, "%s: warning: not every mesh has normals, so none are written (--normals smooth makes them)\n",
+                     o.In.c_str());
+        status = ExitWarnings;
+    }
+
+    TStripReport strips;
+    if (o.Strips) strips = BuildStrips(mesh, imported.Parts, o.StripColours, progress);
+    TPlomCounts counts;
+    counts.Vertices = mesh.VertexCount();
+    counts.Triangles = mesh.TriangleCount();
+    counts.Strips = mesh.Strips.size();
+    for (const TMeshStrip& s : mesh.Strips) counts.LongestStrip = std::max<uint64_t>(counts.LongestStrip, s.Count);
+    const std::string why = CheckPlomCounts(counts, base);
+    if (!why.empty()) return Failed(o.In, why);
+
+    TPendingFiles pending;
+    const std::string temporary = pending.Add(o.Out);
+    std::FILE* f = std::fopen(temporary.c_str(), "wb");
+    if (!f) return Failed(o.Out, std::string("cannot write: ") + std::strerror(errno));
+    bool written = WritePlom(mesh, base, f, progress);
+    int writeErrno = errno;
+    if (std::fclose(f) != 0 && written) {
+        written = false;
+        writeErrno = errno;
+    }
+    if (!written) return Failed(o.Out, std::string("cannot write: ") + std::strerror(writeErrno));
+    if (!pending.Commit(error)) return Failed(o.Out, error);
+    progress.Clear();
+
+    std::printf("%s: %llu vertices, %llu triangles, %llu strips, normals: %s, indices from %d\n", o.Out.c_str(),
+                static_cast<unsigned long long>(counts.Vertices), static_cast<unsigned long long>(counts.Triangles),
+                static_cast<unsigned long long>(counts.Strips), mesh.Normals.empty() ? "no" : "yes", base);
+    if (o.Strips) PrintStripReport(strips);
+    return status;
+}
+
+// The model of a load, released with it.
+struct TModelHolder {
+    TTriStrips* Model = CreateTriStrips();
+    ~TModelHolder() { ReleaseTriStrips(Model); }
+};
+
+int OutOfPlom(const TOptions& o, const TExportFormat& format) {
+    TProgress progress;
+    if (o.Strips || o.HasName || o.HasDescription)
+        return UsageError("--strips, --name and --description are for writing PLOM");
+    TModelHolder holder;
+    progress.Phase("reading", 1);
+    const int32_t result = ReadTriStripFile(o.In, *holder.Model);
+    if (result != LoadOk) {
+        progress.Clear();
+        return Failed(o.In, std::string(StatusMessageText(result)) + " (result " + std::to_string(result) + ")");
+    }
+    const TTriStrips& model = *holder.Model;
+    const int base = analysis::ChooseIndexBase(o.Base, model.VertexCount, [&model](auto see) {
+        for (int32_t t = 0; t < model.TriangleCount; ++t)
+            for (int32_t index : model.Triangles[t].V) see(index);
+        for (int32_t s = 0; s < model.StripCount; ++s)
+            for (int32_t k = 0; k < model.Strips[s].Len; ++k) see(model.Strips[s].Indices[k]);
+    });
+
+    TPendingFiles pending;
+    TExportCounts counts;
+    std::string error;
+    bool inputFault = false;
+    if (!ExportModel(model, base, o.Out, format, pending, counts, error, inputFault, progress))
+        return inputFault ? Failed(o.In, error) : Failed(o.Out, error);
+    if (!pending.Commit(error)) return Failed(o.Out, error);
+    progress.Clear();
+    std::printf("%s: %llu meshes, %llu vertices, %llu triangles, normals: %s, indices from %d\n", o.Out.c_str(),
+                static_cast<unsigned long long>(counts.Meshes), static_cast<unsigned long long>(counts.Vertices),
+                static_cast<unsigned long long>(counts.Faces), model.HasNormals ? "yes" : "no", base);
+    return ExitClean;
+}
+
+}  // namespace
+
+int RunConvert(int argc, char** argv) {
+    TOptions o;
+    bool help = false;
+    if (int status = ParseOptions(argc, argv, o, help)) return status;
+    if (help) {
+        std::fputs(Usage, stdout);
+        return ExitClean;
+    }
+    const std::string from = o.From.empty() ? Extension(o.In) : o.From;
+    const std::string to = o.To.empty() ? Extension(o.Out) : o.To;
+    try {
+        if (to == "plom" && from != "plom") return IntoPlom(o);
+        if (from == "plom" && to != "plom") {
+            const TExportFormat* format = FindExportFormat(to);
+            if (!format) return UsageError("cannot write '" + to + "': out of PLOM go obj, ply, stl, gltf and glb");
+            return OutOfPlom(o, *format);
+        }
+        return UsageError("one of the two files must be PLOM and the other not (by extension, or --from/--to)");
+    } catch (const std::domain_error& e) {
+        return Failed(o.In, e.what());
+    } catch (const std::bad_alloc&) {
+        return Failed(o.In, "out of memory");
+    } catch (const std::exception& e) {
+        return Failed(o.In, e.what());
+    }
+}

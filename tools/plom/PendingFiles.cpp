@@ -1,0 +1,38 @@
+#include "tools/plom/PendingFiles.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace convert {
+
+TPendingFiles::~TPendingFiles() {
+    for (const TFile& f : files_) std::remove(f.Temporary.c_str());
+}
+
+std::string TPendingFiles::Add(const std::string& finalName) {
+    for (const TFile& f : files_)
+        if (f.Final == finalName) return f.Temporary;
+    const size_t slash = finalName.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : finalName.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? finalName : finalName.substr(slash + 1);
+    std::string temporary = folder + "." + base + ".plom-" + std::to_string(getpid()) + ".tmp";
+    files_.push_back({finalName, temporary});
+    return temporary;
+}
+
+bool TPendingFiles::Commit(std::string& error) {
+    while (!files_.empty()) {
+        const TFile& f = files_.back();
+        if (std::rename(f.Temporary.c_str(), f.Final.c_str()) != 0) {
+            error = f.Final + ": cannot write: " + std::strerror(errno);
+            return false;
+        }
+        files_.pop_back();
+    }
+    return true;
+}
+
+}  // namespace convert

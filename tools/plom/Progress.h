@@ -1,0 +1,36 @@
+#pragma once
+// A progress bar on stderr for long work: shown only when stderr is a
+// terminal, and only once the conversion has run for about a second, so that
+// quick runs and redirected output stay clean.
+#include <chrono>
+#include <cstdint>
+
+namespace convert {
+
+class TProgress {
+public:
+    TProgress();
+    ~TProgress();  // clears a bar still shown
+
+    // A new phase ("reading", "strips", "writing") of total steps.
+    void Phase(const char* name, uint64_t total);
+    // done of the phase's total steps are finished; cheap to call often.
+    void Step(uint64_t done) {
+        if (enabled_ && (done & 0xFFF) == 0) Draw(done);
+    }
+    // For callers that report fractions (0..1).
+    void Fraction(double f) { Draw(static_cast<uint64_t>(f * static_cast<double>(total_))); }
+    void Clear();
+
+private:
+    void Draw(uint64_t done);
+
+    bool enabled_;
+    bool shown_ = false;
+    const char* name_ = "";
+    uint64_t total_ = 1;
+    int lastPercent_ = -1;
+    std::chrono::steady_clock::time_point start_;
+};
+
+}  // namespace convert

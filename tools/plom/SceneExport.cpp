@@ -1,0 +1,207 @@
+#include "tools/plom/SceneExport.h"
+
+#include <assimp/DefaultIOSystem.h>
+#include <assimp/Exporter.hpp>
+#include <assimp/material.h>
+#include <assimp/scene.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "tools/plom/StripBuilder.h"
+
+namespace convert {
+namespace {
+
+const TExportFormat Formats[] = {
+    {"obj", "obj"}, {"ply", "plyb"}, {"stl", "stlb"}, {"gltf", "gltf2"}, {"glb", "glb2"},
+};
+
+// The exporter's files go to temporary names; the references between them
+// (mtllib, buffer uri) keep the final names.
+class TPendingIO : public Assimp::DefaultIOSystem {
+public:
+    TPendingIO(TPendingFiles& pending, std::string& openError) : pending_(pending), openError_(openError) {}
+    Assimp::IOStream* Open(const char* file, const char* mode) override {
+        if (std::strchr(mode, 'w') == nullptr) return DefaultIOSystem::Open(file, mode);
+        const std::string temporary = pending_.Add(file);
+        Assimp::IOStream* stream = DefaultIOSystem::Open(temporary.c_str(), mode);
+        if (!stream && openError_.empty()) openError_ = std::string(file) + ": cannot write: " + std::strerror(errno);
+        return stream;
+    }
+
+private:
+    TPendingFiles& pending_;
+    std::string& openError_;
+};
+
+// The vertices and faces of one mesh on their way into the scene.
+struct TMeshBuilder {
+    std::vector<uint32_t> Vertices;  // model vertex of each mesh vertex
+    std::vector<uint32_t> Faces;     // three mesh vertex indices each
+    std::map<uint32_t, uint32_t> Local;  // model vertex -> mesh vertex (strip meshes)
+    bool Colour = false;
+    float Rgb[3] = {0, 0, 0};
+
+    uint32_t Use(uint32_t v) {
+        auto [it, added] = Local.try_emplace(v, static_cast<uint32_t>(Vertices.size()));
+        if (added) Vertices.push_back(v);
+        return it->second;
+    }
+};
+
+aiMesh* MakeMesh(const TMeshBuilder& b, const TTriStrips& model, unsigned int material) {
+    aiMesh* m = new aiMesh;
+    m->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
+    m->mMaterialIndex = material;
+    m->mNumVertices = static_cast<unsigned int>(b.Vertices.size());
+    m->mVertices = new aiVector3D[m->mNumVertices];
+    if (model.HasNormals) m->mNormals = new aiVector3D[m->mNumVertices];
+    for (unsigned int i = 0; i < m->mNumVertices; ++i) {
+        const TVertex& p = model.Vertices[static_cast<int32_t>(b.Vertices[i])];
+        m->mVertices[i] = aiVector3D(static_cast<ai_real>(p.X), static_cast<ai_real>(p.Y), static_cast<ai_real>(p.Z));
+        if (model.HasNormals) {
+            const TVertex& n = model.Normals[static_cast<int32_t>(b.Vertices[i])];
+            m->mNormals[i] = aiVector3D(static_cast<ai_real>(n.X), static_cast<ai_real>(n.Y), static_cast<ai_real>(n.Z));
+        }
+    }
+    m->mNumFaces = static_cast<unsigned int>(b.Faces.size() / 3);
+    m->mFaces = new aiFace[m->mNumFaces];
+    for (unsigned int f = 0; f < m->mNumFaces; ++f) {
+        m->mFaces[f].mNumIndices = 3;
+        m->mFaces[f].mIndices = new unsigned int[3]{b.Faces[f * 3], b.Faces[f * 3 + 1], b.Faces[f * 3 + 2]};
+    }
+    return m;
+}
+
+aiMaterial* MakeMaterial(const TMeshBuilder& b, unsigned int number) {
+    aiMaterial* material = new aiMaterial;
+    const aiString name(b.Colour ? "strips " + std::to_string(number) : std::string("triangles"));
+    material->AddProperty(&name, AI_MATKEY_NAME);
+    const aiColor3D diffuse = b.Colour ? aiColor3D(b.Rgb[0], b.Rgb[1], b.Rgb[2]) : aiColor3D(0.6f, 0.6f, 0.6f);
+    material->AddProperty(&diffuse, 1, AI_MATKEY_COLOR_DIFFUSE);
+    return material;
+}
+
+// The model vertex of a file index, or false when it names none.
+bool ModelVertex(int32_t index, int indexBase, int32_t vertexCount, uint32_t& v) {
+    const int64_t i = int64_t(index) - indexBase;
+    if (i < 0 || i >= vertexCount) return false;
+    v = static_cast<uint32_t>(i);
+    return true;
+}
+
+std::string OutsideMessage(const char* where, int64_t number, int32_t index, const TTriStrips& model, int base) {
+    return std::string(where) + " " + std::to_string(number) + ": index " + std::to_string(index) + " names no vertex (" +
+           std::to_string(model.VertexCount) + " vertices, counted from " + std::to_string(base) + ")";
+}
+
+}  // namespace
+
+const TExportFormat* FindExportFormat(const std::string& extension) {
+    for (const TExportFormat& f : Formats)
+        if (extension == f.Extension) return &f;
+    return nullptr;
+}
+
+bool ExportModel(const TTriStrips& model, int indexBase, const std::string& outName, const TExportFormat& format,
+                 TPendingFiles& pending, TExportCounts& counts, std::string& error, bool& inputFault,
+                 TProgress& progress) {
+    progress.Phase("meshes", static_cast<uint64_t>(model.TriangleCount) + static_cast<uint64_t>(model.StripCount));
+    std::vector<TMeshBuilder> meshes;
+    if (model.TriangleCount > 0) {
+        TMeshBuilder& t = meshes.emplace_back();
+        t.Vertices.resize(static_cast<size_t>(model.VertexCount));
+        for (int32_t v = 0; v < model.VertexCount; ++v) t.Vertices[static_cast<size_t>(v)] = static_cast<uint32_t>(v);
+        t.Faces.resize(static_cast<size_t>(model.TriangleCount) * 3);
+        for (int32_t i = 0; i < model.TriangleCount; ++i) {
+            for (int k = 0; k < 3; ++k) {
+                const int32_t index = model.Triangles[i].V[k];
+                if (!ModelVertex(index, indexBase, model.VertexCount, t.Faces[size_t(i) * 3 + size_t(k)])) {
+                    error = OutsideMessage("triangle", i, index, model, indexBase);
+                    inputFault = true;
+                    return false;
+                }
+            }
+            progress.Step(static_cast<uint64_t>(i));
+        }
+    }
+    // One mesh per strip colour, in the order the colours first appear.
+    std::map<std::array<uint32_t, 3>, size_t> byColour;
+    std::vector<uint32_t> vertices;
+    for (int32_t s = 0; s < model.StripCount; ++s) {
+        const TStrip& strip = model.Strips[s];
+        std::array<uint32_t, 3> key;
+        std::memcpy(key.data(), strip.Color, sizeof strip.Color);
+        auto [it, added] = byColour.try_emplace(key, meshes.size());
+        if (added) {
+            TMeshBuilder& b = meshes.emplace_back();
+            b.Colour = true;
+            std::memcpy(b.Rgb, strip.Color, sizeof b.Rgb);
+        }
+        TMeshBuilder& b = meshes[it->second];
+        vertices.resize(static_cast<size_t>(strip.Len));
+        for (int32_t k = 0; k < strip.Len; ++k) {
+            const int32_t index = strip.Indices[k];
+            if (!ModelVertex(index, indexBase, model.VertexCount, vertices[static_cast<size_t>(k)])) {
+                error = OutsideMessage("strip", s, index, model, indexBase);
+                inputFault = true;
+                return false;
+            }
+        }
+        ForEachStripTriangle(vertices.data(), static_cast<uint32_t>(vertices.size()),
+                             [&b](uint32_t a, uint32_t c1, uint32_t c2) {
+                                 b.Faces.insert(b.Faces.end(), {b.Use(a), b.Use(c1), b.Use(c2)});
+                             });
+        progress.Step(static_cast<uint64_t>(model.TriangleCount) + static_cast<uint64_t>(s));
+    }
+
+    auto scene = std::make_unique<aiScene>();
+    scene->mRootNode = new aiNode("plom");
+    std::vector<aiMesh*> made;
+    std::vector<aiMaterial*> materials;
+    for (const TMeshBuilder& b : meshes) {
+        if (b.Faces.empty()) continue;  // strips of degenerate triangles only
+        made.push_back(MakeMesh(b, model, static_cast<unsigned int>(materials.size())));
+        materials.push_back(MakeMaterial(b, static_cast<unsigned int>(materials.size())));
+        counts.Vertices += b.Vertices.size();
+        counts.Faces += b.Faces.size() / 3;
+    }
+    if (made.empty()) {
+        error = "the file holds no triangles and no strip of three vertices";
+        inputFault = true;
+        return false;
+    }
+    counts.Meshes = made.size();
+    scene->mNumMeshes = static_cast<unsigned int>(made.size());
+    scene->mMeshes = new aiMesh*[made.size()];
+    scene->mNumMaterials = static_cast<unsigned int>(materials.size());
+    scene->mMaterials = new aiMaterial*[materials.size()];
+    scene->mRootNode->mNumMeshes = scene->mNumMeshes;
+    scene->mRootNode->mMeshes = new unsigned int[made.size()];
+    for (size_t i = 0; i < made.size(); ++i) {
+        scene->mMeshes[i] = made[i];
+        scene->mMaterials[i] = materials[i];
+        scene->mRootNode->mMeshes[i] = static_cast<unsigned int>(i);
+    }
+
+    progress.Phase("writing", 1);
+    std::string openError;
+    Assimp::Exporter exporter;
+    exporter.SetIOHandler(new TPendingIO(pending, openError));  // the exporter owns it
+    if (exporter.Export(scene.get(), format.ExporterId, outName, 0) != AI_SUCCESS) {
+        error = !openError.empty() ? openError : outName + ": " + exporter.GetErrorString();
+        return false;
+    }
+    if (!openError.empty()) {
+        error = openError;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace convert

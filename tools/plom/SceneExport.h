@@ -1,0 +1,35 @@
+#pragma once
+// Writes a loaded PLOM model through the Open Asset Import Library's
+// exporter: the triangles as one mesh with every vertex of the file, and the
+// strips, turned into triangles, as one mesh per strip colour with the
+// vertices they use; normals go with the vertices when the file has them.
+#include <cstdint>
+#include <string>
+
+#include "loader/Deklarace.h"
+#include "tools/plom/PendingFiles.h"
+#include "tools/plom/Progress.h"
+
+namespace convert {
+
+struct TExportFormat {
+    const char* Extension;  // as on the command line: obj, ply, stl, gltf, glb
+    const char* ExporterId;  // the library's name for the exporter
+};
+// The formats out of PLOM, or null for an extension not among them.
+const TExportFormat* FindExportFormat(const std::string& extension);
+
+struct TExportCounts {
+    uint64_t Meshes = 0, Vertices = 0, Faces = 0;
+};
+
+// indexBase (0 or 1) is subtracted from every index. false with the reason in
+// error when an index is outside the vertices or nothing is left to write
+// (inputFault set: the caller names the input), or when the exporter fails
+// (the reason names the file). Every file the exporter writes (an OBJ's
+// .mtl, a .gltf's .bin) goes through pending.
+bool ExportModel(const TTriStrips& model, int indexBase, const std::string& outName, const TExportFormat& format,
+                 TPendingFiles& pending, TExportCounts& counts, std::string& error, bool& inputFault,
+                 TProgress& progress);
+
+}  // namespace convert

@@ -1,0 +1,36 @@
+#pragma once
+// Reads any mesh format the Open Asset Import Library knows into one flat
+// mesh: every mesh of the scene with its node transforms applied, polygons
+// triangulated, identical vertices joined; points and lines are counted and
+// left out.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/plom/PlomMesh.h"
+#include "tools/plom/Progress.h"
+#include "tools/plom/StripBuilder.h"
+
+namespace convert {
+
+enum class NormalsMode { Keep, Smooth, None };
+
+struct TImportOptions {
+    std::string FormatHint;  // empty: by the file's extension and contents
+    NormalsMode Normals = NormalsMode::Keep;
+};
+
+struct TImported {
+    TPlomMesh Mesh;
+    std::vector<TMeshPart> Parts;  // one per source mesh, in mesh order
+    std::string Format;            // what read it, for the default description
+    uint64_t DroppedPoints = 0;
+    uint64_t DroppedLines = 0;
+    bool NormalsDropped = false;   // Keep, but some mesh had none
+};
+
+// false with the reason (without the file name) in error.
+bool ImportScene(const std::string& fileName, const TImportOptions& options, TImported& out,
+                 std::string& error, TProgress& progress);
+
+}  // namespace convert
