@@ -261,7 +261,10 @@ int OutOfPlom(const TOptions& o, const TExportFormat& format) {
     const int32_t result = ReadTriStripFile(o.In, *holder.Model);
     if (result != LoadOk) {
         progress.Clear();
-        return Failed(o.In, std::string(StatusMessageText(result)) + " (result " + std::to_string(result) + ")");
+        // The module's message in one line: its two lines joined.
+        std::string message = StatusMessageText(result);
+        std::replace(message.begin(), message.end(), '\n', ' ');
+        return Failed(o.In, message + " (result " + std::to_string(result) + ")");
     }
     const TTriStrips& model = *holder.Model;
     const int base = analysis::ChooseIndexBase(o.Base, model.VertexCount, [&model](auto see) {

@@ -1,12 +1,14 @@
 #include "tools/plom/SceneExport.h"
 
 #include <assimp/DefaultIOSystem.h>
+#include <assimp/IOStream.hpp>
 #include <assimp/Exporter.hpp>
 #include <assimp/material.h>
 #include <assimp/scene.h>
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -21,22 +23,66 @@ const TExportFormat Formats[] = {
     {"obj", "obj"}, {"ply", "plyb"}, {"stl", "stlb"}, {"gltf", "gltf2"}, {"glb", "glb2"},
 };
 
+// An exporter's output file that remembers its first failure: the library
+// does not look at what its writes return.
+class TCheckedStream : public Assimp::IOStream {
+public:
+    TCheckedStream(std::FILE* file, std::string name, std::string& error)
+        : file_(file), name_(std::move(name)), error_(error) {}
+    ~TCheckedStream() override {
+        if (std::fclose(file_) != 0) Fail();
+    }
+    size_t Read(void* buffer, size_t size, size_t count) override { return std::fread(buffer, size, count, file_); }
+    size_t Write(const void* buffer, size_t size, size_t count) override {
+        const size_t written = std::fwrite(buffer, size, count, file_);
+        if (written != count) Fail();
+        return written;
+    }
+    aiReturn Seek(size_t offset, aiOrigin origin) override {
+        const int whence = origin == aiOrigin_SET ? SEEK_SET : origin == aiOrigin_CUR ? SEEK_CUR : SEEK_END;
+        return std::fseek(file_, static_cast<long>(offset), whence) == 0 ? aiReturn_SUCCESS : aiReturn_FAILURE;
+    }
+    size_t Tell() const override { return static_cast<size_t>(std::ftell(file_)); }
+    size_t FileSize() const override {
+        const long at = std::ftell(file_);
+        std::fseek(file_, 0, SEEK_END);
+        const long size = std::ftell(file_);
+        std::fseek(file_, at, SEEK_SET);
+        return static_cast<size_t>(size);
+    }
+    void Flush() override {
+        if (std::fflush(file_) != 0) Fail();
+    }
+
+private:
+    void Fail() {
+        if (error_.empty()) error_ = name_ + ": cannot write: " + std::strerror(errno);
+    }
+    std::FILE* file_;
+    std::string name_;
+    std::string& error_;
+};
+
 // The exporter's files go to temporary names; the references between them
 // (mtllib, buffer uri) keep the final names.
 class TPendingIO : public Assimp::DefaultIOSystem {
 public:
-    TPendingIO(TPendingFiles& pending, std::string& openError) : pending_(pending), openError_(openError) {}
+    TPendingIO(TPendingFiles& pending, std::string& writeError) : pending_(pending), writeError_(writeError) {}
     Assimp::IOStream* Open(const char* file, const char* mode) override {
         if (std::strchr(mode, 'w') == nullptr) return DefaultIOSystem::Open(file, mode);
         const std::string temporary = pending_.Add(file);
-        Assimp::IOStream* stream = DefaultIOSystem::Open(temporary.c_str(), mode);
-        if (!stream && openError_.empty()) openError_ = std::string(file) + ": cannot write: " + std::strerror(errno);
-        return stream;
+        std::FILE* f = std::fopen(temporary.c_str(), mode);
+        if (!f) {
+            if (writeError_.empty()) writeError_ = std::string(file) + ": cannot write: " + std::strerror(errno);
+            return nullptr;
+        }
+        return new TCheckedStream(f, file, writeError_);
     }
+    void Close(Assimp::IOStream* stream) override { delete stream; }
 
 private:
     TPendingFiles& pending_;
-    std::string& openError_;
+    std::string& writeError_;
 };
 
 // The vertices and faces of one mesh on their way into the scene.
@@ -190,18 +236,15 @@ bool ExportModel(const TTriStrips& model, int indexBase, const std::string& outN
     }
 
     progress.Phase("writing", 1);
-    std::string openError;
-    Assimp::Exporter exporter;
-    exporter.SetIOHandler(new TPendingIO(pending, openError));  // the exporter owns it
-    if (exporter.Export(scene.get(), format.ExporterId, outName, 0) != AI_SUCCESS) {
-        error = !openError.empty() ? openError : outName + ": " + exporter.GetErrorString();
-        return false;
-    }
-    if (!openError.empty()) {
-        error = openError;
-        return false;
-    }
-    return true;
+    std::string writeError;
+    {
+        Assimp::Exporter exporter;
+        exporter.SetIOHandler(new TPendingIO(pending, writeError));  // the exporter owns it
+        if (exporter.Export(scene.get(), format.ExporterId, outName, 0) != AI_SUCCESS && writeError.empty())
+            writeError = outName + ": " + exporter.GetErrorString();
+    }  // every stream is closed here
+    error = writeError;
+    return writeError.empty();
 }
 
 }  // namespace convert

@@ -69,7 +69,7 @@ bool ImportScene(const std::string& fileName, const TImportOptions& options, TIm
     }
     // Counts first, so that every array is sized once.
     uint64_t vertices = 0, triangles = 0;
-    bool allNormals = true;
+    bool allNormals = true, anyNormals = false;
     for (unsigned int i = 0; i < scene->mNumMeshes; ++i) {
         const aiMesh* m = scene->mMeshes[i];
         for (unsigned int f = 0; f < m->mNumFaces; ++f) {
@@ -81,6 +81,7 @@ bool ImportScene(const std::string& fileName, const TImportOptions& options, TIm
         if (HasTriangles(m)) {
             vertices += m->mNumVertices;
             allNormals = allNormals && m->HasNormals();
+            anyNormals = anyNormals || m->HasNormals();
         }
     }
     if (triangles == 0) {
@@ -93,7 +94,7 @@ bool ImportScene(const std::string& fileName, const TImportOptions& options, TIm
         return false;
     }
     const bool normals = options.Normals != NormalsMode::None && allNormals;
-    out.NormalsDropped = options.Normals == NormalsMode::Keep && !allNormals;
+    out.NormalsDropped = options.Normals == NormalsMode::Keep && anyNormals && !allNormals;
 
     TPlomMesh& mesh = out.Mesh;
     mesh.Positions.reserve(vertices * 3);

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Fetches real scanned meshes into a cache outside the source tree and writes
+# them as PLY files the converter reads:
+#   bunny.ply  the Stanford bunny (npm package "bunny": positions and cells)
+# Prints the cache folder. Exit 0 when the meshes are there, 3 when the
+# registry cannot be reached (the tests skip on that, and only on that), 1 on
+# any other failure.
+#   scripts/fetch-meshes.sh            (cache: ${XDG_CACHE_HOME:-$HOME/.cache}/plom-meshes)
+set -euo pipefail
+cache=${PLOM_MESH_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/plom-meshes}
+mkdir -p "$cache"
+
+if [ ! -s "$cache/bunny.ply" ]; then
+  if [ ! -f "$cache/node_modules/bunny/index.js" ]; then
+    command -v npm >/dev/null || { echo "fetch-meshes: npm is not installed (scripts/setup.sh installs it)" >&2; exit 1; }
+    if ! npm install --prefix "$cache" --no-save --no-audit --no-fund --loglevel=error bunny@1.0.1 >"$cache/npm.log" 2>&1; then
+      if grep -qiE 'ENOTFOUND|EAI_AGAIN|ECONNREFUSED|ECONNRESET|ETIMEDOUT|network' "$cache/npm.log"; then
+        echo "fetch-meshes: the npm registry cannot be reached" >&2
+        exit 3
+      fi
+      cat "$cache/npm.log" >&2
+      exit 1
+    fi
+  fi
+  # An ASCII PLY of the package's numbers, written through a temporary name.
+  node -e '
+    const b = require(process.argv[1]);
+    const lines = ["ply", "format ascii 1.0", "comment the Stanford bunny, from the npm package bunny",
+      "element vertex " + b.positions.length, "property float x", "property float y", "property float z",
+      "element face " + b.cells.length, "property list uchar int vertex_indices", "end_header"];
+    for (const p of b.positions) lines.push(p.join(" "));
+    for (const c of b.cells) lines.push(c.length + " " + c.join(" "));
+    require("fs").writeFileSync(process.argv[2], lines.join("\n") + "\n");
+  ' "$cache/node_modules/bunny" "$cache/bunny.ply.tmp"
+  mv "$cache/bunny.ply.tmp" "$cache/bunny.ply"
+fi
+echo "$cache"

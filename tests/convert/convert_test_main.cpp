@@ -1,0 +1,11 @@
+// The converter's tests run with the module's floating-point setting, so the
+// loader's conversion gives the bits the DLL gives.
+#include <gtest/gtest.h>
+
+#include "platform/FpuControl.h"
+
+int main(int argc, char** argv) {
+    SetFpuControlWord(ModuleFpuControlWord);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

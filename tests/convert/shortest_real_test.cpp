@@ -1,0 +1,165 @@
+// The digit writer against the loader's conversion: every text reads back as
+// the same bits, and no text of fewer digits would. The checks use the plain
+// step-by-step conversion, the reference the reader's fast path is held to.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "loader/RealConversion.h"
+#include "tools/plom/ShortestReal.h"
+
+namespace {
+
+using convert::MaxRealText;
+
+template <class Real>
+bool ReadsBack(const std::string& text, Real x) {
+    long double v;
+    if (!ConvertRealTokenPlain(text.data(), static_cast<int32_t>(text.size()), v)) return false;
+    const Real stored = static_cast<Real>(v);
+    return std::memcmp(&stored, &x, sizeof x) == 0;
+}
+
+std::string Write(double x) {
+    char out[MaxRealText];
+    return std::string(out, static_cast<size_t>(convert::WriteShortestDouble(x, out)));
+}
+std::string Write(float x) {
+    char out[MaxRealText];
+    return std::string(out, static_cast<size_t>(convert::WriteShortestSingle(x, out)));
+}
+
+// Significant digits of a text: from the first digit not 0 to the last not 0.
+int SignificantDigits(const std::string& text) {
+    std::string digits;
+    for (char c : text) {
+        if (c == 'e') break;
+        if (c >= '0' && c <= '9' && !(digits.empty() && c == '0')) digits += c;
+    }
+    while (!digits.empty() && digits.back() == '0') digits.pop_back();
+    return static_cast<int>(digits.size());
+}
+
+// No decimal of digits - 1 significant digits near x reads back as x: the
+// nearest such decimal and its neighbours in the last digit are all tried.
+template <class Real>
+bool NoShorterText(Real x, int digits) {
+    if (digits <= 1) return true;
+    const int p = digits - 1;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*Le", p - 1, static_cast<long double>(x));
+    const std::string s = text;
+    const size_t e = s.find('e');
+    const std::string mantissa = s.substr(0, e), exponent = s.substr(e);
+    for (int step : {-1, 1}) {
+        long double m = std::strtold(mantissa.c_str(), nullptr);
+        m += step * std::pow(10.0L, -(p - 1)) * (m < 0 ? -1 : 1);
+        char other[64];
+        std::snprintf(other, sizeof other, "%.*Lf%s", p - 1, m, exponent.c_str());
+        if (ReadsBack(other, x)) return false;
+    }
+    return !ReadsBack(s, x);
+}
+
+struct TDoubleCase {
+    double Value;
+    const char* Text;  // the expected text, or null where only the bits matter
+};
+
+TEST(ShortestDouble, AwkwardValuesReadBackWithTheFewestDigits) {
+    const TDoubleCase cases[] = {
+        {0.1, "0.1"},
+        {-0.0, "-0"},
+        {0.0, "0"},
+        {1e-300, "1e-300"},
+        {std::numeric_limits<double>::max(), "1.7976931348623157e308"},
+        {std::numeric_limits<double>::denorm_min(), "5e-324"},
+        {std::numeric_limits<double>::min(), "2.2250738585072014e-308"},
+        {std::nextafter(std::numeric_limits<double>::min(), 0.0), "2.225073858507201e-308"},  // largest subnormal
+        {0.1 + 0.2, "0.30000000000000004"},
+        {1.0 / 3.0, "0.3333333333333333"},
+        {static_cast<double>(0.1f), "0.10000000149011612"},  // a Single widened
+        {2.0 / 3.0, nullptr},
+        {123456789012345678.0, "1.2345678901234568e17"},
+        {1e23, "1e23"},
+        {9007199254740993.0, nullptr},
+        {-1.5e-310, nullptr},
+        {4.35917e-320, nullptr},
+        {1e22, "1e22"},
+        {100.0, "100"},
+        {1e-5, "0.00001"},
+        {1e-6, "1e-6"},
+        {std::numeric_limits<double>::infinity(), "1e5120"},
+        {-std::numeric_limits<double>::infinity(), "-1e5120"},
+    };
+    for (const TDoubleCase& c : cases) {
+        const std::string text = Write(c.Value);
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(ReadsBack(text, c.Value));
+        if (c.Text) {
+            EXPECT_EQ(text, c.Text);
+        }
+        if (std::isfinite(c.Value) && c.Value != 0) {
+            EXPECT_TRUE(NoShorterText(c.Value, SignificantDigits(text)));
+        }
+    }
+}
+
+TEST(ShortestSingle, AwkwardValuesReadBackWithTheFewestDigits) {
+    const float cases[] = {0.1f, -0.0f, 1.0f / 3.0f, std::numeric_limits<float>::max(),
+                           std::numeric_limits<float>::min(), std::numeric_limits<float>::denorm_min(),
+                           0.5104600f, 0.7870162f, 16777217.0f, 3.4e38f};
+    for (float x : cases) {
+        const std::string text = Write(x);
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(ReadsBack(text, x));
+        if (x != 0) {
+            EXPECT_TRUE(NoShorterText(x, SignificantDigits(text)));
+        }
+    }
+    EXPECT_EQ(Write(0.1f), "0.1");
+    EXPECT_EQ(Write(std::numeric_limits<float>::max()), "3.4028235e38");
+}
+
+TEST(ShortestDouble, RandomBitPatternsReadBackAndAreNoLongerThan17Digits) {
+    std::mt19937_64 rng(20261223);
+    for (int i = 0; i < 200000; ++i) {
+        uint64_t bits = rng();
+        double x;
+        std::memcpy(&x, &bits, sizeof x);
+        if (!std::isfinite(x)) continue;
+        const std::string text = Write(x);
+        ASSERT_TRUE(ReadsBack(text, x)) << text;
+        ASSERT_LE(SignificantDigits(text), 17) << text;
+        if (i % 1000 == 0) {
+            EXPECT_TRUE(NoShorterText(x, SignificantDigits(text))) << text;
+        }
+    }
+}
+
+TEST(ShortestSingle, EveryExponentReadsBack) {
+    std::mt19937 rng(7);
+    for (uint32_t exponent = 0; exponent < 255; ++exponent) {
+        for (int i = 0; i < 200; ++i) {
+            const uint32_t bits = (exponent << 23) | (rng() & 0x807FFFFFu);
+            float x;
+            std::memcpy(&x, &bits, sizeof x);
+            const std::string text = Write(x);
+            ASSERT_TRUE(ReadsBack(text, x)) << text;
+            ASSERT_LE(SignificantDigits(text), 9) << text;
+        }
+    }
+}
+
+TEST(ShortestDouble, NaNHasNoText) {
+    char out[MaxRealText];
+    EXPECT_THROW(convert::WriteShortestDouble(std::nan(""), out), std::domain_error);
+}
+
+}  // namespace
