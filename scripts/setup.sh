@@ -6,6 +6,7 @@ packages=(
   cmake make g++ clang libclang-rt-14-dev googletest python3
   g++-mingw-w64-i686-win32 wine wine32:i386
   xvfb xauth xdotool x11-apps imagemagick libstb-dev fonts-wine
+  libassimp-dev libmeshoptimizer-dev assimp-utils nodejs npm
 )
 
 missing=()
