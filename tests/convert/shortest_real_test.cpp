@@ -137,7 +137,7 @@ TEST(ShortestDouble, RandomBitPatternsReadBackAndAreNoLongerThan17Digits) {
         const std::string text = Write(x);
         ASSERT_TRUE(ReadsBack(text, x)) << text;
         ASSERT_LE(SignificantDigits(text), 17) << text;
-        if (i % 1000 == 0) {
+        if (i % 100 == 0) {
             EXPECT_TRUE(NoShorterText(x, SignificantDigits(text))) << text;
         }
     }

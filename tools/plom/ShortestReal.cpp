@@ -4,8 +4,12 @@
 // decimal above it are the two p-digit decimals around the value, and each is
 // put to the loader's conversion as the very token the file will hold. The
 // loader's conversion rounds up to three times in extended precision, so its
-// verdict, not the C library's, decides; beyond 17 digits glibc's exact
-// printing gives the candidates for the rare value that needs more.
+// verdict, not the C library's, decides. Its error stays below a hundredth of
+// the value's last binary place (11 more bits, a few roundings), so a decimal
+// farther than two places from the value cannot read back as it, and is not
+// put to the conversion at all; that is what keeps the search fast. Beyond
+// 17 digits glibc's exact printing gives the candidates for a value that
+// would need more.
 #include "tools/plom/ShortestReal.h"
 
 #include <charconv>
@@ -80,12 +84,32 @@ int FormatToken(bool negative, const char* digits, int count, int point, char* o
 // The decimal digits of v without its trailing zeros (the first digit keeps
 // its place).
 int DigitsOf(uint64_t v, char* digits) {
-    char text[24];
-    const int n = static_cast<int>(std::to_chars(text, text + sizeof text, v).ptr - text);
-    int count = n;
-    while (count > 1 && text[count - 1] == '0') --count;
-    std::memcpy(digits, text, static_cast<size_t>(count));
+    char text[20];
+    int n = 0;
+    do {
+        text[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    int first = 0;
+    while (first < n - 1 && text[first] == '0') ++first;  // trailing zeros, reversed
+    const int count = n - first;
+    for (int i = 0; i < count; ++i) digits[i] = text[n - 1 - i];
     return count;
+}
+
+// The integer significand of a finite value not 0: the value is it times its
+// last binary place.
+inline uint64_t Significand(double x) {
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    const uint64_t fraction = bits & ((uint64_t(1) << 52) - 1);
+    return (bits >> 52 & 0x7FF) != 0 ? fraction | uint64_t(1) << 52 : fraction;
+}
+inline uint64_t Significand(float x) {
+    uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    const uint32_t fraction = bits & ((uint32_t(1) << 23) - 1);
+    return (bits >> 23 & 0xFF) != 0 ? fraction | uint32_t(1) << 23 : fraction;
 }
 
 template <class Real>
@@ -169,20 +193,29 @@ int WriteShortest(Real x, char* out) {
     int point = 0;
     std::from_chars(text + Full + 2 + (text[Full + 2] == '+' ? 1 : 0), end, point);
 
+    // Distances in units of the last of the Full digits. One binary place of
+    // the value is all / significand units; a candidate farther than two
+    // places (plus the unit the Full-digit rounding may be off) cannot read
+    // back as the value.
+    const double reach = 2.0 * static_cast<double>(all) / static_cast<double>(Significand(x)) + 2.0;
     for (int p = 1; p <= Full; ++p) {
         const uint64_t scale = PowersOf10[Full - p];
         const uint64_t below = all / scale;
         const uint64_t rest = all % scale;
-        // The nearer of the two first; an exact cut has only one candidate.
-        const bool upFirst = rest * 2 >= scale;
-        if (rest == 0) {
+        if (rest == 0) {  // an exact cut: the one candidate of this length
             if (int n = TryCandidate(negative, below, p, point, x, out)) return n;
             continue;
         }
+        // The nearer of the two first.
+        const bool upFirst = rest * 2 >= scale;
         const uint64_t first = upFirst ? below + 1 : below;
         const uint64_t second = upFirst ? below : below + 1;
-        if (int n = TryCandidate(negative, first, p, point, x, out)) return n;
-        if (int n = TryCandidate(negative, second, p, point, x, out)) return n;
+        const double firstDistance = static_cast<double>(upFirst ? scale - rest : rest);
+        const double secondDistance = static_cast<double>(upFirst ? rest : scale - rest);
+        if (firstDistance <= reach)
+            if (int n = TryCandidate(negative, first, p, point, x, out)) return n;
+        if (secondDistance <= reach)
+            if (int n = TryCandidate(negative, second, p, point, x, out)) return n;
     }
     return LongSearch(x, out);
 }

@@ -1,0 +1,202 @@
+// Prints what plom convert costs: the bit-exact digit search against plain
+// printing, and whole conversions of the bunny and of a larger mesh made from
+// it (every triangle cut in four, four times) beside the Open Asset Import
+// Library's own OBJ and PLY export of the same mesh.
+//   convert_bench [BUNNY.PLY]   (default: the mesh cache of scripts/fetch-meshes.sh)
+#include <assimp/Exporter.hpp>
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "loader/PLOM_parser.h"
+#include "platform/FpuControl.h"
+#include "tools/plom/PendingFiles.h"
+#include "tools/plom/PlomWriter.h"
+#include "tools/plom/SceneExport.h"
+#include "tools/plom/SceneImport.h"
+#include "tools/plom/ShortestReal.h"
+#include "tools/plom/StripBuilder.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+template <class F>
+double Best(int rounds, F f) {
+    double best = 1e30;
+    for (int r = 0; r < rounds; ++r) {
+        const auto start = Clock::now();
+        f();
+        best = std::min(best, Seconds(start));
+    }
+    return best;
+}
+
+void DigitThroughput() {
+    std::mt19937_64 rng(99);
+    std::vector<double> wide(1000000), widened(1000000);
+    for (size_t i = 0; i < wide.size(); ++i) {
+        wide[i] = std::uniform_real_distribution<double>(-1000.0, 1000.0)(rng);
+        widened[i] = static_cast<double>(static_cast<float>(std::uniform_real_distribution<double>(-3.0, 3.0)(rng)));
+    }
+    char out[64];
+    size_t sink = 0;
+    std::printf("number writing (1,000,000 Doubles each, millions per second):\n");
+    for (const auto& [name, values] : {std::pair<const char*, std::vector<double>*>{"random Doubles", &wide},
+                                       {"Singles widened", &widened}}) {
+        const double shortest = Best(3, [&] {
+            for (double x : *values) sink += static_cast<size_t>(convert::WriteShortestDouble(x, out));
+        });
+        const double printf17 = Best(3, [&] {
+            for (double x : *values) sink += static_cast<size_t>(std::snprintf(out, sizeof out, "%.17g", x));
+        });
+        std::printf("  %-16s bit-exact shortest %6.2f   %%.17g %6.2f\n", name, 1e-6 * double(values->size()) / shortest,
+                    1e-6 * double(values->size()) / printf17);
+    }
+    if (sink == 1) std::puts("");
+}
+
+// Every triangle cut into four at its edges' midpoints.
+void Subdivide(std::vector<float>& positions, std::vector<uint32_t>& faces) {
+    std::map<std::pair<uint32_t, uint32_t>, uint32_t> middles;
+    auto middle = [&](uint32_t a, uint32_t b) {
+        const auto key = std::make_pair(std::min(a, b), std::max(a, b));
+        auto [it, added] = middles.try_emplace(key, static_cast<uint32_t>(positions.size() / 3));
+        if (added)
+            for (int k = 0; k < 3; ++k) positions.push_back(0.5f * (positions[a * 3 + k] + positions[b * 3 + k]));
+        return it->second;
+    };
+    std::vector<uint32_t> next;
+    next.reserve(faces.size() * 4);
+    for (size_t t = 0; t < faces.size(); t += 3) {
+        const uint32_t a = faces[t], b = faces[t + 1], c = faces[t + 2];
+        const uint32_t ab = middle(a, b), bc = middle(b, c), ca = middle(c, a);
+        next.insert(next.end(), {a, ab, ca, ab, b, bc, ca, bc, c, ab, bc, ca});
+    }
+    faces.swap(next);
+}
+
+void WritePly(const std::string& path, const std::vector<float>& positions, const std::vector<uint32_t>& faces) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fprintf(f,
+                 "ply\nformat binary_little_endian 1.0\nelement vertex %zu\nproperty float x\nproperty float y\n"
+                 "property float z\nelement face %zu\nproperty list uchar int vertex_indices\nend_header\n",
+                 positions.size() / 3, faces.size() / 3);
+    std::fwrite(positions.data(), sizeof(float), positions.size(), f);
+    for (size_t t = 0; t < faces.size(); t += 3) {
+        const unsigned char three = 3;
+        std::fwrite(&three, 1, 1, f);
+        std::fwrite(&faces[t], sizeof(uint32_t), 3, f);
+    }
+    std::fclose(f);
+}
+
+void Conversions(const std::string& ply, const std::string& folder) {
+    convert::TProgress progress;
+    convert::TImported imported;
+    std::string error;
+    const double read = Best(3, [&] {
+        imported = convert::TImported();
+        if (!convert::ImportScene(ply, {}, imported, error, progress)) std::fprintf(stderr, "%s\n", error.c_str());
+    });
+    const std::string plom = folder + "/bench.plom";
+    const double write = Best(3, [&] {
+        std::FILE* f = std::fopen(plom.c_str(), "wb");
+        convert::WritePlom(imported.Mesh, 0, f, progress);
+        std::fclose(f);
+    });
+    convert::TPlomMesh stripped = imported.Mesh;
+    const double strips = Best(1, [&] { convert::BuildStrips(stripped, imported.Parts, true, progress); });
+
+    double load = 0, exportPly = 0, exportGlb = 0;
+    for (const char* ext : {"ply", "glb"}) {
+        double& slot = std::strcmp(ext, "ply") == 0 ? exportPly : exportGlb;
+        slot = Best(3, [&] {
+            TTriStrips* model = CreateTriStrips();
+            const auto start = Clock::now();
+            ReadTriStripFile(plom, *model);
+            load = Seconds(start);
+            convert::TPendingFiles pending;
+            convert::TExportCounts counts;
+            bool inputFault = false;
+            convert::ExportModel(*model, 0, folder + "/bench." + ext, *convert::FindExportFormat(ext), pending, counts,
+                                 error, inputFault, progress);
+            pending.Commit(error);
+            ReleaseTriStrips(model);
+        });
+    }
+
+    // The library's own export of the same mesh, from its own import.
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(ply, 0);
+    Assimp::Exporter exporter;
+    const double assimpObj = Best(3, [&] { exporter.Export(scene, "obj", folder + "/assimp.obj", 0); });
+    const double assimpPly = Best(3, [&] { exporter.Export(scene, "plyb", folder + "/assimp.ply", 0); });
+    const double command = Best(1, [&] {
+        std::system(("assimp export '" + ply + "' '" + folder + "/command.obj' >/dev/null 2>&1").c_str());
+    });
+
+    std::printf("%s: %llu vertices, %llu triangles\n", ply.c_str(),
+                static_cast<unsigned long long>(imported.Mesh.VertexCount()),
+                static_cast<unsigned long long>(imported.Mesh.TriangleCount()));
+    std::printf("  PLY -> PLOM:  read (assimp) %8.1f ms   write PLOM %8.1f ms   strips %8.1f ms\n", 1e3 * read,
+                1e3 * write, 1e3 * strips);
+    std::printf("  PLOM -> PLY:  %8.1f ms (of which the module's load %8.1f ms)   PLOM -> GLB %8.1f ms\n",
+                1e3 * exportPly, 1e3 * load, 1e3 * exportGlb);
+    std::printf("  assimp's own export of the same mesh:  OBJ %8.1f ms   binary PLY %8.1f ms\n", 1e3 * assimpObj,
+                1e3 * assimpPly);
+    std::printf("  `assimp export` PLY -> OBJ command, whole run: %8.1f ms\n", 1e3 * command);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SetFpuControlWord(ModuleFpuControlWord);
+    std::string bunny;
+    if (argc > 1) {
+        bunny = argv[1];
+    } else {
+        const char* cache = std::getenv("XDG_CACHE_HOME");
+        bunny = (cache ? std::string(cache) : std::string(std::getenv("HOME")) + "/.cache") + "/plom-meshes/bunny.ply";
+    }
+    std::FILE* probe = std::fopen(bunny.c_str(), "rb");
+    if (!probe) {
+        std::fprintf(stderr, "convert_bench: %s is missing: run scripts/fetch-meshes.sh\n", bunny.c_str());
+        return 2;
+    }
+    std::fclose(probe);
+    DigitThroughput();
+
+    const std::string folder = "/tmp/plom-convert-bench-" + std::to_string(getpid());
+    std::system(("mkdir -p '" + folder + "'").c_str());
+    Conversions(bunny, folder);
+
+    // The larger mesh: the bunny's own triangles, cut four times.
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(bunny, 0);
+    std::vector<float> positions;
+    std::vector<uint32_t> faces;
+    for (unsigned v = 0; v < scene->mMeshes[0]->mNumVertices; ++v)
+        positions.insert(positions.end(), {scene->mMeshes[0]->mVertices[v].x, scene->mMeshes[0]->mVertices[v].y,
+                                           scene->mMeshes[0]->mVertices[v].z});
+    for (unsigned f = 0; f < scene->mMeshes[0]->mNumFaces; ++f)
+        for (int k = 0; k < 3; ++k) faces.push_back(scene->mMeshes[0]->mFaces[f].mIndices[k]);
+    for (int i = 0; i < 4; ++i) Subdivide(positions, faces);
+    const std::string big = folder + "/bunny-x256.ply";
+    WritePly(big, positions, faces);
+    Conversions(big, folder);
+    std::system(("rm -rf '" + folder + "'").c_str());
+    return 0;
+}
