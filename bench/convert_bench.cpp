@@ -131,7 +131,7 @@ void Conversions(const std::string& ply, const std::string& folder) {
             convert::TPendingFiles pending;
             convert::TExportCounts counts;
             bool inputFault = false;
-            convert::ExportModel(*model, 0, folder + "/bench." + ext, *convert::FindExportFormat(ext), pending, counts,
+            convert::ExportModel(*model, std::vector<bool>(size_t(model->StripCount)), 0, folder + "/bench." + ext, *convert::FindExportFormat(ext), pending, counts,
                                  error, inputFault, progress);
             pending.Commit(error);
             ReleaseTriStrips(model);

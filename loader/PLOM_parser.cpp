@@ -413,9 +413,7 @@ void TPlomLoader::ReadStrip(TStrip& strip, int32_t i) {
         CheckIo(TLoadItem::Colour, i);
         tag = Field(4);
     } else {
-        // Drawn in the order [0], [1], [2]; each in [0.5, 0.8334).
-        for (float& component : strip.Color)
-            component = static_cast<float>(NextRandom() / 3.0L + 0.5L);
+        DrawStripColour(strip.Color);
     }
     // The reader stands right behind the tag, which began its line.
     Require(Equals(tag, "len="), TLoadFailureKind::LenTag, -1, TFoundShape::Field, 4, 0, i);

@@ -199,6 +199,21 @@ TEST(ConvertOutOfPlom, EveryFormatReadsBackWithTrianglesFacingOneWay) {
     }
 }
 
+TEST(ConvertOutOfPlom, StripsWithDrawnColoursShareOneMesh) {
+    // Two strips without a colour line around one with: two meshes, not three.
+    const std::string in = PathOf("drawn.plom"), out = PathOf("drawn.obj");
+    WriteFile(in,
+              "[info]\r\nformat    = plom\r\nvertices  = 4\r\nstrips    = 3\r\n\r\n[vertices]\r\ndim=2\r\n"
+              "0 0\r\n1 0\r\n0 1\r\n1 1\r\n\r\n[strips]\r\nlen=3\r\n0\r\n1\r\n2\r\ncol=0.2 0.4 0.6\r\n"
+              "len=3\r\n2\r\n1\r\n3\r\nlen=4\r\n0\r\n1\r\n2\r\n3\r\n");
+    const TRun run = RunPlom("convert '" + in + "' '" + out + "'");
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Out.find("2 meshes, 7 vertices, 4 triangles"), std::string::npos) << run.Out;
+    const std::string mtl = ReadFile(PathOf("drawn.mtl"));
+    EXPECT_NE(mtl.find("newmtl strips with drawn colours"), std::string::npos) << mtl;
+    EXPECT_NE(mtl.find("Kd 0.200000003 0.400000006 0.600000024"), std::string::npos) << mtl;  // as assimp prints Singles
+}
+
 // --- the bunny ----------------------------------------------------------
 
 // The bunny's PLY from the mesh cache; empty with a reason when the registry

@@ -2,6 +2,7 @@
 // every number of a mesh of awkward values read back bit for bit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -89,10 +90,11 @@ TEST(PlomWriter, HeaderStandsInItsColumnsWithCrLf) {
         "dim=3\r\n";
     EXPECT_EQ(bytes.substr(0, header.size()), header);
     // Every line ends in CR LF, and no CR or LF stands alone.
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r') EXPECT_EQ(bytes[i + 1], '\n') << i;
-        if (bytes[i] == '\n') EXPECT_EQ(bytes[i - 1], '\r') << i;
-    }
+    size_t pairs = 0;
+    for (size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) ++pairs;
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\r'), static_cast<long>(pairs));
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), static_cast<long>(pairs));
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
     EXPECT_NE(bytes.find("\r\n\r\n[vertices' normals]\r\n"), std::string::npos);
     EXPECT_NE(bytes.find("\r\n\r\n[triangles]\r\n0 1 2\r\n"), std::string::npos);
     EXPECT_NE(bytes.find("\r\n\r\n[strips]\r\ncol=0.1 -0 1e-45\r\nlen=4\r\n0\r\n1\r\n"), std::string::npos);

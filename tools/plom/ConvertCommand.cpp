@@ -14,6 +14,7 @@
 #include "analysis/IndexBase.h"
 #include "loader/PLOM_parser.h"
 #include "tools/plom/Commands.h"
+#include "tools/plom/DrawnColours.h"
 #include "tools/plom/PendingFiles.h"
 #include "tools/plom/PlomLimits.h"
 #include "tools/plom/PlomWriter.h"
@@ -258,6 +259,7 @@ int OutOfPlom(const TOptions& o, const TExportFormat& format) {
         return UsageError("--strips, --name and --description are for writing PLOM");
     TModelHolder holder;
     progress.Phase("reading", 1);
+    const uint32_t seedBeforeLoad = RandSeed;
     const int32_t result = ReadTriStripFile(o.In, *holder.Model);
     if (result != LoadOk) {
         progress.Clear();
@@ -278,7 +280,8 @@ int OutOfPlom(const TOptions& o, const TExportFormat& format) {
     TExportCounts counts;
     std::string error;
     bool inputFault = false;
-    if (!ExportModel(model, base, o.Out, format, pending, counts, error, inputFault, progress))
+    const std::vector<bool> drawn = StripsWithDrawnColours(model, seedBeforeLoad);
+    if (!ExportModel(model, drawn, base, o.Out, format, pending, counts, error, inputFault, progress))
         return inputFault ? Failed(o.In, error) : Failed(o.Out, error);
     if (!pending.Commit(error)) return Failed(o.Out, error);
     progress.Clear();

@@ -90,7 +90,8 @@ struct TMeshBuilder {
     std::vector<uint32_t> Vertices;  // model vertex of each mesh vertex
     std::vector<uint32_t> Faces;     // three mesh vertex indices each
     std::map<uint32_t, uint32_t> Local;  // model vertex -> mesh vertex (strip meshes)
-    bool Colour = false;
+    bool Strips = false;  // a mesh of strips (else the triangles)
+    bool Colour = false;  // strips of one colour line (else drawn colours)
     float Rgb[3] = {0, 0, 0};
 
     uint32_t Use(uint32_t v) {
@@ -126,9 +127,14 @@ aiMesh* MakeMesh(const TMeshBuilder& b, const TTriStrips& model, unsigned int ma
 
 aiMaterial* MakeMaterial(const TMeshBuilder& b, unsigned int number) {
     aiMaterial* material = new aiMaterial;
-    const aiString name(b.Colour ? "strips " + std::to_string(number) : std::string("triangles"));
+    const aiString name(!b.Strips  ? std::string("triangles")
+                        : b.Colour ? "strips " + std::to_string(number)
+                                   : std::string("strips with drawn colours"));
     material->AddProperty(&name, AI_MATKEY_NAME);
-    const aiColor3D diffuse = b.Colour ? aiColor3D(b.Rgb[0], b.Rgb[1], b.Rgb[2]) : aiColor3D(0.6f, 0.6f, 0.6f);
+    // Drawn colours lie in [0.5, 0.8334): their middle stands for them.
+    const aiColor3D diffuse = !b.Strips  ? aiColor3D(0.6f, 0.6f, 0.6f)
+                              : b.Colour ? aiColor3D(b.Rgb[0], b.Rgb[1], b.Rgb[2])
+                                         : aiColor3D(0.667f, 0.667f, 0.667f);
     material->AddProperty(&diffuse, 1, AI_MATKEY_COLOR_DIFFUSE);
     return material;
 }
@@ -154,7 +160,8 @@ const TExportFormat* FindExportFormat(const std::string& extension) {
     return nullptr;
 }
 
-bool ExportModel(const TTriStrips& model, int indexBase, const std::string& outName, const TExportFormat& format,
+bool ExportModel(const TTriStrips& model, const std::vector<bool>& drawnColours, int indexBase,
+                 const std::string& outName, const TExportFormat& format,
                  TPendingFiles& pending, TExportCounts& counts, std::string& error, bool& inputFault,
                  TProgress& progress) {
     progress.Phase("meshes", static_cast<uint64_t>(model.TriangleCount) + static_cast<uint64_t>(model.StripCount));
@@ -176,17 +183,21 @@ bool ExportModel(const TTriStrips& model, int indexBase, const std::string& outN
             progress.Step(static_cast<uint64_t>(i));
         }
     }
-    // One mesh per strip colour, in the order the colours first appear.
+    // One mesh per strip colour, in the order the colours first appear; the
+    // drawn ones share one, keyed by bits no colour line gives (NaN).
     std::map<std::array<uint32_t, 3>, size_t> byColour;
+    const std::array<uint32_t, 3> drawnKey = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     std::vector<uint32_t> vertices;
     for (int32_t s = 0; s < model.StripCount; ++s) {
         const TStrip& strip = model.Strips[s];
-        std::array<uint32_t, 3> key;
-        std::memcpy(key.data(), strip.Color, sizeof strip.Color);
+        const bool drawn = drawnColours[static_cast<size_t>(s)];
+        std::array<uint32_t, 3> key = drawnKey;
+        if (!drawn) std::memcpy(key.data(), strip.Color, sizeof strip.Color);
         auto [it, added] = byColour.try_emplace(key, meshes.size());
         if (added) {
             TMeshBuilder& b = meshes.emplace_back();
-            b.Colour = true;
+            b.Strips = true;
+            b.Colour = !drawn;
             std::memcpy(b.Rgb, strip.Color, sizeof b.Rgb);
         }
         TMeshBuilder& b = meshes[it->second];

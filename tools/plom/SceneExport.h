@@ -5,6 +5,7 @@
 // vertices they use; normals go with the vertices when the file has them.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "loader/Deklarace.h"
 #include "tools/plom/PendingFiles.h"
@@ -23,12 +24,14 @@ struct TExportCounts {
     uint64_t Meshes = 0, Vertices = 0, Faces = 0;
 };
 
+// drawnColours marks the strips without a colour line (StripsWithDrawnColours).
 // indexBase (0 or 1) is subtracted from every index. false with the reason in
 // error when an index is outside the vertices or nothing is left to write
 // (inputFault set: the caller names the input), or when the exporter fails
 // (the reason names the file). Every file the exporter writes (an OBJ's
 // .mtl, a .gltf's .bin) goes through pending.
-bool ExportModel(const TTriStrips& model, int indexBase, const std::string& outName, const TExportFormat& format,
+bool ExportModel(const TTriStrips& model, const std::vector<bool>& drawnColours, int indexBase,
+                 const std::string& outName, const TExportFormat& format,
                  TPendingFiles& pending, TExportCounts& counts, std::string& error, bool& inputFault,
                  TProgress& progress);
 
