@@ -68,7 +68,8 @@ void Key(TOutBuffer& w, const char* key) {
     w.Text(column, 12);
 }
 
-void Triples(TOutBuffer& w, const std::vector<double>& values, TProgress& progress) {
+// done counts the lines written, for the progress bar.
+void Triples(TOutBuffer& w, const std::vector<double>& values, TProgress& progress, uint64_t& done) {
     for (size_t i = 0; i < values.size(); i += 3) {
         w.Double(values[i]);
         w.Text(" ", 1);
@@ -76,7 +77,7 @@ void Triples(TOutBuffer& w, const std::vector<double>& values, TProgress& progre
         w.Text(" ", 1);
         w.Double(values[i + 2]);
         w.EndLine();
-        progress.Step(i / 3);
+        progress.Step(++done);
     }
 }
 
@@ -112,14 +113,16 @@ bool WritePlom(const TPlomMesh& mesh, int indexBase, std::FILE* out, TProgress& 
     w.EndLine();
     w.EndLine();  // the empty line that ends the header
 
-    progress.Phase("writing", mesh.VertexCount() * (mesh.Normals.empty() ? 1 : 2));
+    uint64_t done = 0;
+    progress.Phase("writing", mesh.VertexCount() * (mesh.Normals.empty() ? 1 : 2) + mesh.TriangleCount() +
+                                  mesh.Strips.size());
     w.Line("[vertices]");
     w.Line("dim=3");
-    Triples(w, mesh.Positions, progress);
+    Triples(w, mesh.Positions, progress, done);
     if (!mesh.Normals.empty()) {
         w.EndLine();
         w.Line("[vertices' normals]");
-        Triples(w, mesh.Normals, progress);
+        Triples(w, mesh.Normals, progress, done);
     }
     if (!mesh.Triangles.empty()) {
         w.EndLine();
@@ -131,6 +134,7 @@ bool WritePlom(const TPlomMesh& mesh, int indexBase, std::FILE* out, TProgress& 
             w.Text(" ", 1);
             w.Integer(mesh.Triangles[i + 2] + base);
             w.EndLine();
+            progress.Step(++done);
         }
     }
     if (!mesh.Strips.empty()) {
@@ -154,6 +158,7 @@ bool WritePlom(const TPlomMesh& mesh, int indexBase, std::FILE* out, TProgress& 
                 w.Integer(mesh.StripIndices[s.First + k] + base);
                 w.EndLine();
             }
+            progress.Step(++done);
         }
     }
     return w.Finish();

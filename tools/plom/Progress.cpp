@@ -18,13 +18,22 @@ TProgress::~TProgress() { Clear(); }
 
 void TProgress::Phase(const char* name, uint64_t total) {
     name_ = name;
-    total_ = total == 0 ? 1 : total;
+    total_ = total;
     lastPercent_ = -1;
-    Draw(0);
+    lastBytes_ = 0;
+    if (total != 0) Draw(0);
+}
+
+void TProgress::DrawBytes(uint64_t written) {
+    lastBytes_ = written;
+    if (!shown_ && std::chrono::steady_clock::now() - start_ < ShowAfter) return;
+    shown_ = true;
+    std::fprintf(stderr, "\r%-8s %10.1f MB", name_, static_cast<double>(written) / 1048576.0);
+    std::fflush(stderr);
 }
 
 void TProgress::Draw(uint64_t done) {
-    if (!enabled_) return;
+    if (!enabled_ || total_ == 0) return;
     if (!shown_ && std::chrono::steady_clock::now() - start_ < ShowAfter) return;
     const int percent = static_cast<int>(done >= total_ ? 100 : done * 100 / total_);
     if (percent == lastPercent_) return;

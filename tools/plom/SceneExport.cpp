@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -27,8 +28,8 @@ const TExportFormat Formats[] = {
 // does not look at what its writes return.
 class TCheckedStream : public Assimp::IOStream {
 public:
-    TCheckedStream(std::FILE* file, std::string name, std::string& error)
-        : file_(file), name_(std::move(name)), error_(error) {}
+    TCheckedStream(std::FILE* file, std::string name, std::string& error, TProgress& progress, uint64_t& written)
+        : file_(file), name_(std::move(name)), error_(error), progress_(progress), written_(written) {}
     ~TCheckedStream() override {
         if (std::fclose(file_) != 0) Fail();
     }
@@ -36,6 +37,8 @@ public:
     size_t Write(const void* buffer, size_t size, size_t count) override {
         const size_t written = std::fwrite(buffer, size, count, file_);
         if (written != count) Fail();
+        written_ += written * size;
+        progress_.Bytes(written_);
         return written;
     }
     aiReturn Seek(size_t offset, aiOrigin origin) override {
@@ -61,13 +64,16 @@ private:
     std::FILE* file_;
     std::string name_;
     std::string& error_;
+    TProgress& progress_;
+    uint64_t& written_;  // by every stream of the export
 };
 
 // The exporter's files go to temporary names; the references between them
 // (mtllib, buffer uri) keep the final names.
 class TPendingIO : public Assimp::DefaultIOSystem {
 public:
-    TPendingIO(TPendingFiles& pending, std::string& writeError) : pending_(pending), writeError_(writeError) {}
+    TPendingIO(TPendingFiles& pending, std::string& writeError, TProgress& progress)
+        : pending_(pending), writeError_(writeError), progress_(progress) {}
     Assimp::IOStream* Open(const char* file, const char* mode) override {
         if (std::strchr(mode, 'w') == nullptr) return DefaultIOSystem::Open(file, mode);
         const std::string temporary = pending_.Add(file);
@@ -76,20 +82,22 @@ public:
             if (writeError_.empty()) writeError_ = std::string(file) + ": cannot write: " + std::strerror(errno);
             return nullptr;
         }
-        return new TCheckedStream(f, file, writeError_);
+        return new TCheckedStream(f, file, writeError_, progress_, written_);
     }
     void Close(Assimp::IOStream* stream) override { delete stream; }
 
 private:
     TPendingFiles& pending_;
     std::string& writeError_;
+    TProgress& progress_;
+    uint64_t written_ = 0;
 };
 
 // The vertices and faces of one mesh on their way into the scene.
 struct TMeshBuilder {
     std::vector<uint32_t> Vertices;  // model vertex of each mesh vertex
     std::vector<uint32_t> Faces;     // three mesh vertex indices each
-    std::map<uint32_t, uint32_t> Local;  // model vertex -> mesh vertex (strip meshes)
+    std::unordered_map<uint32_t, uint32_t> Local;  // model vertex -> mesh vertex (strip meshes)
     bool Strips = false;  // a mesh of strips (else the triangles)
     bool Colour = false;  // strips of one colour line (else drawn colours)
     float Rgb[3] = {0, 0, 0};
@@ -246,11 +254,11 @@ bool ExportModel(const TTriStrips& model, const std::vector<bool>& drawnColours,
         scene->mRootNode->mMeshes[i] = static_cast<unsigned int>(i);
     }
 
-    progress.Phase("writing", 1);
+    progress.Phase("writing", 0);
     std::string writeError;
     {
         Assimp::Exporter exporter;
-        exporter.SetIOHandler(new TPendingIO(pending, writeError));  // the exporter owns it
+        exporter.SetIOHandler(new TPendingIO(pending, writeError, progress));  // the exporter owns it
         if (exporter.Export(scene.get(), format.ExporterId, outName, 0) != AI_SUCCESS && writeError.empty())
             writeError = outName + ": " + exporter.GetErrorString();
     }  // every stream is closed here
