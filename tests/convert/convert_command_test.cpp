@@ -67,7 +67,7 @@ TEST(ConvertIntoPlom, PlyCoordinatesAndNormalsComeBackBitForBit) {
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Err, "");
     TLoaded loaded(out);
-    ASSERT_EQ(loaded.Result, LoadOk);
+    ASSERT_EQ(loaded.Result, CodeOk);
     ASSERT_EQ(loaded->TriangleCount, static_cast<int32_t>(ply.Faces.size()));
     ASSERT_EQ(loaded->HasNormals, 1);
     EXPECT_EQ(std::string(loaded->Name.Data), "awkward.ply");
@@ -111,7 +111,7 @@ TEST(ConvertIntoPlom, StripColoursAreTheMaterialsDiffuseAsSingles) {
         if (scene->mMaterials[i]->Get(AI_MATKEY_COLOR_DIFFUSE, c) == AI_SUCCESS) diffuse.push_back({c.r, c.g, c.b});
     }
     TLoaded loaded(out);
-    ASSERT_EQ(loaded.Result, LoadOk);
+    ASSERT_EQ(loaded.Result, CodeOk);
     EXPECT_EQ(std::string(loaded->Name.Data), "squares");
     EXPECT_EQ(std::string(loaded->Description.Data), "two parts");
     ASSERT_GE(loaded->StripCount, 2);
@@ -251,7 +251,7 @@ TEST(ConvertIntoPlom, BunnyStripsHoldEveryTriangleOnceWithItsWinding) {
     const TRun run = RunPlom("convert '" + bunny + "' '" + out + "' --strips");
     ASSERT_EQ(run.Status, 0) << run.Err;
     TLoaded m(out);
-    ASSERT_EQ(m.Result, LoadOk);
+    ASSERT_EQ(m.Result, CodeOk);
     EXPECT_EQ(m->VertexCount, 1839);
     EXPECT_EQ(m->TriangleCount, 3674);
 

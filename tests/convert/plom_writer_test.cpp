@@ -104,7 +104,7 @@ TEST(PlomWriter, LoaderReadsEveryNumberBackBitForBit) {
     for (int base : {0, 1}) {
         const convert::TPlomMesh mesh = AwkwardMesh();
         TLoaded loaded(WriteMesh(mesh, base, "awkward.plom"));
-        ASSERT_EQ(loaded.Result, LoadOk);
+        ASSERT_EQ(loaded.Result, CodeOk);
         const TTriStrips& m = *loaded;
         ASSERT_EQ(m.VertexCount, 15);
         ASSERT_EQ(m.HasNormals, 1);

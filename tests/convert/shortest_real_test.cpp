@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "loader/RealConversion.h"
+#include "tests/loader/PlainRealConversion.h"
 #include "tools/plom/ShortestReal.h"
 
 namespace {

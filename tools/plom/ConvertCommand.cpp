@@ -261,7 +261,7 @@ int OutOfPlom(const TOptions& o, const TExportFormat& format) {
     progress.Phase("reading", 1);
     const uint32_t seedBeforeLoad = RandSeed;
     const int32_t result = ReadTriStripFile(o.In, *holder.Model);
-    if (result != LoadOk) {
+    if (result != CodeOk) {
         progress.Clear();
         // The module's message in one line: its two lines joined.
         std::string message = StatusMessageText(result);
