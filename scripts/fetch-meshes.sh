@@ -31,7 +31,7 @@ if [ ! -s "$cache/bunny.ply" ]; then
     for (const p of b.positions) lines.push(p.join(" "));
     for (const c of b.cells) lines.push(c.length + " " + c.join(" "));
     require("fs").writeFileSync(process.argv[2], lines.join("\n") + "\n");
-  ' "$cache/node_modules/bunny" "$cache/bunny.ply.tmp"
-  mv "$cache/bunny.ply.tmp" "$cache/bunny.ply"
+  ' "$cache/node_modules/bunny" "$cache/bunny.ply.$$.tmp"
+  mv "$cache/bunny.ply.$$.tmp" "$cache/bunny.ply"
 fi
 echo "$cache"

@@ -131,6 +131,18 @@ TEST(ConvertIntoPlom, StripColoursAreTheMaterialsDiffuseAsSingles) {
     EXPECT_EQ(ReadFile(out).find("col="), std::string::npos);
 }
 
+TEST(ConvertIntoPlom, PointsAndLinesAreLeftOutWithACountedWarning) {
+    const std::string obj = PathOf("mixed.obj"), out = PathOf("mixed.plom");
+    WriteFile(obj, "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nf 1 2 3 4\nl 1 2\nl 2 3 4\np 4\n");
+    const TRun run = RunPlom("convert '" + obj + "' '" + out + "' --normals none");
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, obj + ": warning: 1 points and 3 lines left out (PLOM holds triangles)\n");
+    TLoaded m(out);
+    ASSERT_EQ(m.Result, CodeOk);
+    EXPECT_EQ(m->TriangleCount, 2);  // the quad, triangulated
+    EXPECT_EQ(m->HasNormals, 0);
+}
+
 // Six vertices up a ladder: one triangle, and a strip of five indices whose
 // three triangles all face +z only when every second one is turned round.
 std::string LadderPlom(int base) {
@@ -273,6 +285,17 @@ TEST(ConvertIntoPlom, BunnyStripsHoldEveryTriangleOnceWithItsWinding) {
     }
     EXPECT_EQ(fromStrips, 3674);
     EXPECT_TRUE(strips == triangles);
+
+    // The scan has no normals; smooth ones are made per vertex, of unit length.
+    ASSERT_EQ(m->HasNormals, 0);
+    ASSERT_EQ(RunPlom("convert '" + bunny + "' '" + out + "' --normals smooth").Status, 0);
+    TLoaded smooth(out);
+    ASSERT_EQ(smooth.Result, CodeOk);
+    ASSERT_EQ(smooth->HasNormals, 1);
+    for (int32_t v = 0; v < smooth->VertexCount; ++v) {
+        const TVertex& n = smooth->Normals[v];
+        EXPECT_NEAR(n.X * n.X + n.Y * n.Y + n.Z * n.Z, 1.0, 1e-5) << v;
+    }
 }
 
 // --- failures -------------------------------------------------------------

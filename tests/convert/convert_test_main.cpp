@@ -2,10 +2,16 @@
 // loader's conversion gives the bits the DLL gives.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "platform/FpuControl.h"
+#include "tests/convert/convert_fixture.h"
 
 int main(int argc, char** argv) {
     SetFpuControlWord(ModuleFpuControlWord);
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    std::system(("rm -rf '" + convert_test::Folder() + "'").c_str());  // this process's files
+    return status;
 }
