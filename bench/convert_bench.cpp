@@ -130,10 +130,10 @@ void Conversions(const std::string& ply, const std::string& folder) {
             load = Seconds(start);
             convert::TPendingFiles pending;
             convert::TExportCounts counts;
-            bool inputFault = false;
-            convert::ExportModel(*model, std::vector<bool>(size_t(model->StripCount)), 0, folder + "/bench." + ext, *convert::FindExportFormat(ext), pending, counts,
-                                 error, inputFault, progress);
-            pending.Commit(error);
+            std::string errorFile;
+            convert::ExportModel(*model, std::vector<bool>(size_t(model->StripCount)), 0, folder + "/bench." + ext,
+                                 *convert::FindExportFormat(ext), pending, counts, error, errorFile, progress);
+            pending.Commit(errorFile, error);
             ReleaseTriStrips(model);
         });
     }

@@ -313,6 +313,7 @@ void ExpectNothingWritten(const std::string& out) {
 void ExpectOneLineNaming(const TRun& run, const std::string& file) {
     EXPECT_EQ(run.Status, 2);
     EXPECT_EQ(run.Err.rfind(file + ": error: ", 0), 0u) << run.Err;
+    EXPECT_EQ(run.Err.find(file, file.size()), std::string::npos) << "the name twice: " << run.Err;
     EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
 }
 

@@ -237,7 +237,8 @@ int IntoPlom(const TOptions& o) {
         writeErrno = errno;
     }
     if (!written) return Failed(o.Out, std::string("cannot write: ") + std::strerror(writeErrno));
-    if (!pending.Commit(error)) return Failed(o.Out, error);
+    std::string errorFile;
+    if (!pending.Commit(errorFile, error)) return Failed(errorFile, error);
     progress.Clear();
 
     std::printf("%s: %llu vertices, %llu triangles, %llu strips, normals: %s, indices from %d\n", o.Out.c_str(),
@@ -278,12 +279,11 @@ int OutOfPlom(const TOptions& o, const TExportFormat& format) {
 
     TPendingFiles pending;
     TExportCounts counts;
-    std::string error;
-    bool inputFault = false;
+    std::string error, errorFile;
     const std::vector<bool> drawn = StripsWithDrawnColours(model, seedBeforeLoad);
-    if (!ExportModel(model, drawn, base, o.Out, format, pending, counts, error, inputFault, progress))
-        return inputFault ? Failed(o.In, error) : Failed(o.Out, error);
-    if (!pending.Commit(error)) return Failed(o.Out, error);
+    if (!ExportModel(model, drawn, base, o.Out, format, pending, counts, error, errorFile, progress))
+        return Failed(errorFile.empty() ? o.In : errorFile, error);
+    if (!pending.Commit(errorFile, error)) return Failed(errorFile, error);
     progress.Clear();
     std::printf("%s: %llu meshes, %llu vertices, %llu triangles, normals: %s, indices from %d\n", o.Out.c_str(),
                 static_cast<unsigned long long>(counts.Meshes), static_cast<unsigned long long>(counts.Vertices),
@@ -303,14 +303,22 @@ int RunConvert(int argc, char** argv) {
     }
     const std::string from = o.From.empty() ? Extension(o.In) : o.From;
     const std::string to = o.To.empty() ? Extension(o.Out) : o.To;
+    const bool intoPlom = to == "plom" && from != "plom";
+    const TExportFormat* format = nullptr;
+    if (!intoPlom) {
+        if (from != "plom" || to == "plom")
+            return UsageError("one of the two files must be PLOM and the other not (by extension, or --from/--to)");
+        format = FindExportFormat(to);
+        if (!format) return UsageError("cannot write '" + to + "': out of PLOM go obj, ply, stl, gltf and glb");
+    }
+    // A file that does not open says why, before any library reads it.
+    if (std::FILE* probe = std::fopen(o.In.c_str(), "rb")) {
+        std::fclose(probe);
+    } else {
+        return Failed(o.In, std::string("cannot read: ") + std::strerror(errno));
+    }
     try {
-        if (to == "plom" && from != "plom") return IntoPlom(o);
-        if (from == "plom" && to != "plom") {
-            const TExportFormat* format = FindExportFormat(to);
-            if (!format) return UsageError("cannot write '" + to + "': out of PLOM go obj, ply, stl, gltf and glb");
-            return OutOfPlom(o, *format);
-        }
-        return UsageError("one of the two files must be PLOM and the other not (by extension, or --from/--to)");
+        return intoPlom ? IntoPlom(o) : OutOfPlom(o, *format);
     } catch (const std::domain_error& e) {
         return Failed(o.In, e.what());
     } catch (const std::bad_alloc&) {

@@ -23,11 +23,12 @@ std::string TPendingFiles::Add(const std::string& finalName) {
     return temporary;
 }
 
-bool TPendingFiles::Commit(std::string& error) {
+bool TPendingFiles::Commit(std::string& file, std::string& reason) {
     while (!files_.empty()) {
         const TFile& f = files_.back();
         if (std::rename(f.Temporary.c_str(), f.Final.c_str()) != 0) {
-            error = f.Final + ": cannot write: " + std::strerror(errno);
+            file = f.Final;
+            reason = std::string("cannot write: ") + std::strerror(errno);
             return false;
         }
         files_.pop_back();

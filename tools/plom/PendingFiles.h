@@ -17,9 +17,9 @@ public:
     // The temporary name to write instead of finalName (same folder, so the
     // rename never crosses file systems).
     std::string Add(const std::string& finalName);
-    // Renames every file to its final name; false with the reason in error
-    // (naming the file) when a rename fails.
-    bool Commit(std::string& error);
+    // Renames every file to its final name; false with the file and the
+    // reason when a rename fails.
+    bool Commit(std::string& file, std::string& reason);
 
 private:
     struct TFile {

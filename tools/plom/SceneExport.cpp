@@ -24,11 +24,21 @@ const TExportFormat Formats[] = {
     {"obj", "obj"}, {"ply", "plyb"}, {"stl", "stlb"}, {"gltf", "gltf2"}, {"glb", "glb2"},
 };
 
+// The first failure of the export's files: which file, and why.
+struct TWriteError {
+    std::string File, Reason;
+    void Set(const std::string& file, int error) {
+        if (!File.empty()) return;
+        File = file;
+        Reason = std::string("cannot write: ") + std::strerror(error);
+    }
+};
+
 // An exporter's output file that remembers its first failure: the library
 // does not look at what its writes return.
 class TCheckedStream : public Assimp::IOStream {
 public:
-    TCheckedStream(std::FILE* file, std::string name, std::string& error, TProgress& progress, uint64_t& written)
+    TCheckedStream(std::FILE* file, std::string name, TWriteError& error, TProgress& progress, uint64_t& written)
         : file_(file), name_(std::move(name)), error_(error), progress_(progress), written_(written) {}
     ~TCheckedStream() override {
         if (std::fclose(file_) != 0) Fail();
@@ -58,12 +68,10 @@ public:
     }
 
 private:
-    void Fail() {
-        if (error_.empty()) error_ = name_ + ": cannot write: " + std::strerror(errno);
-    }
+    void Fail() { error_.Set(name_, errno); }
     std::FILE* file_;
     std::string name_;
-    std::string& error_;
+    TWriteError& error_;
     TProgress& progress_;
     uint64_t& written_;  // by every stream of the export
 };
@@ -72,14 +80,14 @@ private:
 // (mtllib, buffer uri) keep the final names.
 class TPendingIO : public Assimp::DefaultIOSystem {
 public:
-    TPendingIO(TPendingFiles& pending, std::string& writeError, TProgress& progress)
+    TPendingIO(TPendingFiles& pending, TWriteError& writeError, TProgress& progress)
         : pending_(pending), writeError_(writeError), progress_(progress) {}
     Assimp::IOStream* Open(const char* file, const char* mode) override {
         if (std::strchr(mode, 'w') == nullptr) return DefaultIOSystem::Open(file, mode);
         const std::string temporary = pending_.Add(file);
         std::FILE* f = std::fopen(temporary.c_str(), mode);
         if (!f) {
-            if (writeError_.empty()) writeError_ = std::string(file) + ": cannot write: " + std::strerror(errno);
+            writeError_.Set(file, errno);
             return nullptr;
         }
         return new TCheckedStream(f, file, writeError_, progress_, written_);
@@ -88,7 +96,7 @@ public:
 
 private:
     TPendingFiles& pending_;
-    std::string& writeError_;
+    TWriteError& writeError_;
     TProgress& progress_;
     uint64_t written_ = 0;
 };
@@ -170,7 +178,7 @@ const TExportFormat* FindExportFormat(const std::string& extension) {
 
 bool ExportModel(const TTriStrips& model, const std::vector<bool>& drawnColours, int indexBase,
                  const std::string& outName, const TExportFormat& format,
-                 TPendingFiles& pending, TExportCounts& counts, std::string& error, bool& inputFault,
+                 TPendingFiles& pending, TExportCounts& counts, std::string& error, std::string& errorFile,
                  TProgress& progress) {
     progress.Phase("meshes", static_cast<uint64_t>(model.TriangleCount) + static_cast<uint64_t>(model.StripCount));
     std::vector<TMeshBuilder> meshes;
@@ -184,7 +192,6 @@ bool ExportModel(const TTriStrips& model, const std::vector<bool>& drawnColours,
                 const int32_t index = model.Triangles[i].V[k];
                 if (!ModelVertex(index, indexBase, model.VertexCount, t.Faces[size_t(i) * 3 + size_t(k)])) {
                     error = OutsideMessage("triangle", i, index, model, indexBase);
-                    inputFault = true;
                     return false;
                 }
             }
@@ -214,7 +221,6 @@ bool ExportModel(const TTriStrips& model, const std::vector<bool>& drawnColours,
             const int32_t index = strip.Indices[k];
             if (!ModelVertex(index, indexBase, model.VertexCount, vertices[static_cast<size_t>(k)])) {
                 error = OutsideMessage("strip", s, index, model, indexBase);
-                inputFault = true;
                 return false;
             }
         }
@@ -238,7 +244,6 @@ bool ExportModel(const TTriStrips& model, const std::vector<bool>& drawnColours,
     }
     if (made.empty()) {
         error = "the file holds no triangles and no strip of three vertices";
-        inputFault = true;
         return false;
     }
     counts.Meshes = made.size();
@@ -255,15 +260,18 @@ bool ExportModel(const TTriStrips& model, const std::vector<bool>& drawnColours,
     }
 
     progress.Phase("writing", 0);
-    std::string writeError;
+    TWriteError writeError;
     {
         Assimp::Exporter exporter;
         exporter.SetIOHandler(new TPendingIO(pending, writeError, progress));  // the exporter owns it
-        if (exporter.Export(scene.get(), format.ExporterId, outName, 0) != AI_SUCCESS && writeError.empty())
-            writeError = outName + ": " + exporter.GetErrorString();
+        if (exporter.Export(scene.get(), format.ExporterId, outName, 0) != AI_SUCCESS && writeError.File.empty()) {
+            writeError.File = outName;
+            writeError.Reason = exporter.GetErrorString();
+        }
     }  // every stream is closed here
-    error = writeError;
-    return writeError.empty();
+    errorFile = writeError.File;
+    error = writeError.Reason;
+    return errorFile.empty();
 }
 
 }  // namespace convert

@@ -27,12 +27,12 @@ struct TExportCounts {
 // drawnColours marks the strips without a colour line (StripsWithDrawnColours).
 // indexBase (0 or 1) is subtracted from every index. false with the reason in
 // error when an index is outside the vertices or nothing is left to write
-// (inputFault set: the caller names the input), or when the exporter fails
-// (the reason names the file). Every file the exporter writes (an OBJ's
+// (errorFile empty: the input is at fault), or when a file cannot be written
+// or the exporter fails (errorFile names the file). Every file the exporter writes (an OBJ's
 // .mtl, a .gltf's .bin) goes through pending.
 bool ExportModel(const TTriStrips& model, const std::vector<bool>& drawnColours, int indexBase,
                  const std::string& outName, const TExportFormat& format,
-                 TPendingFiles& pending, TExportCounts& counts, std::string& error, bool& inputFault,
+                 TPendingFiles& pending, TExportCounts& counts, std::string& error, std::string& errorFile,
                  TProgress& progress);
 
 }  // namespace convert
