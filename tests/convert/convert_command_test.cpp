@@ -322,8 +322,11 @@ TEST(ConvertFailures, UnreadableInputsWriteNothing) {
     WriteFile(PathOf("points.ply"),
               "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
               "end_header\n0 0 0\n1 0 0\n0 1 0\n");
+    WriteFile(PathOf("nan.ply"),
+              "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
+              "element face 1\nproperty list uchar int vertex_indices\nend_header\nnan 0 0\n1 0 0\n0 1 0\n3 0 1 2\n");
     WriteFile(PathOf("lf.plom"), "[info]\nformat    = plom\nvertices  = 1\n\n[vertices]\ndim=1\n0\n");
-    const std::string inputs[] = {PathOf("missing.ply"), PathOf("garbage.ply"), PathOf("points.ply")};
+    const std::string inputs[] = {PathOf("missing.ply"), PathOf("garbage.ply"), PathOf("points.ply"), PathOf("nan.ply")};
     for (const std::string& in : inputs) {
         const std::string out = PathOf("never.plom");
         const TRun run = RunPlom("convert '" + in + "' '" + out + "'");

@@ -230,8 +230,15 @@ int IntoPlom(const TOptions& o) {
     const std::string temporary = pending.Add(o.Out);
     std::FILE* f = std::fopen(temporary.c_str(), "wb");
     if (!f) return Failed(o.Out, std::string("cannot write: ") + std::strerror(errno));
-    bool written = WritePlom(mesh, base, f, progress);
-    int writeErrno = errno;
+    bool written = false;
+    int writeErrno = 0;
+    try {
+        written = WritePlom(mesh, base, f, progress);
+        writeErrno = errno;
+    } catch (...) {
+        std::fclose(f);  // the temporary file goes with pending
+        throw;
+    }
     if (std::fclose(f) != 0 && written) {
         written = false;
         writeErrno = errno;

@@ -173,7 +173,7 @@ int LongSearch(Real x, char* out) {
 // under correct rounding (17 or 9).
 template <class Real, int Full>
 int WriteShortest(Real x, char* out) {
-    if (std::isnan(x)) throw std::domain_error("not a number: PLOM has no text for it");
+    if (std::isnan(x)) throw std::domain_error("a number is not a number (NaN): a PLOM file has no text for it");
     const bool negative = std::signbit(x);
     if (x == 0) {
         const int length = negative ? 2 : 1;
