@@ -8,6 +8,7 @@
 #include <assimp/scene.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -44,6 +45,17 @@ double Best(int rounds, F f) {
     return best;
 }
 
+// Significant digits of a number's text, trailing zeros not counted.
+int SignificantDigits(const char* text, int length) {
+    int count = 0, last = 0;
+    for (int i = 0; i < length && text[i] != 'e'; ++i) {
+        if (text[i] < '0' || text[i] > '9' || (count == 0 && text[i] == '0')) continue;
+        ++count;
+        if (text[i] != '0') last = count;
+    }
+    return last;
+}
+
 void DigitThroughput() {
     std::mt19937_64 rng(99);
     std::vector<double> wide(1000000), widened(1000000);
@@ -66,6 +78,26 @@ void DigitThroughput() {
                     1e-6 * double(values->size()) / printf17);
     }
     if (sink == 1) std::puts("");
+
+    // How often the loader's own conversion asks for another count of digits
+    // than correct rounding's shortest (std::to_chars), over random bit patterns.
+    long fewer = 0, more = 0, total = 0;
+    for (int i = 0; i < 2000000; ++i) {
+        const uint64_t bits = rng();
+        double x;
+        std::memcpy(&x, &bits, sizeof x);
+        if (!std::isfinite(x) || x == 0) continue;
+        ++total;
+        char c[64];
+        const int n = convert::WriteShortestDouble(x, out);
+        const int m = static_cast<int>(std::to_chars(c, c + sizeof c, x, std::chars_format::scientific).ptr - c);
+        const int ours = SignificantDigits(out, n), correct = SignificantDigits(c, m);
+        fewer += ours < correct;
+        more += ours > correct;
+    }
+    std::printf("  of %ld random bit patterns the loader's conversion reads back %ld with one digit fewer, and\n"
+                "  %ld only with one digit more, than correct rounding's shortest text\n",
+                total, fewer, more);
 }
 
 // Every triangle cut into four at its edges' midpoints.
