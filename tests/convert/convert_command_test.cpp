@@ -333,11 +333,17 @@ TEST(ConvertFailures, UnreadableInputsWriteNothing) {
         ExpectOneLineNaming(run, in);
         ExpectNothingWritten(out);
     }
-    // A PLOM file the module does not load is not converted: its verdict.
-    const TRun run = RunPlom("convert '" + PathOf("lf.plom") + "' '" + PathOf("never.glb") + "'");
-    ExpectOneLineNaming(run, PathOf("lf.plom"));
-    EXPECT_NE(run.Err.find("(result 22)"), std::string::npos) << run.Err;
-    ExpectNothingWritten(PathOf("never.glb"));
+    // A PLOM file the module does not load is not converted: the module's
+    // verdict, told as plom check tells it (less check's summary line).
+    for (const std::string& in : {PathOf("lf.plom"), PathOf("missing.plom")}) {
+        const TRun run = RunPlom("convert '" + in + "' '" + PathOf("never.glb") + "'");
+        const TRun check = RunPlom("check '" + in + "'");
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(check.Status, 2);
+        EXPECT_EQ(run.Err.rfind(in + ":1:1: error: ", 0), 0u) << run.Err;
+        EXPECT_EQ(run.Err, check.Out.substr(0, check.Out.rfind('\n', check.Out.size() - 2) + 1));
+        ExpectNothingWritten(PathOf("never.glb"));
+    }
 }
 
 TEST(ConvertFailures, UnwritableOutputsLeaveNoPartialFile) {

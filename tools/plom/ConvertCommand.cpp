@@ -1,6 +1,5 @@
 // The convert command: options, the two directions, and the one-line
 // messages and exit statuses of every way it can end.
-#include "tools/plom/ConvertCommand.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +13,7 @@
 #include "analysis/IndexBase.h"
 #include "loader/PLOM_parser.h"
 #include "tools/plom/Commands.h"
+#include "tools/plom/Diagnostic.h"
 #include "tools/plom/DrawnColours.h"
 #include "tools/plom/PendingFiles.h"
 #include "tools/plom/PlomLimits.h"
@@ -22,7 +22,6 @@
 #include "tools/plom/SceneExport.h"
 #include "tools/plom/SceneImport.h"
 #include "tools/plom/StripBuilder.h"
-#include "ui/StatusMessages.h"
 
 namespace {
 
@@ -268,13 +267,11 @@ int OutOfPlom(const TOptions& o, const TExportFormat& format) {
     TModelHolder holder;
     progress.Phase("reading", 1);
     const uint32_t seedBeforeLoad = RandSeed;
-    const int32_t result = ReadTriStripFile(o.In, *holder.Model);
-    if (result != CodeOk) {
+    // The verdict and the diagnostic of plom check: a file that does not
+    // load is not converted.
+    if (plomtool::LoadWithDiagnostic(o.In, *holder.Model, stderr) != CodeOk) {
         progress.Clear();
-        // The module's message in one line: its two lines joined.
-        std::string message = StatusMessageText(result);
-        std::replace(message.begin(), message.end(), '\n', ' ');
-        return Failed(o.In, message + " (result " + std::to_string(result) + ")");
+        return ExitFailed;
     }
     const TTriStrips& model = *holder.Model;
     const int base = analysis::ChooseIndexBase(o.Base, model.VertexCount, [&model](auto see) {
@@ -318,11 +315,12 @@ int RunConvert(int argc, char** argv) {
         format = FindExportFormat(to);
         if (!format) return UsageError("cannot write '" + to + "': out of PLOM go obj, ply, stl, gltf and glb");
     }
-    // A file that does not open says why, before any library reads it.
-    if (std::FILE* probe = std::fopen(o.In.c_str(), "rb")) {
+    // A mesh file that does not open says why before the library reads it;
+    // a PLOM file gets the loader's diagnostic.
+    if (intoPlom) {
+        std::FILE* probe = std::fopen(o.In.c_str(), "rb");
+        if (!probe) return Failed(o.In, std::string("cannot read: ") + std::strerror(errno));
         std::fclose(probe);
-    } else {
-        return Failed(o.In, std::string("cannot read: ") + std::strerror(errno));
     }
     try {
         return intoPlom ? IntoPlom(o) : OutOfPlom(o, *format);

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "tools/plom/Commands.h"
-#include "tools/plom/ConvertCommand.h"
 
 int RunConvert(int, char**) {
     std::fputs("plom convert: conversion is in the native build of plom (Linux); plom.exe checks and describes "

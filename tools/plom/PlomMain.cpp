@@ -5,7 +5,6 @@
 
 #include "platform/FpuControl.h"
 #include "tools/plom/Commands.h"
-#include "tools/plom/ConvertCommand.h"
 
 namespace {
 
