@@ -89,6 +89,21 @@ TEST(ConvertIntoPlom, PlyCoordinatesAndNormalsComeBackBitForBit) {
             }
         }
     }
+
+    // And back out to PLY: the library reads the very floats the source held.
+    const std::string back = PathOf("awkward-back.ply");
+    ASSERT_EQ(RunPlom("convert '" + out + "' '" + back + "'").Status, 0);
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(back, 0);
+    ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+    ASSERT_EQ(scene->mNumMeshes, 1u);
+    const aiMesh* mesh = scene->mMeshes[0];
+    ASSERT_EQ(mesh->mNumVertices, static_cast<unsigned>(loaded->VertexCount));
+    for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
+        const double* p = &loaded->Vertices[static_cast<int32_t>(v)].X;
+        const float read[3] = {mesh->mVertices[v].x, mesh->mVertices[v].y, mesh->mVertices[v].z};
+        for (int c = 0; c < 3; ++c) EXPECT_TRUE(SameBits(read[c], static_cast<float>(p[c]))) << v << " " << c;
+    }
 }
 
 TEST(ConvertIntoPlom, StripColoursAreTheMaterialsDiffuseAsSingles) {
