@@ -135,7 +135,7 @@ void WritePly(const std::string& path, const std::vector<float>& positions, cons
     std::fclose(f);
 }
 
-void Conversions(const std::string& ply, const std::string& folder) {
+void Conversions(const char* label, const std::string& ply, const std::string& folder) {
     convert::TProgress progress;
     convert::TImported imported;
     std::string error;
@@ -180,7 +180,7 @@ void Conversions(const std::string& ply, const std::string& folder) {
         std::system(("assimp export '" + ply + "' '" + folder + "/command.obj' >/dev/null 2>&1").c_str());
     });
 
-    std::printf("%s: %llu vertices, %llu triangles\n", ply.c_str(),
+    std::printf("%s: %llu vertices, %llu triangles\n", label,
                 static_cast<unsigned long long>(imported.Mesh.VertexCount()),
                 static_cast<unsigned long long>(imported.Mesh.TriangleCount()));
     std::printf("  PLY -> PLOM:  read (assimp) %8.1f ms   write PLOM %8.1f ms   strips %8.1f ms\n", 1e3 * read,
@@ -213,7 +213,7 @@ int main(int argc, char** argv) {
 
     const std::string folder = "/tmp/plom-convert-bench-" + std::to_string(getpid());
     std::system(("mkdir -p '" + folder + "'").c_str());
-    Conversions(bunny, folder);
+    Conversions("the bunny", bunny, folder);
 
     // The larger mesh: the bunny's own triangles, cut four times.
     Assimp::Importer importer;
@@ -228,7 +228,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 4; ++i) Subdivide(positions, faces);
     const std::string big = folder + "/bunny-x256.ply";
     WritePly(big, positions, faces);
-    Conversions(big, folder);
+    Conversions("the bunny, every triangle cut in four 4 times", big, folder);
     std::system(("rm -rf '" + folder + "'").c_str());
     return 0;
 }
