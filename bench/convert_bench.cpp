@@ -200,8 +200,10 @@ int main(int argc, char** argv) {
     if (argc > 1) {
         bunny = argv[1];
     } else {
+        // Where scripts/fetch-meshes.sh keeps it.
         const char* cache = std::getenv("XDG_CACHE_HOME");
-        bunny = (cache ? std::string(cache) : std::string(std::getenv("HOME")) + "/.cache") + "/plom-meshes/bunny.ply";
+        const char* home = std::getenv("HOME");
+        bunny = (cache ? std::string(cache) : std::string(home ? home : "/tmp") + "/.cache") + "/plom-meshes/bunny.ply";
     }
     std::FILE* probe = std::fopen(bunny.c_str(), "rb");
     if (!probe) {

@@ -7,7 +7,7 @@
 # any other failure.
 #   scripts/fetch-meshes.sh            (cache: ${XDG_CACHE_HOME:-$HOME/.cache}/plom-meshes)
 set -euo pipefail
-cache=${PLOM_MESH_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/plom-meshes}
+cache=${PLOM_MESH_CACHE:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/plom-meshes}
 mkdir -p "$cache"
 
 if [ ! -s "$cache/bunny.ply" ]; then
