@@ -21,6 +21,7 @@
 
 #include "loader/PLOM_parser.h"
 #include "platform/FpuControl.h"
+#include "tools/plom/Diagnostic.h"
 #include "tools/plom/PendingFiles.h"
 #include "tools/plom/PlomWriter.h"
 #include "tools/plom/SceneExport.h"
@@ -152,14 +153,21 @@ void Conversions(const char* label, const std::string& ply, const std::string& f
     convert::TPlomMesh stripped = imported.Mesh;
     const double strips = Best(1, [&] { convert::BuildStrips(stripped, imported.Parts, true, progress); });
 
-    double load = 0, exportPly = 0, exportGlb = 0;
+    // The module's own load, and the read the export takes (plom check's
+    // checked load, with its diagnostic on failure).
+    const double load = Best(3, [&] {
+        TTriStrips* model = CreateTriStrips();
+        ReadTriStripFile(plom, *model);
+        ReleaseTriStrips(model);
+    });
+    double checkedLoad = 0, exportPly = 0, exportGlb = 0;
     for (const char* ext : {"ply", "glb"}) {
         double& slot = std::strcmp(ext, "ply") == 0 ? exportPly : exportGlb;
         slot = Best(3, [&] {
             TTriStrips* model = CreateTriStrips();
             const auto start = Clock::now();
-            ReadTriStripFile(plom, *model);
-            load = Seconds(start);
+            plomtool::LoadWithDiagnostic(plom, *model, stderr);
+            checkedLoad = Seconds(start);
             convert::TPendingFiles pending;
             convert::TExportCounts counts;
             std::string errorFile;
@@ -185,8 +193,9 @@ void Conversions(const char* label, const std::string& ply, const std::string& f
                 static_cast<unsigned long long>(imported.Mesh.TriangleCount()));
     std::printf("  PLY -> PLOM:  read (assimp) %8.1f ms   write PLOM %8.1f ms   strips %8.1f ms\n", 1e3 * read,
                 1e3 * write, 1e3 * strips);
-    std::printf("  PLOM -> PLY:  %8.1f ms (of which the module's load %8.1f ms)   PLOM -> GLB %8.1f ms\n",
-                1e3 * exportPly, 1e3 * load, 1e3 * exportGlb);
+    std::printf("  PLOM -> PLY:  %8.1f ms   PLOM -> GLB %8.1f ms   reading the PLOM for them %8.1f ms,"
+                " the module's load %8.1f ms\n",
+                1e3 * exportPly, 1e3 * exportGlb, 1e3 * checkedLoad, 1e3 * load);
     std::printf("  assimp's own export of the same mesh:  OBJ %8.1f ms   binary PLY %8.1f ms\n", 1e3 * assimpObj,
                 1e3 * assimpPly);
     std::printf("  `assimp export` PLY -> OBJ command, whole run: %8.1f ms\n", 1e3 * command);
