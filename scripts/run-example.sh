@@ -32,5 +32,5 @@ wine_session_start "$root/build/win32" own-display
 [ -z "$PLOM_XVFB_PID" ] || export PLOM_HEADLESS=1
 [ ${#args[@]} -gt 0 ] || args=(run examples/square.plom)
 status=0
-wine build/win32/host/vexohost.exe "${args[@]}" || status=$?
+wine build/win32/bin/vexohost.exe "${args[@]}" || status=$?
 exit $status

@@ -3,6 +3,8 @@
 // before the module) and reaches its allocator and its bookkeeping.
 #include <windows.h>
 
+#include <cstring>
+
 #include "contract/vexo_host.h"
 
 struct BorlndmmStandIn {
@@ -25,10 +27,17 @@ struct BorlndmmStandIn {
 
     void FailNthAllocation(int n, bool persistent = false) { FailAllocations(n, persistent ? 1 : 0); }
 
-    // Loads borlndmm.dll from the program's search path; false when it or
-    // one of its exports is missing.
+    // Loads borlndmm.dll from standin\ beside the test program (the build
+    // keeps it away from the host stand-in's folder); false when it or one
+    // of its exports is missing.
     bool Load() {
-        Library = LoadLibraryA(BORLNDMM_LIBRARY_NAME);
+        char path[MAX_PATH];
+        DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+        while (length > 0 && path[length - 1] != '\\' && path[length - 1] != '/') --length;
+        static const char name[] = "standin\\" BORLNDMM_LIBRARY_NAME;
+        if (length == 0 || length + sizeof name > MAX_PATH) return false;
+        std::memcpy(path + length, name, sizeof name);
+        Library = LoadLibraryA(path);
         if (!Library) return false;
         Bind(GetMem, BORLNDMM_GET_MEM_NAME);
         Bind(FreeMem, BORLNDMM_FREE_MEM_NAME);
