@@ -237,7 +237,8 @@ TEST_F(Frame, VersionResourceNamesTheLibrary) {
         const char* value;
     } strings[] = {{"FileVersion", "0.9.0.35"}, {"ProductVersion", "1.3.0.0"},
                    {"FileDescription", "PLOM loader"}, {"InternalName", "PLOMLoader"},
-                   {"ProductName", "VEXO"}};
+                   {"ProductName", "VEXO"}, {"OriginalFilename", "PLOMLoader_module.dll"},
+                   {"LegalCopyright", "Copyright (C) 2002 PLOM Loader project"}};
     for (const auto& s : strings) EXPECT_EQ(VersionString(info, s.name), s.value) << s.name;
 }
 
