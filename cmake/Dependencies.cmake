@@ -29,15 +29,17 @@ endif()
 include(GoogleTest)
 
 # Registers every GoogleTest case of a test program as a ctest test of its
-# own; extra arguments go to gtest_discover_tests (PROPERTIES ...). Under
-# Wine the list is taken when ctest starts, inside the test command's Wine
-# session (its WINEPREFIX and DISPLAY), with time for a prefix still cold.
+# own, under the name GoogleTest gives it (a parameterised case ends in its
+# readable name, not its value); extra arguments go to gtest_discover_tests
+# (PROPERTIES ...). Under Wine the list is taken when ctest starts, inside
+# the test command's Wine session (its WINEPREFIX and DISPLAY), with time
+# for a prefix still cold.
 function(plom_gtest_tests target)
   if(CMAKE_CROSSCOMPILING)
     set_target_properties(${target} PROPERTIES
       CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-in-session.sh)
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 ${ARGN})
+    gtest_discover_tests(${target} NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 ${ARGN})
   else()
-    gtest_discover_tests(${target} ${ARGN})
+    gtest_discover_tests(${target} NO_PRETTY_VALUES ${ARGN})
   endif()
 endfunction()

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -70,28 +71,37 @@ TEST_F(Frame, LoadAndUnloadLeaveNoBlocks) {
 // The host thread starts the way Wine starts threads (53-bit precision) and
 // with division by zero unmasked; loading the module must leave 64-bit
 // precision and every exception masked behind.
-TEST_F(Frame, LoadingSetsTheControlWordOfTheLoadingThread) {
+class FrameHostControlWord : public Frame, public ::testing::WithParamInterface<uint16_t> {};
+
+TEST_P(FrameHostControlWord, LoadingSetsTheControlWordOfTheLoadingThread) {
     module.Unload();
-    for (uint16_t start : {uint16_t(0x027F), uint16_t(0x027B), uint16_t(0x0372)}) {
-        uint16_t after = 0;
-        double quotient = 0;
-        long double tiny = 0;
-        TestThread host([&] {
-            SetFpuControlWord(start);
-            ModuleLibrary m;
-            if (!m.Load()) return;
-            after = GetFpuControlWord();
-            volatile double one = 1.0, zero = 0.0;
-            quotient = one / zero;
-            volatile long double a = 1.0L, b = std::ldexp(1.0L, -60);
-            tiny = (a + b) - a;
-        });
-        host.Join();
-        EXPECT_EQ(after & ~0x40, ModuleFpuControlWord) << std::hex << start;
-        EXPECT_TRUE(std::isinf(quotient));
-        EXPECT_GT(tiny, 0.0L) << "64-bit mantissa";
-    }
+    const uint16_t start = GetParam();
+    uint16_t after = 0;
+    double quotient = 0;
+    long double tiny = 0;
+    TestThread host([&] {
+        SetFpuControlWord(start);
+        ModuleLibrary m;
+        if (!m.Load()) return;
+        after = GetFpuControlWord();
+        volatile double one = 1.0, zero = 0.0;
+        quotient = one / zero;
+        volatile long double a = 1.0L, b = std::ldexp(1.0L, -60);
+        tiny = (a + b) - a;
+    });
+    host.Join();
+    EXPECT_EQ(after & ~0x40, ModuleFpuControlWord) << std::hex << start;
+    EXPECT_TRUE(std::isinf(quotient));
+    EXPECT_GT(tiny, 0.0L) << "64-bit mantissa";
 }
+
+INSTANTIATE_TEST_SUITE_P(Start, FrameHostControlWord,
+                         ::testing::Values(uint16_t(0x027F), uint16_t(0x027B), uint16_t(0x0372)),
+                         [](const ::testing::TestParamInfo<uint16_t>& info) {
+                             char name[16];
+                             std::snprintf(name, sizeof name, "Word%04X", info.param);
+                             return std::string(name);
+                         });
 
 void ExpectBlock(const void* p, int size, const char* what) {
     EXPECT_TRUE(Mm().IsLiveBlock(p)) << what;

@@ -19,6 +19,7 @@
 #include "contract/ResultCodes.h"
 #include "contract/vexo_host.h"
 #include "platform/FpuControl.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/FaultSweep.h"
 
 using namespace windriver;
@@ -181,41 +182,47 @@ TEST_F(Protocol, RunWithSetupDataHandsOverTheLoadedModel) {
 // Names from the setup buffer: the whole 150 characters reach the loader; a
 // length byte beyond the buffer is cut there; an empty or unknown name is a
 // failed load with only the loader's message.
-TEST_F(Protocol, RunTakesTheNameFromTheSetupBuffer) {
-    const struct {
-        const char* what;
-        std::string name;
-        int lengthByte;
-        bool loads;
-    } cases[] = {
-        {"150 characters", Long, -1, true},
-        {"length byte 255", Long, 255, true},
-        {"length byte 0", Good, 0, false},
-        {"no such file", Missing, -1, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        TSetupData* setup = HostSetupData(c.name, c.lengthByte);
-        WindowWatch watch;
-        TDataList* list = module.MainModuleFunc(setup, nullptr, nullptr);
-        const std::vector<SeenWindow>& seen = watch.Stop();
-        if (c.loads) {
-            EXPECT_TRUE(seen.empty());
-            ASSERT_NE(list, nullptr);
-            EXPECT_EQ(ModelName(list->Items[0].Data), "square");
-            EXPECT_GT(FreeDataReleased(), 1);
-            ReleaseResult(list);
-        } else {
-            EXPECT_EQ(list, nullptr);
-            ASSERT_EQ(seen.size(), 1u);
-            EXPECT_EQ(seen[0].Caption, StatusCaption);
-            EXPECT_TRUE(seen[0].Shows("File format error"));  // CodeIoOrFormatError
-            EXPECT_EQ(FreeDataReleased(), 0) << "no current model after a failed load";
-        }
-        ReleaseHostSetupData(setup);
-        EXPECT_EQ(Mm().LiveBlocks(), baseline);
+struct NameInSetup {
+    const char* what;
+    std::string name;
+    int lengthByte;
+    bool loads;
+};
+
+const NameInSetup NamesInSetup[] = {
+    {"150 characters", Long, -1, true},
+    {"length byte 255", Long, 255, true},
+    {"length byte 0", Good, 0, false},
+    {"no such file", Missing, -1, false},
+};
+
+class ProtocolSetupName : public Protocol, public ::testing::WithParamInterface<NameInSetup> {};
+
+TEST_P(ProtocolSetupName, RunTakesTheNameFromTheSetupBuffer) {
+    const NameInSetup& c = GetParam();
+    TSetupData* setup = HostSetupData(c.name, c.lengthByte);
+    WindowWatch watch;
+    TDataList* list = module.MainModuleFunc(setup, nullptr, nullptr);
+    const std::vector<SeenWindow>& seen = watch.Stop();
+    if (c.loads) {
+        EXPECT_TRUE(seen.empty());
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(ModelName(list->Items[0].Data), "square");
+        EXPECT_GT(FreeDataReleased(), 1);
+        ReleaseResult(list);
+    } else {
+        EXPECT_EQ(list, nullptr);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].Caption, StatusCaption);
+        EXPECT_TRUE(seen[0].Shows("File format error"));  // CodeIoOrFormatError
+        EXPECT_EQ(FreeDataReleased(), 0) << "no current model after a failed load";
     }
+    ReleaseHostSetupData(setup);
+    EXPECT_EQ(Mm().LiveBlocks(), baseline);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProtocolSetupName, ::testing::ValuesIn(NamesInSetup),
+                         [](const auto& info) { return plomtest::CaseName(info.param.what); });
 
 TEST_F(Protocol, RunWithoutSetupDataAsksForTheFile) {
     {

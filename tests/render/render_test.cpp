@@ -10,6 +10,7 @@
 
 #include "host/render/RawRecord.h"
 #include "host/render/Render.h"
+#include "tests/support/CaseName.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -148,36 +149,42 @@ TEST(RenderSquare, OneBasedIndicesAreFoundAndDrawTheSamePicture) {
     EXPECT_TRUE(zero.Rgb == one.Rgb);
 }
 
-TEST(RenderIndices, BaseTakenAndIndicesSkipped) {
-    struct Case {
-        const char* what;
-        void (*change)(RawModel&);
-        IndexBase asked;
-        int base;
-        long long skipped;
-    };
-    const Case cases[] = {
-        {"example, auto", [](RawModel&) {}, IndexBase::Auto, 0, 0},
-        {"example read as 1-based: every 0 is outside", [](RawModel&) {}, IndexBase::One, 1, 4},
-        {"no 0 but largest below VertexCount",
-         [](RawModel& m) { m.triangles = {1, 2, 3, 1, 2, 3}, m.strips.clear(); }, IndexBase::Auto, 0, 0},
-        {"largest equals VertexCount but a 0 stands in a strip",
-         [](RawModel& m) { m.triangles = {1, 2, 4, 1, 3, 4}; }, IndexBase::Auto, 0, 2},
-        {"strip index past the array", [](RawModel& m) { m.strips[1].indices = {0, 1, 9}; }, IndexBase::Auto, 0, 1},
-        {"extreme indices", [](RawModel& m) { m.triangles = {INT_MIN, 1, INT_MAX, -1, 2, 3}; }, IndexBase::One, 1, 5},
-        {"Len beyond the indices and below 0",
-         [](RawModel& m) { m.strips[0].len = 1000, m.strips[1].len = -5; }, IndexBase::Zero, 0, 0},
-    };
-    for (const Case& c : cases) {
-        RawModel m = Square();
-        c.change(m);
-        render::Image image;
-        const render::RenderResult r = Draw(m, Options(64, 48, View::Top, c.asked), image);
-        EXPECT_TRUE(r.Ok) << c.what;
-        EXPECT_EQ(r.IndexBaseUsed, c.base) << c.what;
-        EXPECT_EQ(r.SkippedIndices, c.skipped) << c.what;
-    }
+struct IndexCase {
+    const char* what;
+    void (*change)(RawModel&);
+    IndexBase asked;
+    int base;
+    long long skipped;
+};
+
+const IndexCase IndexCases[] = {
+    {"example, auto", [](RawModel&) {}, IndexBase::Auto, 0, 0},
+    {"example read as 1-based: every 0 is outside", [](RawModel&) {}, IndexBase::One, 1, 4},
+    {"no 0 but largest below VertexCount",
+     [](RawModel& m) { m.triangles = {1, 2, 3, 1, 2, 3}, m.strips.clear(); }, IndexBase::Auto, 0, 0},
+    {"largest equals VertexCount but a 0 stands in a strip",
+     [](RawModel& m) { m.triangles = {1, 2, 4, 1, 3, 4}; }, IndexBase::Auto, 0, 2},
+    {"strip index past the array", [](RawModel& m) { m.strips[1].indices = {0, 1, 9}; }, IndexBase::Auto, 0, 1},
+    {"extreme indices", [](RawModel& m) { m.triangles = {INT_MIN, 1, INT_MAX, -1, 2, 3}; }, IndexBase::One, 1, 5},
+    {"Len beyond the indices and below 0",
+     [](RawModel& m) { m.strips[0].len = 1000, m.strips[1].len = -5; }, IndexBase::Zero, 0, 0},
+};
+
+class RenderIndexBase : public ::testing::TestWithParam<IndexCase> {};
+
+TEST_P(RenderIndexBase, TakenAndIndicesSkipped) {
+    const IndexCase& c = GetParam();
+    RawModel m = Square();
+    c.change(m);
+    render::Image image;
+    const render::RenderResult r = Draw(m, Options(64, 48, View::Top, c.asked), image);
+    EXPECT_TRUE(r.Ok);
+    EXPECT_EQ(r.IndexBaseUsed, c.base);
+    EXPECT_EQ(r.SkippedIndices, c.skipped);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, RenderIndexBase, ::testing::ValuesIn(IndexCases),
+                         [](const auto& info) { return plomtest::CaseName(info.param.what); });
 
 TEST(RenderIndices, AStripIndexOutOfRangeIsNotDrawn) {
     // Without the second strip's triangle the first strip shows below the
@@ -350,45 +357,51 @@ TEST(RenderViews, EachViewSeesTheModelFromItsSide) {
     }
 }
 
-TEST(RenderRecords, OddRecordsDrawWithoutFault) {
-    struct Case {
-        const char* what;
-        void (*change)(RawModel&);
-        bool lit;  // something other than background is drawn
-    };
-    const Case cases[] = {
-        {"nothing at all, box at its starting values", [](RawModel& m) { m = RawModel{}, m.boxFromVertices = false; },
-         false},
-        {"no vertices but triangles and strips", [](RawModel& m) { m.vertices.clear(), m.normals.clear(); }, false},
-        {"normals flagged but missing", [](RawModel& m) { m.normals.clear(), m.hasNormals = true; }, true},
-        {"normals fewer than the vertices", [](RawModel& m) { m.normals.resize(6); }, true},
-        {"normals present but not flagged", [](RawModel& m) { m.hasNormals = false; }, true},
-        {"zero normals", [](RawModel& m) { m.normals.assign(12, 0.0); }, true},
-        {"box of not-a-numbers", [](RawModel& m) {
-             m.boxFromVertices = false;
-             for (float& b : m.box) b = std::nanf("");
-             for (float& c : m.centre) c = std::nanf("");
-         }, true},
-        {"box upside down", [](RawModel& m) {
-             m.boxFromVertices = false;
-             m.box[0] = 5, m.box[1] = -5;
-         }, true},
-        {"a vertex not finite: its faces drop out", [](RawModel& m) { m.vertices[3] = HUGE_VAL, m.vertices[4] = std::nan(""); }, true},
-        {"a single point", [](RawModel& m) { m.vertices.assign(12, 0.5); }, false},
-    };
+struct OddRecord {
+    const char* what;
+    void (*change)(RawModel&);
+    bool lit;  // something other than background is drawn
+};
+
+const OddRecord OddRecords[] = {
+    {"nothing at all, box at its starting values", [](RawModel& m) { m = RawModel{}, m.boxFromVertices = false; },
+     false},
+    {"no vertices but triangles and strips", [](RawModel& m) { m.vertices.clear(), m.normals.clear(); }, false},
+    {"normals flagged but missing", [](RawModel& m) { m.normals.clear(), m.hasNormals = true; }, true},
+    {"normals fewer than the vertices", [](RawModel& m) { m.normals.resize(6); }, true},
+    {"normals present but not flagged", [](RawModel& m) { m.hasNormals = false; }, true},
+    {"zero normals", [](RawModel& m) { m.normals.assign(12, 0.0); }, true},
+    {"box of not-a-numbers", [](RawModel& m) {
+         m.boxFromVertices = false;
+         for (float& b : m.box) b = std::nanf("");
+         for (float& c : m.centre) c = std::nanf("");
+     }, true},
+    {"box upside down", [](RawModel& m) {
+         m.boxFromVertices = false;
+         m.box[0] = 5, m.box[1] = -5;
+     }, true},
+    {"a vertex not finite: its faces drop out", [](RawModel& m) { m.vertices[3] = HUGE_VAL, m.vertices[4] = std::nan(""); }, true},
+    {"a single point", [](RawModel& m) { m.vertices.assign(12, 0.5); }, false},
+};
+
+class RenderOddRecord : public ::testing::TestWithParam<OddRecord> {};
+
+TEST_P(RenderOddRecord, DrawsWithoutFault) {
+    const OddRecord& c = GetParam();
     const Rgb bg = Background();
-    for (const Case& c : cases) {
-        RawModel m = Square();
-        c.change(m);
-        render::Image image;
-        const render::RenderResult r = Draw(m, Options(40, 30, View::Top, IndexBase::Auto, false), image);
-        ASSERT_TRUE(r.Ok) << c.what << ": " << r.Error;
-        bool lit = false;
-        for (int y = 0; y < 30; ++y)
-            for (int x = 0; x < 40; ++x) lit = lit || !(At(image, x, y) == bg);
-        EXPECT_EQ(lit, c.lit) << c.what;
-    }
+    RawModel m = Square();
+    c.change(m);
+    render::Image image;
+    const render::RenderResult r = Draw(m, Options(40, 30, View::Top, IndexBase::Auto, false), image);
+    ASSERT_TRUE(r.Ok) << r.Error;
+    bool lit = false;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) lit = lit || !(At(image, x, y) == bg);
+    EXPECT_EQ(lit, c.lit);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, RenderOddRecord, ::testing::ValuesIn(OddRecords),
+                         [](const auto& info) { return plomtest::CaseName(info.param.what); });
 
 TEST(RenderErrors, RefusedRequestsSayWhy) {
     RawRecord square(Square());

@@ -9,6 +9,7 @@
 #include "platform/FpuControl.h"
 #include "platform/SharedMem.h"
 #include "tests/loader/parser_fixture.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/windows/WindowDriver.h"
 #include "ui/StatusMessages.h"
 
@@ -61,36 +62,42 @@ SeenBox ShownDuring(Action action, bool& found, DWORD timeoutMs = 5000) {
 
 const std::string Info = "[info]\r\nformat    = plom\r\nvertices  = 1\r\n";
 
-TEST(StatusBox, FailedLoadsShowTheirCodeInTheBox) {
-    const struct {
-        const char* Name;
-        std::string Bytes;
-        int32_t Code;
-        const char* Text;
-    } cases[] = {
-        {"lines ended by LF alone", "[info]\nformat    = plom\n", CodeBadInfo, "File format error.\r\nBad [INFO]."},
-        {"dim 4", Info + "\r\n[vertices]\r\ndim=4\r\n", CodeBadVertices, "File format error.\r\nBad [VERTICES]."},
-        {"invalid coordinate", Info + "\r\n[vertices]\r\ndim=1\r\n1,5\r\n", CodeIoOrFormatError, "File format error"},
-        {"empty line after [strips]", Info + "strips    = 1\r\n\r\n[strips]\r\n\r\n", CodeBadStrips,
-         "File format error.\r\nBad [STRIPS]."},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        FixtureFile file(c.Bytes);
-        TTriStrips* model = CreateTriStrips();
-        int32_t code = -1;
-        bool found = false;
-        const SeenBox seen = ShownDuring([&] { code = LoadTriStripFile(file.Path(), *model); }, found);
-        ReleaseTriStrips(model);
-        EXPECT_EQ(code, c.Code);
-        ASSERT_TRUE(found);
-        EXPECT_EQ(seen.Text, c.Text);
-        EXPECT_EQ(seen.Buttons, 1);
-        EXPECT_EQ(seen.ButtonText, "OK");
-        EXPECT_TRUE(seen.HasIcon);
-        EXPECT_FALSE(seen.HasOwner);
-    }
+struct FailedLoad {
+    const char* Name;
+    std::string Bytes;
+    int32_t Code;
+    const char* Text;
+};
+
+const FailedLoad FailedLoads[] = {
+    {"lines ended by LF alone", "[info]\nformat    = plom\n", CodeBadInfo, "File format error.\r\nBad [INFO]."},
+    {"dim 4", Info + "\r\n[vertices]\r\ndim=4\r\n", CodeBadVertices, "File format error.\r\nBad [VERTICES]."},
+    {"invalid coordinate", Info + "\r\n[vertices]\r\ndim=1\r\n1,5\r\n", CodeIoOrFormatError, "File format error"},
+    {"empty line after [strips]", Info + "strips    = 1\r\n\r\n[strips]\r\n\r\n", CodeBadStrips,
+     "File format error.\r\nBad [STRIPS]."},
+};
+
+class StatusBoxFailedLoad : public ::testing::TestWithParam<FailedLoad> {};
+
+TEST_P(StatusBoxFailedLoad, ShowsItsCodeInTheBox) {
+    const FailedLoad& c = GetParam();
+    FixtureFile file(c.Bytes);
+    TTriStrips* model = CreateTriStrips();
+    int32_t code = -1;
+    bool found = false;
+    const SeenBox seen = ShownDuring([&] { code = LoadTriStripFile(file.Path(), *model); }, found);
+    ReleaseTriStrips(model);
+    EXPECT_EQ(code, c.Code);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(seen.Text, c.Text);
+    EXPECT_EQ(seen.Buttons, 1);
+    EXPECT_EQ(seen.ButtonText, "OK");
+    EXPECT_TRUE(seen.HasIcon);
+    EXPECT_FALSE(seen.HasOwner);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, StatusBoxFailedLoad, ::testing::ValuesIn(FailedLoads),
+                         [](const auto& info) { return plomtest::CaseName(info.param.Name); });
 
 TEST(StatusBox, MissingFileShowsFileFormatError) {
     TTriStrips* model = CreateTriStrips();

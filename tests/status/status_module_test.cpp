@@ -12,6 +12,7 @@
 #include "host/ModuleEntryPoints.h"
 #include "platform/SharedMem.h"
 #include "tests/loader/parser_fixture.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/windows/WindowDriver.h"
 
 namespace {
@@ -52,47 +53,69 @@ std::string BoxTextDuring(const std::function<void()>& run, bool& found, DWORD t
 
 const std::string Info = "[info]\r\nformat    = plom\r\nvertices  = 2\r\nstrips    = 1\r\n\r\n";
 
-TEST(StatusModule, RunsShowTheCodeOfTheirLoad) {
+// A run of the module over a file of these bytes: the text of the box it
+// showed (found says whether there was one) and the result list.
+struct RunOutcome {
+    bool Found = false;
+    std::string Text;
+    TDataList* List = nullptr;
+};
+
+RunOutcome RunOver(Module& module, const std::string& bytes, DWORD boxTimeoutMs) {
+    RunOutcome outcome;
+    FixtureFile file(bytes);
+    EXPECT_LE(file.Path().size(), static_cast<size_t>(MaxSetupNameLength));
+    SetupFor setup(file.Path());
+    outcome.Text = BoxTextDuring([&] { outcome.List = module.MainModuleFunc(&setup.Data, nullptr, nullptr); },
+                                 outcome.Found, boxTimeoutMs);
+    return outcome;
+}
+
+struct FailedRun {
+    const char* Name;
+    std::string Bytes;
+    const char* Text;
+};
+
+const FailedRun FailedRuns[] = {
+    {"no [info]", "[inf]\r\n", "File format error.\r\nBad [INFO]."},
+    {"dim 0", Info + "[vertices]\r\ndim=0\r\n", "File format error.\r\nBad [VERTICES]."},
+    {"strip without length", Info + "[strips]\r\ncol=1 1 1\r\n0\r\n", "File format error.\r\nBad [STRIPS]."},
+};
+
+class StatusModuleFailedRun : public ::testing::TestWithParam<FailedRun> {};
+
+TEST_P(StatusModuleFailedRun, ShowsTheCodeOfItsLoadAndGivesNoResult) {
     Module module;
     ASSERT_NE(module.Library, nullptr);
     ASSERT_NE(module.MainModuleFunc, nullptr);
-    const struct {
-        const char* Name;
-        std::string Bytes;
-        const char* Text;  // nullptr: the load succeeds
-    } cases[] = {
-        {"no [info]", "[inf]\r\n", "File format error.\r\nBad [INFO]."},
-        {"dim 0", Info + "[vertices]\r\ndim=0\r\n", "File format error.\r\nBad [VERTICES]."},
-        {"strip without length", Info + "[strips]\r\ncol=1 1 1\r\n0\r\n", "File format error.\r\nBad [STRIPS]."},
-        {"good", Info + "[vertices]\r\ndim=1\r\n1 2\r\n[strips]\r\nlen=2\r\n0\r\n1\r\n", nullptr},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        FixtureFile file(c.Bytes);
-        ASSERT_LE(file.Path().size(), static_cast<size_t>(MaxSetupNameLength));
-        SetupFor setup(file.Path());
-        TDataList* list = nullptr;
-        bool found = false;
-        const std::string text =
-            BoxTextDuring([&] { list = module.MainModuleFunc(&setup.Data, nullptr, nullptr); }, found, c.Text ? 5000 : 500);
-        if (c.Text) {
-            EXPECT_TRUE(found);
-            EXPECT_EQ(text, c.Text);
-            EXPECT_EQ(list, nullptr);
-            continue;
-        }
-        EXPECT_FALSE(found) << text;
-        ASSERT_NE(list, nullptr);
-        ASSERT_EQ(list->Count, 1);
-        EXPECT_EQ(list->Items[0].TypeCode, TriStripsTypeCode);
-        int32_t vertexCount;
-        std::memcpy(&vertexCount, static_cast<const char*>(list->Items[0].Data) + TTriStrips_VertexCount, 4);
-        EXPECT_EQ(vertexCount, 2);
-        EXPECT_EQ(module.FreeData(nullptr), 0);
-        // The list blocks are the host's to release, from the process's shared allocator.
-        SharedFreeMem(list->Items);
-        SharedFreeMem(list);
-    }
+    const RunOutcome run = RunOver(module, GetParam().Bytes, 5000);
+    EXPECT_TRUE(run.Found);
+    EXPECT_EQ(run.Text, GetParam().Text);
+    EXPECT_EQ(run.List, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StatusModuleFailedRun, ::testing::ValuesIn(FailedRuns),
+                         [](const auto& info) { return plomtest::CaseName(info.param.Name); });
+
+TEST(StatusModule, AGoodRunShowsNothingAndHandsOverTheModel) {
+    Module module;
+    ASSERT_NE(module.Library, nullptr);
+    ASSERT_NE(module.MainModuleFunc, nullptr);
+    const RunOutcome run =
+        RunOver(module, Info + "[vertices]\r\ndim=1\r\n1 2\r\n[strips]\r\nlen=2\r\n0\r\n1\r\n", 500);
+    EXPECT_FALSE(run.Found) << run.Text;
+    TDataList* list = run.List;
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Count, 1);
+    EXPECT_EQ(list->Items[0].TypeCode, TriStripsTypeCode);
+    int32_t vertexCount;
+    std::memcpy(&vertexCount, static_cast<const char*>(list->Items[0].Data) + TTriStrips_VertexCount, 4);
+    EXPECT_EQ(vertexCount, 2);
+    EXPECT_EQ(module.FreeData(nullptr), 0);
+    // The list blocks are the host's to release, from the process's shared allocator.
+    SharedFreeMem(list->Items);
+    SharedFreeMem(list);
 }
 
 }  // namespace
