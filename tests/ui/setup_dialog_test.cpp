@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "contract/Exceptions.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/windows/WindowDriver.h"
 #include "ui/PLOMLoader_SetupDlg.h"
 
@@ -319,41 +320,62 @@ TEST_F(SetupDialog, AQuitMessageEndsItWith2AndIsPassedOn) {
 }
 
 // PreselectFile, read back from the (hidden) form without showing it.
+enum class Folder { None, Tree, Sub, Other };
+
 struct PreselectCase {
     const char* name;
-    std::string path;      // relative names are taken from the tree
-    std::string directory; // where the lists stand afterwards
+    Folder pathIn;         // None: the path as written, relative to the tree
+    const char* path;
+    Folder directory;      // where the lists stand afterwards
     Strings files;
-    std::string selected;
+    const char* selected;
 };
 
-TEST_F(SetupDialog, PreselectFileMovesListsAndSelects) {
-    const PreselectCase cases[] = {
-        {"exact path", tree + "\\a.plom", tree, {"a.plom", "B.PLOM"}, "a.plom"},
-        {"other case", tree + "\\b.plom", tree, {"a.plom", "B.PLOM"}, "B.PLOM"},
-        {"no drive, relative", "sub\\c.plom", sub, {"c.plom"}, "c.plom"},
-        {"other drive and directory", other + "\\d.plom", other, {"d.plom"}, "d.plom"},
-        {"outside the mask", tree + "\\notes.txt", tree, {"notes.txt"}, "notes.txt"},
-        {"a mask", tree + "\\*.TXT", tree, {"notes.txt"}, ""},
-        {"a directory as the name", tree + "\\sub", sub, {"c.plom"}, ""},
-    };
-    for (const PreselectCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(SetCurrentDirectoryA(sub.c_str()));
-        ASSERT_TRUE(SetCurrentDirectoryA(tree.c_str()));
-        TSetDlg dlg;
-        dlg.PreselectFile(c.path);
-        SetupWindows w(FindWindowA(nullptr, kCaption));
-        EXPECT_EQ(Items(w.files), c.files);
-        EXPECT_EQ(w.SelectedFile(), c.selected);
-        EXPECT_EQ(Cwd(), c.directory);
-        EXPECT_EQ(w.CurrentDirEntry(), c.directory.substr(c.directory.find_last_of('\\') + 1));
-        EXPECT_EQ(dlg.SelectedFileName(), c.selected.empty() ? "" : c.directory + "\\" + c.selected);
-        if (c.directory[0] != tree[0]) {
-            EXPECT_EQ(Items(w.drives)[SelectedIndex(w.drives)].substr(0, 2), "c:");
+const PreselectCase PreselectCases[] = {
+    {"exact path", Folder::Tree, "a.plom", Folder::Tree, {"a.plom", "B.PLOM"}, "a.plom"},
+    {"other case", Folder::Tree, "b.plom", Folder::Tree, {"a.plom", "B.PLOM"}, "B.PLOM"},
+    {"no drive, relative", Folder::None, "sub\\c.plom", Folder::Sub, {"c.plom"}, "c.plom"},
+    {"other drive and directory", Folder::Other, "d.plom", Folder::Other, {"d.plom"}, "d.plom"},
+    {"outside the mask", Folder::Tree, "notes.txt", Folder::Tree, {"notes.txt"}, "notes.txt"},
+    {"a mask", Folder::Tree, "*.TXT", Folder::Tree, {"notes.txt"}, ""},
+    {"a directory as the name", Folder::Tree, "sub", Folder::Sub, {"c.plom"}, ""},
+};
+
+class SetupDialogPreselect : public SetupDialog, public ::testing::WithParamInterface<PreselectCase> {
+protected:
+    static std::string PathOf(Folder f) {
+        switch (f) {
+        case Folder::Tree: return tree;
+        case Folder::Sub: return sub;
+        case Folder::Other: return other;
+        case Folder::None: break;
         }
+        return "";
+    }
+};
+
+TEST_P(SetupDialogPreselect, MovesListsAndSelects) {
+    const PreselectCase& c = GetParam();
+    const std::string path = c.pathIn == Folder::None ? c.path : PathOf(c.pathIn) + "\\" + c.path;
+    const std::string directory = PathOf(c.directory);
+    const std::string selected = c.selected;
+    ASSERT_TRUE(SetCurrentDirectoryA(sub.c_str()));
+    ASSERT_TRUE(SetCurrentDirectoryA(tree.c_str()));
+    TSetDlg dlg;
+    dlg.PreselectFile(path);
+    SetupWindows w(FindWindowA(nullptr, kCaption));
+    EXPECT_EQ(Items(w.files), c.files);
+    EXPECT_EQ(w.SelectedFile(), selected);
+    EXPECT_EQ(Cwd(), directory);
+    EXPECT_EQ(w.CurrentDirEntry(), directory.substr(directory.find_last_of('\\') + 1));
+    EXPECT_EQ(dlg.SelectedFileName(), selected.empty() ? "" : directory + "\\" + selected);
+    if (directory[0] != tree[0]) {
+        EXPECT_EQ(Items(w.drives)[SelectedIndex(w.drives)].substr(0, 2), "c:");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, SetupDialogPreselect, ::testing::ValuesIn(PreselectCases),
+                         [](const auto& info) { return plomtest::CaseName(info.param.name); });
 
 TEST_F(SetupDialog, PreselectFileOfTheSelectedPathChangesNothing) {
     TSetDlg dlg;
