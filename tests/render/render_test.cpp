@@ -403,26 +403,39 @@ TEST_P(RenderOddRecord, DrawsWithoutFault) {
 INSTANTIATE_TEST_SUITE_P(Cases, RenderOddRecord, ::testing::ValuesIn(OddRecords),
                          [](const auto& info) { return plomtest::CaseName(info.param.what); });
 
-TEST(RenderErrors, RefusedRequestsSayWhy) {
+struct RefusedRequest {
+    const char* what;
+    bool withModel;
+    int w, h;
+    const char* error;
+};
+
+const RefusedRequest RefusedRequests[] = {
+    {"no model", false, 10, 10, "no model to draw"},
+    {"width 0", true, 0, 10, "image size 0x10 is outside 1..16384 per side and 16777216 pixels"},
+    {"height below 0", true, 10, -1, "image size 10x-1 is outside 1..16384 per side and 16777216 pixels"},
+    {"width above 16384", true, 16385, 1, "image size 16385x1 is outside 1..16384 per side and 16777216 pixels"},
+    {"more than 16777216 pixels", true, 8192, 4096,
+     "image size 8192x4096 is outside 1..16384 per side and 16777216 pixels"},
+};
+
+class RenderRefused : public ::testing::TestWithParam<RefusedRequest> {};
+
+TEST_P(RenderRefused, RequestSaysWhy) {
+    const RefusedRequest& c = GetParam();
     RawRecord square(Square());
-    struct Case {
-        const void* record;
-        int w, h;
-        const char* error;
-    };
-    const Case cases[] = {
-        {nullptr, 10, 10, "no model to draw"},
-        {square.Record(), 0, 10, "image size 0x10 is outside 1..16384 per side and 16777216 pixels"},
-        {square.Record(), 10, -1, "image size 10x-1 is outside 1..16384 per side and 16777216 pixels"},
-        {square.Record(), 16385, 1, "image size 16385x1 is outside 1..16384 per side and 16777216 pixels"},
-        {square.Record(), 8192, 4096, "image size 8192x4096 is outside 1..16384 per side and 16777216 pixels"},
-    };
-    for (const Case& c : cases) {
-        render::Image image;
-        const render::RenderResult r = render::RenderTriStripsToImage(c.record, Options(c.w, c.h, View::Iso), image);
-        EXPECT_FALSE(r.Ok);
-        EXPECT_EQ(r.Error, c.error);
-    }
+    render::Image image;
+    const render::RenderResult r = render::RenderTriStripsToImage(c.withModel ? square.Record() : nullptr,
+                                                                  Options(c.w, c.h, View::Iso), image);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Error, c.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RenderRefused, ::testing::ValuesIn(RefusedRequests),
+                         [](const auto& info) { return plomtest::CaseName(info.param.what); });
+
+TEST(RenderErrors, AFileThatCannotBeWrittenSaysWhy) {
+    RawRecord square(Square());
     const render::RenderResult r =
         render::RenderTriStrips(square.Record(), Options(10, 10, View::Iso), "no-such-dir\\x.png");
     EXPECT_FALSE(r.Ok);
