@@ -35,7 +35,7 @@ wine_session_start_xvfb() {
 }
 
 wine_session_start() {
-  local build=$1 display_mode=${2:-xvfb}
+  local build=$1 display_mode=${2:-xvfb} made_prefix=""
   export WINEPREFIX="$build/wineprefix" WINEARCH=win32 WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml="
   PLOM_XVFB_PID=""
@@ -53,15 +53,26 @@ wine_session_start() {
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
     wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
     touch "$WINEPREFIX/.plom-ready"
+    made_prefix=1
   else
     wine cmd /c exit </dev/null >/dev/null 2>&1
   fi
   # The forms are laid out for MS Sans Serif 8 pt; Wine's own bitmap
   # MS Sans Serif gives them those metrics (its substitute, DejaVu Sans, is
   # wider). Read when a program starts, so also copied into older prefixes.
-  local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts" fresh=""
   if [ ! -f "$fonts/sserife.fon" ]; then
     cp /usr/share/wine/fonts/sserife.fon "$fonts/" || { echo "wine-session: cannot install sserife.fon (package fonts-wine)" >&2; return 1; }
+    fresh=1
+  fi
+  if [ -n "$fresh$made_prefix" ]; then
+    # In the session that made the prefix, every window shown took seconds
+    # (seen on fresh clones; a second session never did): the session goes
+    # on with a new server on the finished prefix.
+    wineserver -k </dev/null >/dev/null 2>&1 || true
+    wineserver -w </dev/null >/dev/null 2>&1 || true
+    wineserver -p </dev/null >/dev/null 2>&1
+    wine cmd /c exit </dev/null >/dev/null 2>&1
   fi
 }
 
