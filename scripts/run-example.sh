@@ -20,8 +20,8 @@ esac
 cd "$(dirname "$0")/.."
 root=$PWD
 [ "${PLOM_SKIP_SETUP:-0}" = 1 ] || scripts/setup.sh
-cmake -S . -B build/win32 -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
+toolchain=$(scripts/win32-toolchain-args.sh build/win32)
+cmake -S . -B build/win32 -DCMAKE_BUILD_TYPE=Release $toolchain >/dev/null
 cmake --build build/win32 -j "$(nproc)" --target PLOMLoader_module vexohost >/dev/null
 
 source scripts/wine-session.sh

@@ -37,7 +37,7 @@ builds+=($!)
 configure_and_build fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOM_FUZZ=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ &
 builds+=($!)
-configure_and_build win32 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake &
+configure_and_build win32 -DCMAKE_BUILD_TYPE=Release $(scripts/win32-toolchain-args.sh build/win32) &
 builds+=($!)
 set +m
 status=0
