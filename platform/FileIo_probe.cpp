@@ -1,23 +1,20 @@
 // The system's file access, counted and failing on demand (FileIoProbe.h).
-#include <mutex>
+#include <mutex>  // std::lock_guard over the spin lock
 
+#include "platform/FaultCountdown.h"
 #include "platform/FileIoProbe.h"
 #include "platform/FileIoSystem.h"
 #include "platform/SpinLock.h"
 
 namespace {
 
-// Requests counted from the arming; fails the nth, and every later one when persistent.
+// A countdown with the code its failures give and the count of them.
 struct Countdown {
-    int32_t From = 0;  // 0: off
-    bool Persistent = false;
-    int32_t Seen = 0;
+    TFaultCountdown Faults;
     int32_t Code = 0;
     int32_t Injected = 0;
     bool Take() {
-        if (From <= 0) return false;
-        ++Seen;
-        const bool fail = Seen == From || (Persistent && Seen > From);
+        const bool fail = Faults.Take();
         if (fail) ++Injected;
         return fail;
     }
@@ -69,11 +66,11 @@ int32_t OpenFiles() {
 }
 void FailReadsFrom(int32_t n, int32_t code, bool persistent) {
     std::lock_guard<SpinLock> g(state().Lock);
-    state().Reads = Countdown{n, persistent, 0, code, n > 0 ? 0 : state().Reads.Injected};
+    state().Reads = Countdown{{n, persistent, 0}, code, n > 0 ? 0 : state().Reads.Injected};
 }
 void FailNthClose(int32_t n, int32_t code) {
     std::lock_guard<SpinLock> g(state().Lock);
-    state().Closes = Countdown{n, false, 0, code, n > 0 ? 0 : state().Closes.Injected};
+    state().Closes = Countdown{{n, false, 0}, code, n > 0 ? 0 : state().Closes.Injected};
 }
 int32_t FailedReads() {
     std::lock_guard<SpinLock> g(state().Lock);

@@ -2,26 +2,17 @@
 // blocks with their sizes, and failures on demand.
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
+#include <mutex>  // std::lock_guard over the spin lock
 #include <unordered_map>
 #include <vector>
 
+#include "platform/FaultCountdown.h"
 #include "platform/SharedMem.h"
 #include "platform/SharedMemProbe.h"
 #include "platform/SpinLock.h"
 
 namespace {
-// Requests counted from the arming; fails the nth, and every later one when persistent.
-struct Countdown {
-    int32_t from = 0;  // 0: off
-    bool persistent = false;
-    int32_t seen = 0;
-    bool take() {
-        if (from <= 0) return false;
-        ++seen;
-        return seen == from || (persistent && seen > from);
-    }
-};
+using Countdown = TFaultCountdown;
 
 struct Registry {
     SpinLock lock;
@@ -47,7 +38,7 @@ void addLive(Registry& r, int64_t delta) {
 bool takeFailure(Registry& r, int32_t size) {
     ++r.requests;
     if (r.maxBytes > 0 && size > r.maxBytes) return true;
-    if (!r.allocations.take()) return false;
+    if (!r.allocations.Take()) return false;
     ++r.injected;
     return true;
 }
@@ -72,7 +63,7 @@ int32_t SharedFreeMem(void* block) {
     std::lock_guard<SpinLock> g(r.lock);
     auto it = r.live.find(block);
     if (it == r.live.end()) return 1;
-    if (r.releases.take()) {
+    if (r.releases.Take()) {
         ++r.injected;
         r.refused.push_back(block);
         return 2;

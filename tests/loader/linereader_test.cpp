@@ -18,7 +18,7 @@
 #include "platform/FileIoProbe.h"
 #include "platform/SharedMemProbe.h"
 #include "tests/loader/PlainRealConversion.h"
-#include "tests/loader/case_name.h"
+#include "tests/support/CaseName.h"
 #include "tests/loader/parser_fixture.h"
 #include "tests/support/FaultSource.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <functional>
 
-#include "tests/loader/case_name.h"
+#include "tests/support/CaseName.h"
 #include "tests/loader/parser_cases.h"
 
 namespace {

@@ -21,6 +21,7 @@
 #include "platform/FpuControl.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/FaultSweep.h"
+#include "ui/StatusMessages.h"
 
 using namespace windriver;
 using plomtest::FaultMode;
@@ -454,22 +455,13 @@ TEST_F(Protocol, RefusedReleaseOfTheModelIsReportedAndDropsIt) {
 
 // The code whose words a status box shows, told apart exactly; -1 for none.
 int32_t ShownCode(const SeenWindow& box) {
-    static const struct {
-        int32_t Code;
-        const char* Text;
-    } texts[] = {
-        {CodeMemoryError, "Memory error"},
-        {CodeIoOrFormatError, "File format error"},
-        {CodeBadInfo, "File format error.\r\nBad [INFO]."},
-        {CodeBadVertices, "File format error.\r\nBad [VERTICES]."},
-        {CodeBadNormals, "File format error.\r\nBad [VERTICES' NORMALS]."},
-        {CodeBadTriangles, "File format error.\r\nBad [TRIANGLES]."},
-        {CodeBadStrips, "File format error.\r\nBad [STRIPS]."},
-        {CodeUnknownError, "Unknown error"},
-    };
-    for (const auto& t : texts)
+    // The words come from the module's own table, whose texts the status
+    // tests pin; here they only tell the codes apart.
+    static const int32_t codes[] = {CodeMemoryError,  CodeIoOrFormatError, CodeBadInfo,   CodeBadVertices,
+                                    CodeBadNormals,   CodeBadTriangles,    CodeBadStrips, CodeUnknownError};
+    for (int32_t code : codes)
         for (const std::string& shown : box.Texts)
-            if (shown == t.Text) return t.Code;
+            if (shown == StatusMessageText(code)) return code;
     return -1;
 }
 

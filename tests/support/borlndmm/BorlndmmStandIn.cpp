@@ -8,20 +8,11 @@
 #include <unordered_map>
 
 #include "contract/vexo_host.h"
+#include "platform/FaultCountdown.h"
 
 namespace {
 
-// Requests counted from the arming; fails the nth, and every later one when persistent.
-struct Countdown {
-    int from = 0;  // 0: off
-    bool persistent = false;
-    int seen = 0;
-    bool Take() {
-        if (from <= 0) return false;
-        ++seen;
-        return seen == from || (persistent && seen > from);
-    }
-};
+using Countdown = TFaultCountdown;
 
 struct State {
     HANDLE heap = nullptr;
