@@ -13,7 +13,8 @@
 #include "analysis/IndexBase.h"
 #include "loader/PLOM_parser.h"
 #include "tools/plom/Commands.h"
-#include "tools/plom/Diagnostic.h"
+#include "tools/plom/CheckedFile.h"
+#include "tools/plom/DiagnosticPrinter.h"
 #include "tools/plom/DrawnColours.h"
 #include "tools/plom/PendingFiles.h"
 #include "tools/plom/PlomLimits.h"
@@ -254,26 +255,21 @@ int IntoPlom(const TOptions& o) {
     return status;
 }
 
-// The model of a load, released with it.
-struct TModelHolder {
-    TTriStrips* Model = CreateTriStrips();
-    ~TModelHolder() { ReleaseTriStrips(Model); }
-};
-
 int OutOfPlom(const TOptions& o, const TExportFormat& format) {
     TProgress progress;
     if (o.Strips || o.HasName || o.HasDescription)
         return UsageError("--strips, --name and --description are for writing PLOM");
-    TModelHolder holder;
     progress.Phase("reading", 1);
     const uint32_t seedBeforeLoad = RandSeed;
     // The verdict and the diagnostic of plom check: a file that does not
     // load is not converted.
-    if (plomtool::LoadWithDiagnostic(o.In, *holder.Model, stderr) != CodeOk) {
+    const plomtool::TCheckedFile checked = plomtool::LoadAndCheck(o.In, {TLineReader::DefaultBlockSize, false});
+    if (!checked.Loads()) {
         progress.Clear();
+        plomtool::PrintText(checked, stderr);
         return ExitFailed;
     }
-    const TTriStrips& model = *holder.Model;
+    const TTriStrips& model = *checked.Model;
     const int base = analysis::ChooseIndexBase(o.Base, model.VertexCount, [&model](auto see) {
         for (int32_t t = 0; t < model.TriangleCount; ++t)
             for (int32_t index : model.Triangles[t].V) see(index);
