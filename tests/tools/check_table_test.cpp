@@ -11,6 +11,7 @@
 #include "platform/SharedMemProbe.h"
 #include "tests/loader/parser_load.h"
 #include "tests/tools/check_output.h"
+#include "tools/plom/DiagnosticKinds.h"
 
 namespace {
 
@@ -237,6 +238,12 @@ void ExpectLines(const Case& c) {
         SharedMemProbe::LimitBlockSize(0);
         EXPECT_EQ(out.Result, c.Code);
         EXPECT_EQ(out.Lines, c.Lines);
+        for (const std::string& line : out.Lines) {
+            // Every warning's kind is one of the table's.
+            if (line.find(": warning: ") == std::string::npos) continue;
+            const size_t open = line.rfind('[');
+            EXPECT_NE(plomtool::FindDiagnosticKind(line.substr(open + 1, line.size() - open - 2)), nullptr) << line;
+        }
     }
 }
 

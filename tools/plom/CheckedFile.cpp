@@ -56,6 +56,43 @@ TDiagnostic FailureDiagnostic(const TCheckedFile& f, TFileBytes& file) {
     return d;
 }
 
+// A text that is not one byte per character: the module reads its first line
+// as something other than "[info]".
+bool EncodingDiagnostic(TFileBytes& file, TDiagnostic& d) {
+    const TEncoding encoding = file.Encoding();
+    if (encoding == TEncoding::Bytes) return false;
+    d.Severity = TSeverity::Warning;
+    d.Place = PlaceOf(file, 0);
+    if (encoding == TEncoding::Utf8Bom) {
+        d.Kind = "utf8-bom";
+        d.Message = "the file begins with a UTF-8 byte-order mark (EF BB BF), which stands before \"[info]\" on "
+                    "its first line";
+        d.Notes.push_back({TPlace(), "save the file as UTF-8 without a byte-order mark (or as ANSI); PowerShell 5: "
+                                     "Out-File -Encoding ascii"});
+        d.FixIts.push_back({0, 3, ""});
+        return true;
+    }
+    const bool little = encoding == TEncoding::Utf16LeBom || encoding == TEncoding::Utf16Le;
+    const bool mark = encoding == TEncoding::Utf16LeBom || encoding == TEncoding::Utf16BeBom;
+    d.Kind = "utf16-text";
+    d.Message = std::string("the file is UTF-16 (") + (little ? "little" : "big") + "-endian, " +
+                (mark ? "with" : "without") + " a byte-order mark): two bytes per character, where PLOM has one";
+    d.Notes.push_back({TPlace(), "PowerShell 5 writes UTF-16 with '>' and Out-File: write with Out-File "
+                                 "-Encoding ascii (or Set-Content), or save the file as ANSI; converting its line "
+                                 "ends does not help"});
+    // Each character below 256 back to its byte, when all are.
+    std::string bytes = file.Read(0, file.Size());
+    std::string text;
+    bool narrow = bytes.size() % 2 == 0;
+    for (size_t i = mark ? 2 : 0; narrow && i + 1 < bytes.size(); i += 2) {
+        const unsigned char high = static_cast<unsigned char>(bytes[little ? i + 1 : i]);
+        narrow = high == 0;
+        text.push_back(bytes[little ? i : i + 1]);
+    }
+    if (narrow) d.FixIts.push_back({0, file.Size(), text});
+    return true;
+}
+
 }  // namespace
 
 int64_t TCheckedFile::WarningCount() const {
@@ -75,6 +112,10 @@ TCheckedFile LoadAndCheck(const std::string& path, const TCheckOptions& options)
     TFileBytes file(path);
     if (!f.Loads()) {
         f.Diagnostics.push_back(FailureDiagnostic(f, file));
+        if (TDiagnostic encoding; EncodingDiagnostic(file, encoding)) {
+            f.Diagnostics.push_back(std::move(encoding));
+            f.Totals.push_back({f.Diagnostics.back().Kind, 1, 1});
+        }
         return f;
     }
     if (!options.Warnings) return f;
@@ -85,6 +126,9 @@ TCheckedFile LoadAndCheck(const std::string& path, const TCheckOptions& options)
             d.Kind = k.Name;
             d.Place = PlaceOf(file, w.Offset);
             d.Message = w.Text;
+            for (const TNote& n : w.Notes)
+                d.Notes.push_back({n.Offset < 0 ? TPlace() : PlaceOf(file, n.Offset), n.Text});
+            d.FixIts = w.FixIts;
             f.Diagnostics.push_back(std::move(d));
         }
         f.Totals.push_back({k.Name, k.Count, static_cast<int64_t>(k.First.size())});

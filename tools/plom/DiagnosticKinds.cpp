@@ -21,6 +21,8 @@ const std::vector<TDiagnosticKind>& DiagnosticKinds() {
         {"cannot-close", E, "the file cannot be closed after reading"},
         {"not-open", E, "the reader was not open"},
         {"load-failure", E, "a failure of no kind above"},
+        {"utf16-text", W, "the file is UTF-16, two bytes per character, with or without a byte-order mark"},
+        {"utf8-bom", W, "the file begins with a UTF-8 byte-order mark"},
         {"misspelt-header", W, "a passed-over line that looks like a section header"},
         {"header-group-passed-over", W, "a header group that is no key, or no empty line ends the header"},
         {"section-twice", W, "a section that appears again and reads its elements over the first"},
@@ -31,6 +33,10 @@ const std::vector<TDiagnosticKind>& DiagnosticKinds() {
         {"non-finite-coordinate", W, "a coordinate too large for a Double, read as infinity"},
         {"non-finite-normal", W, "a normal component too large for a Double, read as infinity"},
         {"short-strip", W, "a strip of fewer than 3 indices"},
+        {"lines-after-section", W, "lines after a section's count of elements, passed over: their data is lost"},
+        {"lf-line-end", W, "an LF without a CR before it: no line end, the text on both sides is one line"},
+        {"cr-cr-lf-line-end", W, "a line ending in CR CR LF: a line and an empty line"},
+        {"mixed-line-ends", W, "lines ending in CR LF and lines ending in CR alone in one file"},
     };
     return kinds;
 }
