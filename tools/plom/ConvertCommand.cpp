@@ -9,6 +9,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "analysis/IndexBase.h"
 #include "loader/PLOM_parser.h"
@@ -16,6 +17,7 @@
 #include "tools/plom/CheckedFile.h"
 #include "tools/plom/DiagnosticPrinter.h"
 #include "tools/plom/DrawnColours.h"
+#include "tools/plom/Options.h"
 #include "tools/plom/PendingFiles.h"
 #include "tools/plom/PlomLimits.h"
 #include "tools/plom/PlomWriter.h"
@@ -67,10 +69,7 @@ struct TOptions {
     bool BaseGiven = false;
 };
 
-int UsageError(const std::string& message) {
-    std::fprintf(stderr, "plom convert: %s\n%s", message.c_str(), Usage);
-    return ExitUsage;
-}
+int UsageError(const std::string& message) { return plomtool::UsageError("convert", message); }
 
 // One line naming the file and the reason; nothing was written.
 int Failed(const std::string& file, const std::string& reason) {
@@ -98,64 +97,45 @@ std::string BaseName(const std::string& name) {
 
 // 0 when parsed; otherwise the exit status (usage, or 0 after --help).
 int ParseOptions(int argc, char** argv, TOptions& o, bool& help) {
+    std::string normals, colours, base;
+    bool baseGiven = false;
+    std::vector<std::string> files;
     help = false;
-    int positional = 0;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&](std::string& into) {
-            if (i + 1 >= argc) return false;
-            into = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--help" || a == "-h") {
-            help = true;
-            return 0;
-        } else if (a == "--from") {
-            if (!value(o.From)) return UsageError("--from needs a format");
-            o.From = Lower(o.From);
-        } else if (a == "--to") {
-            if (!value(o.To)) return UsageError("--to needs a format");
-            o.To = Lower(o.To);
-        } else if (a == "--name") {
-            if (!value(o.Name)) return UsageError("--name needs a text");
-            o.HasName = true;
-        } else if (a == "--description") {
-            if (!value(o.Description)) return UsageError("--description needs a text");
-            o.HasDescription = true;
-        } else if (a == "--normals") {
-            if (!value(v)) return UsageError("--normals needs keep, smooth or none");
-            if (v == "keep") o.Normals = NormalsMode::Keep;
-            else if (v == "smooth") o.Normals = NormalsMode::Smooth;
-            else if (v == "none") o.Normals = NormalsMode::None;
-            else return UsageError("--normals takes keep, smooth or none, not '" + v + "'");
-        } else if (a == "--strips") {
-            o.Strips = true;
-        } else if (a == "--strip-colours" || a == "--strip-colors") {
-            if (!value(v)) return UsageError("--strip-colours needs material or drawn");
-            if (v == "material") o.StripColours = true;
-            else if (v == "drawn") o.StripColours = false;
-            else return UsageError("--strip-colours takes material or drawn, not '" + v + "'");
-        } else if (a == "--index-base") {
-            if (!value(v)) return UsageError("--index-base needs 0, 1 or auto");
-            if (v == "0") o.Base = analysis::IndexBase::Zero;
-            else if (v == "1") o.Base = analysis::IndexBase::One;
-            else if (v == "auto") o.Base = analysis::IndexBase::Auto;
-            else return UsageError("--index-base takes 0, 1 or auto, not '" + v + "'");
-            o.BaseGiven = true;
-        } else if (a.size() > 1 && a[0] == '-') {
-            return UsageError("unknown option '" + a + "'");
-        } else if (positional == 0) {
-            o.In = a;
-            ++positional;
-        } else if (positional == 1) {
-            o.Out = a;
-            ++positional;
-        } else {
-            return UsageError("more than two files given");
-        }
+    switch (plomtool::ParseArguments("convert", argc, argv,
+                                     {{"--from", nullptr, &o.From},
+                                      {"--to", nullptr, &o.To},
+                                      {"--name", nullptr, &o.Name, &o.HasName},
+                                      {"--description", nullptr, &o.Description, &o.HasDescription},
+                                      {"--normals", nullptr, &normals},
+                                      {"--strips", &o.Strips},
+                                      {"--strip-colours", nullptr, &colours},
+                                      {"--strip-colors", nullptr, &colours},
+                                      {"--index-base", nullptr, &base, &baseGiven}},
+                                     files)) {
+        case plomtool::TParsed::Help: help = true; return 0;
+        case plomtool::TParsed::UsageError: return ExitUsage;
+        default: break;
     }
-    if (positional != 2) return UsageError("needs an input and an output file");
+    o.From = Lower(o.From);
+    o.To = Lower(o.To);
+    if (normals == "keep" || normals.empty()) o.Normals = NormalsMode::Keep;
+    else if (normals == "smooth") o.Normals = NormalsMode::Smooth;
+    else if (normals == "none") o.Normals = NormalsMode::None;
+    else return UsageError("--normals takes keep, smooth or none, not '" + normals + "'");
+    if (colours == "material" || colours.empty()) o.StripColours = true;
+    else if (colours == "drawn") o.StripColours = false;
+    else return UsageError("--strip-colours takes material or drawn, not '" + colours + "'");
+    if (baseGiven) {
+        if (base == "0") o.Base = analysis::IndexBase::Zero;
+        else if (base == "1") o.Base = analysis::IndexBase::One;
+        else if (base == "auto") o.Base = analysis::IndexBase::Auto;
+        else return UsageError("--index-base takes 0, 1 or auto, not '" + base + "'");
+        o.BaseGiven = true;
+    }
+    if (files.size() > 2) return UsageError("more than two files given");
+    if (files.size() != 2) return UsageError("needs an input and an output file");
+    o.In = files[0];
+    o.Out = files[1];
     return 0;
 }
 
