@@ -2,13 +2,16 @@
 
 namespace plomtool {
 
-void TElementPlaces::Begin(int32_t stage, int32_t element, int64_t offset) {
-    current_ = &Spans[stage - CodeBadVertices];
+void TElementPlaces::Begin(int32_t stage, int32_t element, int64_t offset, int64_t elements) {
+    current_ = &Begins[stage - CodeBadVertices];
+    if (stage != CodeBadStrips) lengths_ = &Lengths[stage - CodeBadVertices];
     if (element == 0) {
         current_->clear();
-        if (stage == CodeBadStrips) Strips.clear(), Indices.clear();
+        current_->reserve(static_cast<size_t>(elements));
+        if (stage != CodeBadStrips) lengths_->clear(), lengths_->reserve(static_cast<size_t>(elements));
+        if (stage == CodeBadStrips) Strips.clear(), Indices.clear(), Strips.reserve(static_cast<size_t>(elements));
     }
-    current_->push_back({offset});
+    current_->push_back(offset);
     if (stage == CodeBadStrips) {
         TStripPlaces strip;
         strip.FirstIndex = Indices.size();
@@ -25,9 +28,8 @@ void TElementPlaces::StripPart(int32_t part, int64_t offset) {
 }
 
 int64_t TElementPlaces::Element(int32_t stage, int64_t element) const {
-    const std::vector<TElementSpan>& spans = Of(stage);
-    return element >= 0 && element < static_cast<int64_t>(spans.size()) ? spans[static_cast<size_t>(element)].Begin
-                                                                        : -1;
+    const std::vector<int64_t>& begins = Of(stage);
+    return element >= 0 && element < static_cast<int64_t>(begins.size()) ? begins[static_cast<size_t>(element)] : -1;
 }
 
 int64_t TElementPlaces::StripIndex(int64_t strip, int64_t k) const {
