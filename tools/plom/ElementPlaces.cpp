@@ -2,29 +2,19 @@
 
 namespace plomtool {
 
-void TElementPlaces::Begin(int32_t stage, int32_t element, int64_t offset, int64_t elements) {
+void TElementPlaces::StartSection(int32_t stage, int64_t elements) {
     current_ = &Begins[stage - CodeBadVertices];
-    if (stage != CodeBadStrips) lengths_ = &Lengths[stage - CodeBadVertices];
-    if (element == 0) {
-        current_->clear();
-        current_->reserve(static_cast<size_t>(elements));
-        if (stage != CodeBadStrips) lengths_->clear(), lengths_->reserve(static_cast<size_t>(elements));
-        if (stage == CodeBadStrips) Strips.clear(), Indices.clear(), Strips.reserve(static_cast<size_t>(elements));
-    }
-    current_->push_back(offset);
+    current_->clear();
+    current_->reserve(static_cast<size_t>(elements));
     if (stage == CodeBadStrips) {
-        TStripPlaces strip;
-        strip.FirstIndex = Indices.size();
-        Strips.push_back(strip);
+        Strips.clear();
+        Indices.clear();
+        Strips.reserve(static_cast<size_t>(elements));
+    } else {
+        lengths_ = &Lengths[stage - CodeBadVertices];
+        lengths_->clear();
+        lengths_->reserve(static_cast<size_t>(elements));
     }
-}
-
-void TElementPlaces::StripPart(int32_t part, int64_t offset) {
-    if (Strips.empty()) return;
-    TStripPlaces& s = Strips.back();
-    if (part == StripColourPart) s.Colour = offset;
-    else if (part == StripLengthPart) s.Length = offset;
-    else Indices.push_back(offset), ++s.IndicesRead;
 }
 
 int64_t TElementPlaces::Element(int32_t stage, int64_t element) const {

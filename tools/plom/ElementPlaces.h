@@ -43,15 +43,32 @@ public:
     int64_t Element(int32_t stage, int64_t element) const;
     int64_t StripIndex(int64_t strip, int64_t k) const;
 
+    // Called by the loader's loops, per element: inline, the rare work aside.
     // elements: the section's count, known when its first element begins.
-    void Begin(int32_t stage, int32_t element, int64_t offset, int64_t elements);
-    void StripPart(int32_t part, int64_t offset);
+    void Begin(int32_t stage, int32_t element, int64_t offset, int64_t elements) {
+        if (element == 0) StartSection(stage, elements);
+        current_->push_back(offset);
+        if (stage == CodeBadStrips) Strips.push_back({-1, -1, Indices.size(), 0});
+    }
+    void StripPart(int32_t part, int64_t offset) {
+        TStripPlaces& s = Strips.back();
+        if (part >= 0) {
+            Indices.push_back(offset);
+            ++s.IndicesRead;
+        } else if (part == StripColourPart) {
+            s.Colour = offset;
+        } else if (part == StripLengthPart) {
+            s.Length = offset;
+        }
+    }
     void Read(int64_t offset) {
         const int64_t n = offset - current_->back();
         lengths_->push_back(n < LongElement ? static_cast<uint16_t>(n) : LongElement);
     }
 
 private:
+    // A section begins (again): what an earlier reading of it left goes.
+    void StartSection(int32_t stage, int64_t elements);
     std::vector<int64_t>* current_ = nullptr;
     std::vector<uint16_t>* lengths_ = nullptr;
 };
