@@ -15,7 +15,7 @@ namespace plomtool {
 namespace {
 
 std::string Ordinal(int32_t index, int32_t count, const char* what) {
-    return std::string(what) + " " + Grouped(int64_t(index) + 1) + " of " + Grouped(count);
+    return std::string(what) + " " + std::to_string(int64_t(index) + 1) + " of " + std::to_string(count);
 }
 
 const char* const Axis[] = {"x", "y", "z"};
@@ -38,7 +38,7 @@ std::string ItemWords(const TLoadFailure& f, const TTriStrips& m) {
         case TLoadItem::Colour: return "the colour of " + Ordinal(f.Element, m.StripCount, "strip");
         case TLoadItem::StripLength: return "the length of " + Ordinal(f.Element, m.StripCount, "strip");
         case TLoadItem::StripIndex:
-            return "index " + Grouped(int64_t(f.Part) + 1) + " of " + Ordinal(f.Element, m.StripCount, "strip");
+            return "index " + std::to_string(int64_t(f.Part) + 1) + " of " + Ordinal(f.Element, m.StripCount, "strip");
         case TLoadItem::Line: return "a line";
         default: return "a number";
     }
