@@ -132,13 +132,4 @@ void ReadChecked(const std::string& path, TTriStrips& model, TCheckedLoad& load,
     load.SeedAfter = RandSeed;
 }
 
-int64_t DrawnColourStrips(uint32_t before, uint32_t after, int64_t maxStrips) {
-    uint32_t seed = before;
-    for (int64_t draws = 0; draws <= 3 * maxStrips; ++draws) {
-        if (seed == after) return draws / 3;
-        seed = seed * 134775813u + 1u;
-    }
-    return -1;
-}
-
 }  // namespace plomtool

@@ -256,7 +256,7 @@ int OutOfPlom(const TOptions& o, const TExportFormat& format) {
     TPendingFiles pending;
     TExportCounts counts;
     std::string error, errorFile;
-    const std::vector<bool> drawn = StripsWithDrawnColours(model, seedBeforeLoad);
+    const std::vector<bool> drawn = plomtool::StripsWithDrawnColours(model, seedBeforeLoad);
     if (!ExportModel(model, drawn, base, o.Out, format, pending, counts, error, errorFile, progress))
         return Failed(errorFile.empty() ? o.In : errorFile, error);
     if (!pending.Commit(errorFile, error)) return Failed(errorFile, error);
