@@ -2,6 +2,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "loader/MemorySource.h"
 #include "loader/PlomLoader.h"
@@ -53,6 +57,9 @@ private:
 };
 
 std::string StandardInput() {
+#ifdef _WIN32
+    _setmode(_fileno(stdin), _O_BINARY);  // the bytes as they are: no CR LF made LF
+#endif
     std::string bytes;
     char block[65536];
     for (size_t got; (got = std::fread(block, 1, sizeof block, stdin)) > 0;) bytes.append(block, got);
