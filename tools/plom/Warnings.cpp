@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "loader/PLOM_parser.h"
+#include "loader/PlomWords.h"
 #include "loader/RealConversion.h"
 #include "tools/plom/Misspellings.h"
 #include "tools/plom/ModelIndices.h"
@@ -21,11 +22,7 @@ struct TElementRef {
 };
 constexpr int32_t StripTag = -2;
 
-const char* const SectionHeaders[] = {"[vertices]", "[vertices' normals]", "[triangles]", "[strips]"};
-
-std::string SectionOf(int32_t stage) {
-    return stage >= CodeBadVertices && stage <= CodeBadStrips ? SectionHeaders[stage - CodeBadVertices] : "[info]";
-}
+std::string SectionOf(int32_t stage) { return plomword::SectionOf(stage); }
 
 class TCollector {
 public:
@@ -125,7 +122,7 @@ private:
                        "with blanks to 10 bytes); it was passed over";
                 if (g.Group.find('\t') != std::string::npos) text += "; a TAB stands in its key columns";
                 const std::string meant = MeantHeaderKey(g.Group);
-                if (!meant.empty() && meant != "format    ")
+                if (!meant.empty() && meant != plomword::FormatKey)
                     text += ": did you mean the key " + Quote(meant) +
                             "? a key is padded with blanks to exactly 10 bytes, then two separator bytes";
             }
@@ -153,7 +150,7 @@ private:
 
     void Sections() {
         const int32_t counts[] = {m_.VertexCount, m_.VertexCount, m_.TriangleCount, m_.StripCount};
-        const char* const keys[] = {"vertices  ", nullptr, "triangles ", "strips    "};
+        const char* const keys[] = {plomword::VertexCountKey, nullptr, plomword::TriangleCountKey, plomword::StripCountKey};
         const char* const plural[] = {"vertices", "normals", "triangles", "strips"};
         const char* const zero[] = {"they stay at (0, 0, 0)", "", "they stay 0 0 0", "they stay empty"};
         for (int32_t stage = CodeBadVertices; stage <= CodeBadStrips; ++stage) {
@@ -296,7 +293,7 @@ private:
                                        "lines are read: with the count " +
                                            std::to_string(int64_t(counts[s]) + a.Lines) + " these lines are read"});
                 for (const THeaderGroup& g : load_.Log.Groups)
-                    if (g.IsKey && CompareNoCase(g.Group, "triangles ") == 0) {
+                    if (g.IsKey && CompareNoCase(g.Group, plomword::TriangleCountKey) == 0) {
                         const int64_t at = file_.SkipBlanks(g.Offset + 12);
                         const std::string token = file_.TokenAt(at, 32);
                         w.FixIts = {{at, at + static_cast<int64_t>(token.size()),
@@ -393,7 +390,7 @@ private:
                 w.FixIts.push_back({at, p, t[0] + " " + t[1] + " " + t[2] + "\r\n" + t[0] + " " + t[2] + " " + t[3]});
             }
             for (const THeaderGroup& g : load_.Log.Groups)
-                if (g.IsKey && CompareNoCase(g.Group, "triangles ") == 0) {
+                if (g.IsKey && CompareNoCase(g.Group, plomword::TriangleCountKey) == 0) {
                     const int64_t at = file_.SkipBlanks(g.Offset + 12);
                     const std::string token = file_.TokenAt(at, 32);
                     w.FixIts.insert(w.FixIts.begin(), {at, at + static_cast<int64_t>(token.size()),
