@@ -53,6 +53,7 @@ TDiagnostic FailureDiagnostic(const TCheckedFile& f, TFileBytes& file) {
     d.Message = MessageOnOneLine(f.Result) + " (code " + std::to_string(f.Result) + "): " + w.Expected +
                 ", found " + w.Found;
     for (const TNote& n : w.Notes) d.Notes.push_back({n.Offset < 0 ? TPlace() : PlaceOf(file, n.Offset), n.Text});
+    d.FixIts = w.FixIts;
     return d;
 }
 

@@ -155,6 +155,19 @@ void FileTroubleWords(const TCheckedLoad& load, const char* doing, TFailureWords
 
 }  // namespace
 
+std::optional<TFixIt> KeyLineFix(TFileBytes& file, int64_t offset, const std::string& key) {
+    const std::string line = file.LineAt(offset, 1 << 20);
+    size_t value = 0;
+    while (value < line.size() && static_cast<unsigned char>(line[value]) > 32 && line[value] != '=' &&
+           line[value] != ':')
+        ++value;
+    while (value < line.size() &&
+           (static_cast<unsigned char>(line[value]) <= 32 || line[value] == '=' || line[value] == ':'))
+        ++value;
+    if (value == 0 || value >= line.size()) return std::nullopt;
+    return TFixIt{offset, offset + static_cast<int64_t>(value), key + "= "};
+}
+
 std::string MessageOnOneLine(int32_t code) {
     std::string text = StatusMessageText(code);
     std::string out;
@@ -210,12 +223,15 @@ TFailureWords DescribeFailure(const TCheckedLoad& load, const TTriStrips& m, TFi
                         std::string text = "the header group " + Quote(g.Group) +
                                            " is no key; what follows it on its line is read as further groups of "
                                            "ten bytes";
-                        if (MeantHeaderKey(g.Group) == plomword::VertexCountKey)
+                        if (MeantHeaderKey(g.Group) == plomword::VertexCountKey) {
                             text = "the header group " + Quote(g.Group) + " is no key: the key \"vertices\" is "
                                    "padded with blanks to exactly 10 bytes, then two separator bytes, then the count "
                                    "from column 13";
-                        else if (g.Group[0] == '[')
+                            if (const auto fix = KeyLineFix(file, g.Offset, plomword::VertexCountKey))
+                                w.FixIts.push_back(*fix);
+                        } else if (g.Group[0] == '[') {
                             text = "the header ran into " + Quote(g.Group) + " before any vertex count";
+                        }
                         w.Notes.push_back({g.Offset, text});
                         break;
                     }
