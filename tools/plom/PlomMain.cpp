@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "contract/Version.h"
 #include "platform/FpuControl.h"
 #include "tools/plom/Commands.h"
 
@@ -22,7 +23,8 @@ const TCommand Commands[] = {
 };
 
 void PrintUsage(std::FILE* out) {
-    std::fputs("usage: plom COMMAND [ARGS...]\n       plom COMMAND --help\n\ncommands:\n", out);
+    std::fputs("usage: plom COMMAND [ARGS...]\n       plom COMMAND --help\n       plom --version\n\ncommands:\n",
+               out);
     for (const TCommand& c : Commands)
         if (c.Name) std::fprintf(out, "  %-9s %s\n", c.Name, c.Summary);
 }
@@ -39,6 +41,11 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
         std::strcmp(argv[1], "help") == 0) {
         PrintUsage(stdout);
+        return ExitClean;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        // The module's version: plom reads files as that module does.
+        std::puts("plom " PLOM_VERSION_TEXT);
         return ExitClean;
     }
     for (const TCommand& c : Commands)
