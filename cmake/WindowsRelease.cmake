@@ -10,6 +10,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/Version.cmake)
 
 # Component "runtime" is the release, "debug" the debug ZIP.
 install(PROGRAMS $<TARGET_FILE:PLOMLoader_module> DESTINATION . COMPONENT runtime)
+set(released_targets PLOMLoader_module plom)
 
 if(CMAKE_BUILD_TYPE MATCHES "^(Release|MinSizeRel)$")
   # plom.exe ships stripped, as the DLL does (module/): its debug sections
@@ -24,6 +25,7 @@ if(CMAKE_BUILD_TYPE MATCHES "^(Release|MinSizeRel)$")
     DEPENDS plom
     VERBATIM)
   add_custom_target(plom_stripped ALL DEPENDS ${stripped}/plom.exe ${stripped}/plom.exe.debug)
+  list(APPEND released_targets plom_stripped)
   install(PROGRAMS ${stripped}/plom.exe DESTINATION . COMPONENT runtime)
   install(FILES $<TARGET_FILE:PLOMLoader_module>.debug ${stripped}/plom.exe.debug
     DESTINATION . COMPONENT debug)
@@ -62,7 +64,7 @@ install(FILES ${examples} DESTINATION examples COMPONENT runtime)
 add_custom_target(release
   COMMAND ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR} --prefix ${PROJECT_BINARY_DIR}/release --component runtime
   COMMAND ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR} --prefix ${PROJECT_BINARY_DIR}/release/debug --component debug
-  DEPENDS PLOMLoader_module plom
+  DEPENDS ${released_targets}
   VERBATIM)
 
 set(CPACK_PACKAGE_NAME PLOMLoader)
@@ -71,7 +73,7 @@ set(CPACK_PACKAGE_VERSION ${PLOM_VERSION})
 set(CPACK_PACKAGE_FILE_NAME PLOMLoader-${PLOM_VERSION}-win32)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
-# Each ZIP unpacks into one folder named after it.
+# Both unpack into one folder, PLOMLoader-<version>-win32.
 set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_COMPONENTS_ALL runtime debug)
 set(CPACK_ARCHIVE_RUNTIME_FILE_NAME PLOMLoader-${PLOM_VERSION}-win32)
