@@ -54,7 +54,7 @@ endforeach()
 get_filename_component(folder "${OUT}" DIRECTORY)
 file(WRITE "${folder}/plom-commands.h2m" "${synopsis}${description}${section}")
 
-execute_process(COMMAND ${HELP2MAN} --no-info --no-discard-stderr
+execute_process(COMMAND ${HELP2MAN} --no-info
     --name "check, describe and convert PLOM mesh files"
     --include "${folder}/plom-commands.h2m" --output "${OUT}" ${PLOM}
   RESULT_VARIABLE rc)
