@@ -16,7 +16,6 @@ stamp=$build/plom-built.stamp  # when this script last built it
 # A file plom is built from that is newer than the last build, if there is
 # one (a few milliseconds).
 newer_source() {
-  [ -f "$stamp" ] || { echo "$program"; return; }
   (cd "$root" && find CMakeLists.txt cmake contract platform loader ui analysis tools -newer "$stamp" \
     \( -name '*.cpp' -o -name '*.h' -o -name '*.c' -o -name CMakeLists.txt -o -name '*.cmake' \) -print -quit)
 }
@@ -24,6 +23,8 @@ newer_source() {
 if [ ! -x "$program" ]; then
   [ "${PLOM_SKIP_SETUP:-0}" = 1 ] || "$root/scripts/setup.sh" native-tools
   echo "building plom (once)..." >&2
+elif [ ! -f "$stamp" ]; then
+  echo "bringing plom up to date (once)..." >&2  # built, but not by this script
 elif [ -n "$(newer_source)" ]; then
   echo "building plom again (its sources changed)..." >&2
 else
