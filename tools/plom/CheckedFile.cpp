@@ -133,7 +133,7 @@ TCheckedFile LoadAndCheck(const std::string& path, const TCheckOptions& options)
     if (f.Loads()) f.IndexBase = ModelIndexBase(*f.Model);
     if (!options.Warnings) return f;
     const std::vector<TWarningKind> kinds =
-        f.Loads() ? CollectWarnings(f.Load, *f.Model, file) : CollectLineEndWarnings(f.Load, *f.Model, file);
+        f.Loads() ? CollectWarnings(f.Load, *f.Model, f.IndexBase, file) : CollectLineEndWarnings(f.Load, *f.Model, file);
     for (const TWarningKind& k : kinds) {
         for (const TWarning& w : k.First) {
             TDiagnostic d;

@@ -7,7 +7,6 @@
 #include "loader/PlomWords.h"
 #include "loader/RealConversion.h"
 #include "tools/plom/Misspellings.h"
-#include "tools/plom/ModelIndices.h"
 #include "tools/plom/QuotedText.h"
 
 namespace plomtool {
@@ -27,7 +26,8 @@ std::string SectionOf(int32_t stage) { return plomword::SectionOf(stage); }
 
 class TCollector {
 public:
-    TCollector(const TCheckedLoad& load, const TTriStrips& m, TFileBytes& file) : load_(load), m_(m), file_(file) {}
+    TCollector(const TCheckedLoad& load, const TTriStrips& m, int32_t indexBase, TFileBytes& file)
+        : load_(load), m_(m), file_(file), indexBase_(indexBase) {}
 
     std::vector<TWarningKind> RunLineEnds() {
         // LF alone in the header has its note with the failure.
@@ -219,7 +219,7 @@ private:
 
     void Indices() {
         trianglesRead_ = static_cast<int32_t>(ElementsRead(CodeBadTriangles, m_.TriangleCount));
-        const int32_t base = ModelIndexBase(m_);
+        const int32_t base = indexBase_;
         const int64_t low = base, high = int64_t(m_.VertexCount) - 1 + base;
         int64_t outside = 0;
         int32_t firstStage = 0, element = -1, part = -1, value = 0;
@@ -499,17 +499,19 @@ private:
     const TTriStrips& m_;
     TFileBytes& file_;
     std::vector<TWarningKind> kinds_;
+    int32_t indexBase_;
     int32_t trianglesRead_ = 0;
 };
 
 }  // namespace
 
-std::vector<TWarningKind> CollectWarnings(const TCheckedLoad& load, const TTriStrips& model, TFileBytes& file) {
-    return TCollector(load, model, file).Run();
+std::vector<TWarningKind> CollectWarnings(const TCheckedLoad& load, const TTriStrips& model, int32_t indexBase,
+                                          TFileBytes& file) {
+    return TCollector(load, model, indexBase, file).Run();
 }
 
 std::vector<TWarningKind> CollectLineEndWarnings(const TCheckedLoad& load, const TTriStrips& model, TFileBytes& file) {
-    return TCollector(load, model, file).RunLineEnds();
+    return TCollector(load, model, 0, file).RunLineEnds();
 }
 
 }  // namespace plomtool
