@@ -86,6 +86,18 @@ std::string TFileBytes::Read(int64_t offset, int64_t n) {
     return std::string(bytes_.substr(static_cast<size_t>(offset), static_cast<size_t>(n)));
 }
 
+bool TFileBytes::LineEndBetween(int64_t from, int64_t to) const {
+    if (from < 0) return false;
+    const char* p = bytes_.data();
+    int64_t i = from;
+    to = std::min(to, size_);
+    for (; i + 16 <= to; i += 16)
+        if (AnyLane(LanesAt(p + i) == '\r')) return true;
+    for (; i < to; ++i)
+        if (p[i] == '\r') return true;
+    return false;
+}
+
 TTextPosition TFileBytes::PositionOf(int64_t offset) {
     TCheckpoint from{0, 1, 0, false};
     for (const TCheckpoint& c : checkpoints_)
@@ -113,25 +125,6 @@ TTextPosition TFileBytes::PositionOf(int64_t offset) {
 int64_t TFileBytes::TokenEnd(int64_t offset) const {
     while (Byte(offset) > 32) ++offset;
     return offset;
-}
-
-int64_t TFileBytes::SkipBlanks(int64_t offset) {
-    for (;; ++offset) {
-        const int b = Byte(offset);
-        if (b < 0 || b == EndOfText || b > 32) return offset;
-    }
-}
-
-int64_t TFileBytes::LineStart(int64_t offset) {
-    // Back to the byte after the CR (and its LF) that ends the line before.
-    int64_t i = offset;
-    while (i > 0) {
-        const int b = Byte(i - 1);
-        if (b == CR) break;
-        if (b == LF && i >= 2 && Byte(i - 2) == CR) break;
-        --i;
-    }
-    return i;
 }
 
 std::string TFileBytes::LineAt(int64_t offset, int64_t limit, bool* cut) {
@@ -171,17 +164,6 @@ bool TFileBytes::HasLoneLf(int64_t before) {
     return false;
 }
 
-bool TFileBytes::LineEndBetween(int64_t from, int64_t to) const {
-    if (from < 0 || to <= from) return false;
-    return bytes_.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)).find('\r') != std::string_view::npos;
-}
-
-bool TFileBytes::TextBefore(int64_t offset) {
-    for (int64_t i = LineStart(offset); i < offset; ++i)
-        if (Byte(i) > 32) return true;
-    return false;
-}
-
 int64_t TFileBytes::NextLine(int64_t offset) const {
     const size_t cr = offset < 0 ? std::string_view::npos : bytes_.find('\r', static_cast<size_t>(offset));
     if (cr == std::string_view::npos) return size_;
@@ -193,17 +175,6 @@ bool TFileBytes::TextBeforeLineEnd(int64_t offset) const {
         const int b = Byte(i);
         if (b < 0 || b == CR || b == EndOfText) return false;
         if (b > 32) return true;
-    }
-}
-
-int64_t TFileBytes::TokensBeforeLineEnd(int64_t offset) const {
-    int64_t tokens = 0;
-    bool inToken = false;
-    for (int64_t i = offset;; ++i) {
-        const int b = Byte(i);
-        if (b < 0 || b == CR || b == EndOfText) return tokens;
-        if (b > 32 && !inToken) ++tokens;
-        inToken = b > 32;
     }
 }
 

@@ -353,9 +353,8 @@ private:
             // element, alone on its line, is told by where its reading ended.
             auto see = [&](int64_t begin, int64_t end) {
                 const int64_t first = file_.SkipBlanks(begin);
-                if (end >= 0 && !file_.LineEndBetween(first, end) && file_.LineEndsAt(end) && !file_.TextBefore(first))
-                    return;
                 if (file_.TextBefore(first)) return;  // another element began its line
+                if (end >= 0 && !file_.LineEndBetween(first, end) && file_.LineEndsAt(end)) return;
                 const int64_t n = file_.TokensBeforeLineEnd(first);
                 if (stage == CodeBadVertices ? n % per == 0 : n == per) return;
                 if (n > per) {
