@@ -365,10 +365,10 @@ private:
                 }
             };
             if (stage == CodeBadStrips) {
-                for (const int64_t begin : load_.Places.Indices) see(begin, -1);
+                load_.Places.Indices.ForEach([&](size_t, int64_t begin) { see(begin, -1); });
             } else {
-                const std::vector<int64_t>& begins = load_.Places.Of(stage);
-                for (size_t i = 0; i < begins.size(); ++i) see(begins[i], load_.Places.End(stage, i));
+                load_.Places.Of(stage).ForEach(
+                    [&](size_t i, int64_t begin) { see(begin, load_.Places.End(stage, i, begin)); });
             }
             const std::string section = "\"" + SectionOf(stage) + "\"";
             const std::string numbers = per == 1 ? "1 number" : std::to_string(per) + " numbers";
