@@ -91,8 +91,13 @@ bool TFileBytes::LineEndBetween(int64_t from, int64_t to) const {
     const char* p = bytes_.data();
     int64_t i = from;
     to = std::min(to, size_);
-    for (; i + 16 <= to; i += 16)
-        if (AnyLane(LanesAt(p + i) == '\r')) return true;
+    // The lanes past to are masked off, while sixteen bytes are there to load.
+    static const TLanes Lane = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    for (; i < to && i + 16 <= size_; i += 16) {
+        TLanes crs = LanesAt(p + i) == '\r';
+        if (to - i < 16) crs &= Lane < static_cast<unsigned char>(to - i);
+        if (AnyLane(crs)) return true;
+    }
     for (; i < to; ++i)
         if (p[i] == '\r') return true;
     return false;

@@ -29,26 +29,9 @@ public:
     // offset: no less than back(). May throw std::bad_alloc, and then keeps
     // what it held.
     void push_back(int64_t offset) {
-        const int64_t step = size_ == 0 ? 0 : offset - last_;
-        if (size_ % Every == 0) {
-            whole_.push_back(offset);
-            try {
-                steps_.push_back(0);
-            } catch (...) {
-                whole_.pop_back();
-                throw;
-            }
-        } else if (step < Long) {
-            steps_.push_back(static_cast<uint16_t>(step));
-        } else {
-            long_.push_back({size_, step});
-            try {
-                steps_.push_back(Long);
-            } catch (...) {
-                long_.pop_back();
-                throw;
-            }
-        }
+        const int64_t step = offset - last_;
+        if (size_ % Every != 0 && step < Long) steps_.push_back(static_cast<uint16_t>(step));
+        else PushRare(offset, step);
         last_ = offset;
         ++size_;
     }
@@ -71,6 +54,26 @@ public:
     }
 
 private:
+    // A whole offset or a long step, out of the common path.
+    void PushRare(int64_t offset, int64_t step) {
+        if (size_ % Every == 0) {
+            whole_.push_back(offset);
+            try {
+                steps_.push_back(0);
+            } catch (...) {
+                whole_.pop_back();
+                throw;
+            }
+        } else {
+            long_.push_back({size_, step});
+            try {
+                steps_.push_back(Long);
+            } catch (...) {
+                long_.pop_back();
+                throw;
+            }
+        }
+    }
     static constexpr size_t Every = 256;
     static constexpr uint16_t Long = 65535;
     int64_t Step(size_t i) const {
