@@ -11,19 +11,17 @@ namespace {
 // compiler does the lanes one by one.
 typedef unsigned char TLanes __attribute__((vector_size(16)));
 
-TLanes LanesAt(const char* p) {
-    TLanes v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
+// Through references only: a vector passed by value would take another
+// calling convention where the machine has no vector registers.
+void LoadLanes(TLanes& v, const char* p) { std::memcpy(&v, p, sizeof v); }
 
-bool AnyLane(TLanes v) {
+bool AnyLane(const TLanes& v) {
     uint64_t half[2];
     std::memcpy(half, &v, sizeof half);
     return (half[0] | half[1]) != 0;
 }
 
-int64_t SumLanes(TLanes v) {
+int64_t SumLanes(const TLanes& v) {
     int64_t sum = 0;
     for (int k = 0; k < 16; ++k) sum += v[k];
     return sum;
@@ -57,7 +55,9 @@ TEndCounts CountEnds(std::string_view bytes) {
     TLanes crs = {}, lfs = {}, lone = {};
     int steps = 0;  // since the lane counts were last added up: at most 255
     for (; i + 16 <= bytes.size(); i += 16) {
-        const TLanes v = LanesAt(p + i), before = LanesAt(p + i - 1);
+        TLanes v, before;
+        LoadLanes(v, p + i);
+        LoadLanes(before, p + i - 1);
         if (AnyLane(v == 26)) break;
         const TLanes lf = v == '\n';
         crs += (v == '\r') & 1;
@@ -94,7 +94,9 @@ bool TFileBytes::LineEndBetween(int64_t from, int64_t to) const {
     // The lanes past to are masked off, while sixteen bytes are there to load.
     static const TLanes Lane = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
     for (; i < to && i + 16 <= size_; i += 16) {
-        TLanes crs = LanesAt(p + i) == '\r';
+        TLanes crs;
+        LoadLanes(crs, p + i);
+        crs = crs == '\r';
         if (to - i < 16) crs &= Lane < static_cast<unsigned char>(to - i);
         if (AnyLane(crs)) return true;
     }
