@@ -1,6 +1,8 @@
 // The convert command: options, the two directions, and the one-line
 // messages and exit statuses of every way it can end.
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -15,10 +17,12 @@
 #include "tools/plom/Commands.h"
 #include "tools/plom/Diagnostic.h"
 #include "tools/plom/DrawnColours.h"
+#include "tools/plom/ImportChild.h"
 #include "tools/plom/PendingFiles.h"
 #include "tools/plom/PlomLimits.h"
 #include "tools/plom/PlomWriter.h"
 #include "tools/plom/Progress.h"
+#include "tools/plom/RepeatedTriangles.h"
 #include "tools/plom/SceneExport.h"
 #include "tools/plom/SceneImport.h"
 #include "tools/plom/StripBuilder.h"
@@ -51,10 +55,23 @@ const char* const Usage =
     "  --index-base 0|1|auto  PLOM indices counted from 0 or 1; reading PLOM, auto\n"
     "                         (default) takes the base the file appears to use,\n"
     "                         writing PLOM the default is 0\n"
+    "  --max-memory MIB       memory the importer may take (default: half of what\n"
+    "                         the system has available)\n"
+    "  --max-seconds N        time the importer may take (default: 10 s and 1 s\n"
+    "                         per MiB of input)\n"
+    "  --allow-outside-files  let the input refer to files outside its folder (by\n"
+    "                         default only its folder and below are read)\n"
+    "  --no-clobber           replace no existing output file\n"
+    "  --force                replace a read-only output file too\n"
+    "\n"
+    "An existing output is replaced, keeping its permissions; a symbolic link, a\n"
+    "FIFO or a device in its place is refused. The output (and an OBJ's .mtl, a\n"
+    "glTF's .bin) appears only when all is written; an interrupted run leaves none.\n"
     "\n"
     "exit status: 0 converted; 1 converted, with warnings (points or lines left\n"
-    "out, normals dropped); 2 the input did not load or the output could not be\n"
-    "written (nothing is written then); 64 bad usage\n";
+    "out, normals dropped, repeated triangles left out, many unused vertices);\n"
+    "2 the input did not load or the output could not be written (nothing is\n"
+    "written then); 64 bad usage\n";
 
 struct TOptions {
     std::string In, Out, From, To, Name, Description;
@@ -64,7 +81,17 @@ struct TOptions {
     bool StripColours = true;
     analysis::IndexBase Base = analysis::IndexBase::Auto;
     bool BaseGiven = false;
+    uint64_t MaxMebibytes = 0, MaxSeconds = 0;  // 0: the defaults
+    bool AllowOutsideFiles = false;
+    TOutputRules Rules;
 };
+
+// A whole number of at least 1.
+bool Count(const std::string& text, uint64_t& into) {
+    if (text.empty() || text.size() > 12 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    into = std::stoull(text);
+    return into > 0;
+}
 
 int UsageError(const std::string& message) {
     std::fprintf(stderr, "plom convert: %s\n%s", message.c_str(), Usage);
@@ -142,6 +169,16 @@ int ParseOptions(int argc, char** argv, TOptions& o, bool& help) {
             else if (v == "auto") o.Base = analysis::IndexBase::Auto;
             else return UsageError("--index-base takes 0, 1 or auto, not '" + v + "'");
             o.BaseGiven = true;
+        } else if (a == "--max-memory") {
+            if (!value(v) || !Count(v, o.MaxMebibytes)) return UsageError("--max-memory needs a number of MiB");
+        } else if (a == "--max-seconds") {
+            if (!value(v) || !Count(v, o.MaxSeconds)) return UsageError("--max-seconds needs a number of seconds");
+        } else if (a == "--allow-outside-files") {
+            o.AllowOutsideFiles = true;
+        } else if (a == "--no-clobber") {
+            o.Rules.NoClobber = true;
+        } else if (a == "--force") {
+            o.Rules.Force = true;
         } else if (a.size() > 1 && a[0] == '-') {
             return UsageError("unknown option '" + a + "'");
         } else if (positional == 0) {
@@ -193,9 +230,15 @@ int IntoPlom(const TOptions& o) {
     TImportOptions importOptions;
     if (!o.From.empty() && o.From != Extension(o.In)) importOptions.FormatHint = o.From;
     importOptions.Normals = o.Normals;
+    importOptions.AllowOutsideFiles = o.AllowOutsideFiles;
+    struct stat st;
+    TImportCeilings ceilings;
+    ceilings.MaxMebibytes = o.MaxMebibytes ? o.MaxMebibytes : DefaultMaxMebibytes();
+    ceilings.MaxSeconds = o.MaxSeconds ? o.MaxSeconds
+                                       : DefaultMaxSeconds(stat(o.In.c_str(), &st) == 0 ? uint64_t(st.st_size) : 0);
     TImported imported;
     std::string error;
-    if (!ImportScene(o.In, importOptions, imported, error, progress)) return Failed(o.In, error);
+    if (!ImportInChild(o.In, importOptions, ceilings, imported, error, progress)) return Failed(o.In, error);
     TPlomMesh& mesh = imported.Mesh;
     mesh.Name = o.HasName ? o.Name : BaseName(o.In);
     mesh.Description = o.HasDescription ? o.Description : "converted from " + imported.Format;
@@ -206,6 +249,21 @@ int IntoPlom(const TOptions& o) {
         std::fprintf(stderr, "%s: warning: %llu points and %llu lines left out (PLOM holds triangles)\n", o.In.c_str(),
                      static_cast<unsigned long long>(imported.DroppedPoints),
                      static_cast<unsigned long long>(imported.DroppedLines));
+        status = ExitWarnings;
+    }
+    // A file cut short: its last face repeated, many vertices no face names.
+    if (const uint64_t repeats = DropRepeatedTriangles(mesh, imported.Parts)) {
+        progress.Clear();
+        std::fprintf(stderr, "%s: warning: %llu of %llu triangles repeat another exactly and are left out\n",
+                     o.In.c_str(), static_cast<unsigned long long>(repeats),
+                     static_cast<unsigned long long>(repeats + mesh.TriangleCount()));
+        status = ExitWarnings;
+    }
+    if (imported.UnreferencedVertices * 10 >= imported.VerticesRead && imported.UnreferencedVertices > 0) {
+        progress.Clear();
+        std::fprintf(stderr, "%s: warning: %llu of %llu vertices are used by no face; the file may be cut short\n",
+                     o.In.c_str(), static_cast<unsigned long long>(imported.UnreferencedVertices),
+                     static_cast<unsigned long long>(imported.VerticesRead));
         status = ExitWarnings;
     }
     if (imported.NormalsDropped) {
@@ -225,10 +283,9 @@ int IntoPlom(const TOptions& o) {
     const std::string why = CheckPlomCounts(counts, base);
     if (!why.empty()) return Failed(o.In, why);
 
-    TPendingFiles pending;
-    const std::string temporary = pending.Add(o.Out);
-    std::FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f) return Failed(o.Out, std::string("cannot write: ") + std::strerror(errno));
+    TPendingFiles pending(o.Rules);
+    std::FILE* f = pending.Create(o.Out, error);
+    if (!f) return Failed(o.Out, error);
     bool written = false;
     int writeErrno = 0;
     try {
@@ -281,7 +338,7 @@ int OutOfPlom(const TOptions& o, const TExportFormat& format) {
             for (int32_t k = 0; k < model.Strips[s].Len; ++k) see(model.Strips[s].Indices[k]);
     });
 
-    TPendingFiles pending;
+    TPendingFiles pending(o.Rules);
     TExportCounts counts;
     std::string error, errorFile;
     const std::vector<bool> drawn = StripsWithDrawnColours(model, seedBeforeLoad);
@@ -317,6 +374,10 @@ int RunConvert(int argc, char** argv) {
     }
     // A mesh file that does not open says why before the library reads it;
     // a PLOM file gets the loader's diagnostic.
+    // A FIFO or a device would be read once, or block: the importers seek.
+    struct stat st;
+    if (stat(o.In.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return Failed(o.In, "cannot read: not a regular file (conversion needs to seek in its input)");
     if (intoPlom) {
         std::FILE* probe = std::fopen(o.In.c_str(), "rb");
         if (!probe) return Failed(o.In, std::string("cannot read: ") + std::strerror(errno));

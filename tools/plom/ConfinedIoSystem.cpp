@@ -1,0 +1,49 @@
+#include "tools/plom/ConfinedIoSystem.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace convert {
+namespace {
+
+// The name with links and "." and ".." resolved; empty when it names nothing.
+std::string Resolved(const std::string& name) {
+    char* real = realpath(name.c_str(), nullptr);
+    if (!real) return "";
+    std::string r(real);
+    std::free(real);
+    return r;
+}
+
+}  // namespace
+
+TConfinedIoSystem::TConfinedIoSystem(const std::string& inputName) : input_(inputName) {
+    const size_t slash = inputName.rfind('/');
+    folder_ = Resolved(slash == std::string::npos ? "." : slash == 0 ? "/" : inputName.substr(0, slash));
+    if (folder_.empty() || folder_.back() != '/') folder_ += '/';
+}
+
+bool TConfinedIoSystem::Allowed(const char* file) const {
+    if (input_ == file) return true;
+    const std::string real = Resolved(file);
+    // What does not exist cannot be read: the library's own failure says so.
+    if (real.empty()) return true;
+    if (real.compare(0, folder_.size(), folder_) == 0) return true;
+    if (refused_.empty()) refused_ = file;
+    return false;
+}
+
+bool TConfinedIoSystem::Exists(const char* file) const {
+    return Allowed(file) && DefaultIOSystem::Exists(file);
+}
+
+Assimp::IOStream* TConfinedIoSystem::Open(const char* file, const char* mode) {
+    if (std::strchr(mode, 'w') || std::strchr(mode, 'a') || std::strchr(mode, '+')) {
+        if (refused_.empty()) refused_ = file;  // an import writes nothing
+        return nullptr;
+    }
+    return Allowed(file) ? DefaultIOSystem::Open(file, mode) : nullptr;
+}
+
+}  // namespace convert
