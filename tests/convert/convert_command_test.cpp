@@ -318,10 +318,7 @@ TEST(ConvertIntoPlom, BunnyStripsHoldEveryTriangleOnceWithItsWinding) {
 // Nothing under the output's name, and no temporary file beside it.
 void ExpectNothingWritten(const std::string& out) {
     EXPECT_FALSE(Exists(out)) << out;
-    DIR* d = opendir(Folder().c_str());
-    ASSERT_NE(d, nullptr);
-    while (dirent* e = readdir(d)) EXPECT_EQ(std::string(e->d_name).find(".tmp"), std::string::npos) << e->d_name;
-    closedir(d);
+    EXPECT_EQ(HiddenFiles(), std::vector<std::string>());
 }
 
 // One line: the file's name, "error:", a reason.

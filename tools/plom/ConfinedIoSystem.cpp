@@ -20,6 +20,7 @@ std::string Resolved(const std::string& name) {
 
 TConfinedIoSystem::TConfinedIoSystem(const std::string& inputName) : input_(inputName) {
     const size_t slash = inputName.rfind('/');
+    given_ = slash == std::string::npos ? "./" : inputName.substr(0, slash + 1);
     folder_ = Resolved(slash == std::string::npos ? "." : slash == 0 ? "/" : inputName.substr(0, slash));
     if (folder_.empty() || folder_.back() != '/') folder_ += '/';
 }
@@ -30,7 +31,11 @@ bool TConfinedIoSystem::Allowed(const char* file) const {
     // What does not exist cannot be read: the library's own failure says so.
     if (real.empty()) return true;
     if (real.compare(0, folder_.size(), folder_) == 0) return true;
-    if (refused_.empty()) refused_ = file;
+    if (refused_.empty()) {
+        refused_ = file;
+        if (refused_.compare(0, given_.size(), given_) == 0 && refused_.size() > given_.size())
+            refused_.erase(0, given_.size());
+    }
     return false;
 }
 

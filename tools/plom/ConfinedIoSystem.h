@@ -18,13 +18,15 @@ public:
     bool Exists(const char* file) const override;
     Assimp::IOStream* Open(const char* file, const char* mode) override;
 
-    // The first reference refused, as the file gave it; empty when none was.
+    // The first reference refused, as the file gave it (the input's folder,
+    // which importers put before it, taken off); empty when none was.
     const std::string& Refused() const { return refused_; }
 
 private:
     bool Allowed(const char* file) const;
 
     std::string input_;
+    std::string given_;   // the input's folder as named, with a closing '/'
     std::string folder_;  // the input's folder, resolved, with a closing '/'
     mutable std::string refused_;
 };

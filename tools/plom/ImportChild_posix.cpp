@@ -68,7 +68,8 @@ uint64_t AddressSpaceInUse() {
                            const TImportCeilings& ceilings) {
     // Ends with the converter, whatever ends it.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) signal(s, SIG_DFL);
+    // A crash ends the child by its signal, whatever handlers the converter has.
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) signal(s, SIG_DFL);
     const rlimit noCore = {0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
     const rlim_t ceiling = static_cast<rlim_t>(AddressSpaceInUse() + (ceilings.MaxMebibytes << 20));

@@ -48,19 +48,26 @@ std::FILE* TPendingFiles::Create(const std::string& finalName, std::string& reas
     const size_t slash = finalName.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : finalName.substr(0, slash + 1);
     std::string temporary;
-    std::FILE* file = CreateTemporary(folder, target.Mode, temporary, reason);
+    TFileId id;
+    std::FILE* file = CreateTemporary(folder, target.Mode, temporary, id, reason);
     if (!file) {
         reason = "cannot write: " + reason;
         return nullptr;
     }
-    files_.push_back({finalName, temporary});
+    files_.push_back({finalName, temporary, id.Device, id.Inode});
     return file;
 }
 
 bool TPendingFiles::Commit(std::string& file, std::string& reason) {
     while (!files_.empty()) {
         const TFile& f = files_.back();
-        // A link or a FIFO put in the target's place meanwhile is not replaced.
+        // Someone who may write to the folder may have swapped the temporary
+        // for a link, or put a link or a FIFO in the target's place.
+        if (!IsFile(f.Temporary, {f.Device, f.Inode})) {
+            file = f.Final;
+            reason = "not replaced: the temporary file was changed by someone else";
+            return false;
+        }
         TTarget target;
         if (InspectTarget(f.Final, target, reason) && target.Kind != TTargetKind::Missing &&
             target.Kind != TTargetKind::Regular) {

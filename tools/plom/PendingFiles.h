@@ -16,6 +16,7 @@
 //   std::FILE* f = pending.Create("out.plom", reason);   // null: reason says why
 //   ... write, std::fclose(f) ...
 //   pending.Commit(file, reason);                        // false: nothing renamed after file
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -46,6 +47,7 @@ public:
 private:
     struct TFile {
         std::string Final, Temporary;
+        uint64_t Device = 0, Inode = 0;  // the temporary as made
     };
     TOutputRules rules_;
     std::vector<TFile> files_;

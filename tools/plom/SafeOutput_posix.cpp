@@ -95,7 +95,7 @@ bool InspectTarget(const std::string& name, TTarget& target, std::string& reason
 }
 
 // Held signals: the file is never there without its slot.
-std::FILE* CreateTemporary(const std::string& folder, unsigned keepMode, std::string& temporary,
+std::FILE* CreateTemporary(const std::string& folder, unsigned keepMode, std::string& temporary, TFileId& id,
                            std::string& reason) {
     TSignalsHeld held;
     SetHandlers();
@@ -130,6 +130,8 @@ std::FILE* CreateTemporary(const std::string& folder, unsigned keepMode, std::st
             unlink(name.c_str());
             return nullptr;
         }
+        struct stat st;
+        if (fstat(fd, &st) == 0) id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
         std::FILE* f = fdopen(fd, "wb");
         if (!f) {
             reason = Reason(errno);
@@ -144,6 +146,12 @@ std::FILE* CreateTemporary(const std::string& folder, unsigned keepMode, std::st
     }
     reason = "no free temporary name";
     return nullptr;
+}
+
+bool IsFile(const std::string& name, const TFileId& id) {
+    struct stat st;
+    return lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_dev) == id.Device &&
+           static_cast<uint64_t>(st.st_ino) == id.Inode;
 }
 
 bool MoveIntoPlace(const std::string& temporary, const std::string& finalName, bool noReplace,

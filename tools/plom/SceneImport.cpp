@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -46,12 +47,8 @@ std::string FaceNamesNoVertex(unsigned int mesh, unsigned int face, unsigned int
 }
 
 std::string NotFinite(unsigned int mesh, unsigned int vertex, const char* what, const aiVector3D& v) {
-    const float c[3] = {v.x, v.y, v.z};
-    std::string text;
-    for (float x : c) {
-        if (!text.empty()) text += " ";
-        text += std::isnan(x) ? "nan" : std::isinf(x) ? (x < 0 ? "-inf" : "inf") : std::to_string(x);
-    }
+    char text[96];
+    std::snprintf(text, sizeof text, "%g %g %g", double(v.x), double(v.y), double(v.z));
     return "mesh " + std::to_string(mesh + 1) + ", vertex " + std::to_string(vertex) + " has a " + what + " (" +
            text + ") that is not a finite number; PLOM holds finite numbers only";
 }
