@@ -15,6 +15,7 @@
 #include <fstream>
 #include <new>
 #include <type_traits>
+#include <vector>
 
 namespace convert {
 namespace {
@@ -150,6 +151,17 @@ private:
     std::chrono::steady_clock::time_point deadline_;
 };
 
+// Children that sent their scene and are still ending, reaped later.
+std::vector<pid_t> ending;
+
+void LeaveToEnd(pid_t child) {
+    std::vector<pid_t> still;
+    for (pid_t p : ending)
+        if (waitpid(p, nullptr, WNOHANG) == 0) still.push_back(p);
+    still.push_back(child);
+    ending.swap(still);
+}
+
 std::string Hostile(const std::string& what) { return what + "; the file may be damaged or hostile"; }
 
 }  // namespace
@@ -219,8 +231,14 @@ bool ImportInChild(const std::string& fileName, const TImportOptions& options, c
             r = reader.Read(error.data(), error.size());
         }
     }
-    if (r == TChildReader::TimedOut) kill(child, SIGKILL);
     close(fds[0]);
+    // A whole scene is the child's last word: its exit (the freeing of all
+    // it took, tens of ms on a big mesh) need not be waited for.
+    if (ok) {
+        LeaveToEnd(child);
+        return true;
+    }
+    if (r == TChildReader::TimedOut) kill(child, SIGKILL);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
@@ -228,7 +246,6 @@ bool ImportInChild(const std::string& fileName, const TImportOptions& options, c
         error = Hostile("the importer did not finish in " + std::to_string(ceilings.MaxSeconds) + " s");
         return false;
     }
-    if (ok && WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
     if (r == TChildReader::Done && tag == SentError && WIFEXITED(status) && WEXITSTATUS(status) == 0) return false;
     if ((r == TChildReader::Done && tag == SentNoMemory) ||
         (WIFEXITED(status) && WEXITSTATUS(status) == ChildNoMemoryStatus)) {
