@@ -11,13 +11,16 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "analysis/IndexBase.h"
 #include "loader/PLOM_parser.h"
 #include "tools/plom/Commands.h"
-#include "tools/plom/Diagnostic.h"
+#include "tools/plom/CheckedFile.h"
+#include "tools/plom/DiagnosticPrinter.h"
 #include "tools/plom/DrawnColours.h"
 #include "tools/plom/ImportChild.h"
+#include "tools/plom/Options.h"
 #include "tools/plom/PendingFiles.h"
 #include "tools/plom/PlomLimits.h"
 #include "tools/plom/PlomWriter.h"
@@ -86,17 +89,7 @@ struct TOptions {
     TOutputRules Rules;
 };
 
-// A whole number of at least 1.
-bool Count(const std::string& text, uint64_t& into) {
-    if (text.empty() || text.size() > 12 || text.find_first_not_of("0123456789") != std::string::npos) return false;
-    into = std::stoull(text);
-    return into > 0;
-}
-
-int UsageError(const std::string& message) {
-    std::fprintf(stderr, "plom convert: %s\n%s", message.c_str(), Usage);
-    return ExitUsage;
-}
+int UsageError(const std::string& message) { return plomtool::UsageError("convert", message); }
 
 // One line naming the file and the reason; nothing was written.
 int Failed(const std::string& file, const std::string& reason) {
@@ -124,74 +117,56 @@ std::string BaseName(const std::string& name) {
 
 // 0 when parsed; otherwise the exit status (usage, or 0 after --help).
 int ParseOptions(int argc, char** argv, TOptions& o, bool& help) {
+    std::string normals, colours, base, maxMemory, maxSeconds;
+    bool baseGiven = false, maxMemoryGiven = false, maxSecondsGiven = false;
+    std::vector<std::string> files;
     help = false;
-    int positional = 0;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&](std::string& into) {
-            if (i + 1 >= argc) return false;
-            into = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--help" || a == "-h") {
-            help = true;
-            return 0;
-        } else if (a == "--from") {
-            if (!value(o.From)) return UsageError("--from needs a format");
-            o.From = Lower(o.From);
-        } else if (a == "--to") {
-            if (!value(o.To)) return UsageError("--to needs a format");
-            o.To = Lower(o.To);
-        } else if (a == "--name") {
-            if (!value(o.Name)) return UsageError("--name needs a text");
-            o.HasName = true;
-        } else if (a == "--description") {
-            if (!value(o.Description)) return UsageError("--description needs a text");
-            o.HasDescription = true;
-        } else if (a == "--normals") {
-            if (!value(v)) return UsageError("--normals needs keep, smooth or none");
-            if (v == "keep") o.Normals = NormalsMode::Keep;
-            else if (v == "smooth") o.Normals = NormalsMode::Smooth;
-            else if (v == "none") o.Normals = NormalsMode::None;
-            else return UsageError("--normals takes keep, smooth or none, not '" + v + "'");
-        } else if (a == "--strips") {
-            o.Strips = true;
-        } else if (a == "--strip-colours" || a == "--strip-colors") {
-            if (!value(v)) return UsageError("--strip-colours needs material or drawn");
-            if (v == "material") o.StripColours = true;
-            else if (v == "drawn") o.StripColours = false;
-            else return UsageError("--strip-colours takes material or drawn, not '" + v + "'");
-        } else if (a == "--index-base") {
-            if (!value(v)) return UsageError("--index-base needs 0, 1 or auto");
-            if (v == "0") o.Base = analysis::IndexBase::Zero;
-            else if (v == "1") o.Base = analysis::IndexBase::One;
-            else if (v == "auto") o.Base = analysis::IndexBase::Auto;
-            else return UsageError("--index-base takes 0, 1 or auto, not '" + v + "'");
-            o.BaseGiven = true;
-        } else if (a == "--max-memory") {
-            if (!value(v) || !Count(v, o.MaxMebibytes)) return UsageError("--max-memory needs a number of MiB");
-        } else if (a == "--max-seconds") {
-            if (!value(v) || !Count(v, o.MaxSeconds)) return UsageError("--max-seconds needs a number of seconds");
-        } else if (a == "--allow-outside-files") {
-            o.AllowOutsideFiles = true;
-        } else if (a == "--no-clobber") {
-            o.Rules.NoClobber = true;
-        } else if (a == "--force") {
-            o.Rules.Force = true;
-        } else if (a.size() > 1 && a[0] == '-') {
-            return UsageError("unknown option '" + a + "'");
-        } else if (positional == 0) {
-            o.In = a;
-            ++positional;
-        } else if (positional == 1) {
-            o.Out = a;
-            ++positional;
-        } else {
-            return UsageError("more than two files given");
-        }
+    switch (plomtool::ParseArguments("convert", argc, argv,
+                                     {{"--from", nullptr, &o.From},
+                                      {"--to", nullptr, &o.To},
+                                      {"--name", nullptr, &o.Name, &o.HasName},
+                                      {"--description", nullptr, &o.Description, &o.HasDescription},
+                                      {"--normals", nullptr, &normals},
+                                      {"--strips", &o.Strips},
+                                      {"--strip-colours", nullptr, &colours},
+                                      {"--strip-colors", nullptr, &colours},
+                                      {"--index-base", nullptr, &base, &baseGiven},
+                                      {"--max-memory", nullptr, &maxMemory, &maxMemoryGiven},
+                                      {"--max-seconds", nullptr, &maxSeconds, &maxSecondsGiven},
+                                      {"--allow-outside-files", &o.AllowOutsideFiles},
+                                      {"--no-clobber", &o.Rules.NoClobber},
+                                      {"--force", &o.Rules.Force}},
+                                     files)) {
+        case plomtool::TParsed::Help: help = true; return 0;
+        case plomtool::TParsed::UsageError: return ExitUsage;
+        default: break;
     }
-    if (positional != 2) return UsageError("needs an input and an output file");
+    o.From = Lower(o.From);
+    o.To = Lower(o.To);
+    if (normals == "keep" || normals.empty()) o.Normals = NormalsMode::Keep;
+    else if (normals == "smooth") o.Normals = NormalsMode::Smooth;
+    else if (normals == "none") o.Normals = NormalsMode::None;
+    else return UsageError("--normals takes keep, smooth or none, not '" + normals + "'");
+    if (colours == "material" || colours.empty()) o.StripColours = true;
+    else if (colours == "drawn") o.StripColours = false;
+    else return UsageError("--strip-colours takes material or drawn, not '" + colours + "'");
+    if (baseGiven) {
+        if (base == "0") o.Base = analysis::IndexBase::Zero;
+        else if (base == "1") o.Base = analysis::IndexBase::One;
+        else if (base == "auto") o.Base = analysis::IndexBase::Auto;
+        else return UsageError("--index-base takes 0, 1 or auto, not '" + base + "'");
+        o.BaseGiven = true;
+    }
+    int32_t n = 0;
+    if (maxMemoryGiven && !plomtool::ParsePositive(maxMemory, n)) return UsageError("--max-memory needs a number of MiB");
+    if (maxMemoryGiven) o.MaxMebibytes = uint64_t(n);
+    if (maxSecondsGiven && !plomtool::ParsePositive(maxSeconds, n))
+        return UsageError("--max-seconds needs a number of seconds");
+    if (maxSecondsGiven) o.MaxSeconds = uint64_t(n);
+    if (files.size() > 2) return UsageError("more than two files given");
+    if (files.size() != 2) return UsageError("needs an input and an output file");
+    o.In = files[0];
+    o.Out = files[1];
     return 0;
 }
 
@@ -311,26 +286,21 @@ int IntoPlom(const TOptions& o) {
     return status;
 }
 
-// The model of a load, released with it.
-struct TModelHolder {
-    TTriStrips* Model = CreateTriStrips();
-    ~TModelHolder() { ReleaseTriStrips(Model); }
-};
-
 int OutOfPlom(const TOptions& o, const TExportFormat& format) {
     TProgress progress;
     if (o.Strips || o.HasName || o.HasDescription)
         return UsageError("--strips, --name and --description are for writing PLOM");
-    TModelHolder holder;
     progress.Phase("reading", 1);
     const uint32_t seedBeforeLoad = RandSeed;
     // The verdict and the diagnostic of plom check: a file that does not
     // load is not converted.
-    if (plomtool::LoadWithDiagnostic(o.In, *holder.Model, stderr) != CodeOk) {
+    const plomtool::TCheckedFile checked = plomtool::LoadAndCheck(o.In, {TLineReader::DefaultBlockSize, false});
+    if (!checked.Loads()) {
         progress.Clear();
+        plomtool::PrintText(checked, stderr);
         return ExitFailed;
     }
-    const TTriStrips& model = *holder.Model;
+    const TTriStrips& model = *checked.Model;
     const int base = analysis::ChooseIndexBase(o.Base, model.VertexCount, [&model](auto see) {
         for (int32_t t = 0; t < model.TriangleCount; ++t)
             for (int32_t index : model.Triangles[t].V) see(index);
