@@ -160,13 +160,27 @@ TEST(ConvertHostileInput, OnlyFilesInTheInputsFolderAreRead) {
     EXPECT_EQ(m->TriangleCount, 1);
 }
 
-TEST(ConvertHostileInput, AFifoOrAFolderIsNoInput) {
+TEST(ConvertHostileInput, AFifoOrAFolderIsNoInputButCheckReadsAFifoAsAStream) {
     const std::string fifo = PathOf("input.ply");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
     for (const std::string& in : {fifo, Folder()}) {
         const std::string out = PathOf("never.plom");
         ExpectRefused(RunPlom("convert '" + in + "' '" + out + "'"), in, out, "not a regular file");
     }
+    const std::string plom = PathOf("stream.plom");
+    ASSERT_EQ(mkfifo(plom.c_str(), 0644), 0);
+    const TRun check = RunPlom("check '" + plom + "'",
+                               "(printf '[info]\\r\\nformat    = plom\\r\\nvertices  = 1\\r\\n\\r\\n"
+                               "[vertices]\\r\\ndim=1\\r\\n5\\r\\n' >'" + plom + "' &);");
+    EXPECT_EQ(check.Status, 0) << check.Out;
+    EXPECT_EQ(check.Out, plom + ": loads (code 0)\n");
+}
+
+TEST(ConvertHostileInput, ControlBytesInNamesAreEscaped) {
+    const std::string in = PathOf("no\nsuch\x1b[31m.ply");
+    const TRun run = RunPlom("convert '" + in + "' '" + PathOf("never.plom") + "'");
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Err, PathOf("no\\x0Asuch\\x1B[31m.ply") + ": error: cannot read: No such file or directory\n");
 }
 
 }  // namespace

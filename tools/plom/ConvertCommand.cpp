@@ -24,6 +24,7 @@
 #include "tools/plom/PendingFiles.h"
 #include "tools/plom/PlomLimits.h"
 #include "tools/plom/PlomWriter.h"
+#include "tools/plom/QuotedText.h"
 #include "tools/plom/Progress.h"
 #include "tools/plom/RepeatedTriangles.h"
 #include "tools/plom/SceneExport.h"
@@ -93,7 +94,7 @@ int UsageError(const std::string& message) { return plomtool::UsageError("conver
 
 // One line naming the file and the reason; nothing was written.
 int Failed(const std::string& file, const std::string& reason) {
-    std::fprintf(stderr, "%s: error: %s\n", file.c_str(), reason.c_str());
+    std::fprintf(stderr, "%s: error: %s\n", plomtool::ControlBytesEscaped(file).c_str(), reason.c_str());
     return ExitFailed;
 }
 
@@ -198,6 +199,7 @@ void PrintStripReport(const TStripReport& r) {
 
 int IntoPlom(const TOptions& o) {
     TProgress progress;
+    const std::string shownIn = plomtool::ControlBytesEscaped(o.In), shownOut = plomtool::ControlBytesEscaped(o.Out);
     if (o.BaseGiven && o.Base == analysis::IndexBase::Auto)
         return UsageError("--index-base auto is for reading PLOM; writing takes 0 or 1");
     const int base = o.Base == analysis::IndexBase::One ? 1 : 0;
@@ -221,7 +223,7 @@ int IntoPlom(const TOptions& o) {
     int status = ExitClean;
     if (imported.DroppedPoints || imported.DroppedLines) {
         progress.Clear();
-        std::fprintf(stderr, "%s: warning: %llu points and %llu lines left out (PLOM holds triangles)\n", o.In.c_str(),
+        std::fprintf(stderr, "%s: warning: %llu points and %llu lines left out (PLOM holds triangles)\n", shownIn.c_str(),
                      static_cast<unsigned long long>(imported.DroppedPoints),
                      static_cast<unsigned long long>(imported.DroppedLines));
         status = ExitWarnings;
@@ -230,21 +232,21 @@ int IntoPlom(const TOptions& o) {
     if (const uint64_t repeats = DropRepeatedTriangles(mesh, imported.Parts)) {
         progress.Clear();
         std::fprintf(stderr, "%s: warning: %llu of %llu triangles repeat another exactly and are left out\n",
-                     o.In.c_str(), static_cast<unsigned long long>(repeats),
+                     shownIn.c_str(), static_cast<unsigned long long>(repeats),
                      static_cast<unsigned long long>(repeats + mesh.TriangleCount()));
         status = ExitWarnings;
     }
     if (imported.UnreferencedVertices * 10 >= imported.VerticesRead && imported.UnreferencedVertices > 0) {
         progress.Clear();
         std::fprintf(stderr, "%s: warning: %llu of %llu vertices are used by no face; the file may be cut short\n",
-                     o.In.c_str(), static_cast<unsigned long long>(imported.UnreferencedVertices),
+                     shownIn.c_str(), static_cast<unsigned long long>(imported.UnreferencedVertices),
                      static_cast<unsigned long long>(imported.VerticesRead));
         status = ExitWarnings;
     }
     if (imported.NormalsDropped) {
         progress.Clear();
         std::fprintf(stderr, "%s: warning: not every mesh has normals, so none are written (--normals smooth makes them)\n",
-                     o.In.c_str());
+                     shownIn.c_str());
         status = ExitWarnings;
     }
 
@@ -279,7 +281,7 @@ int IntoPlom(const TOptions& o) {
     if (!pending.Commit(errorFile, error)) return Failed(errorFile, error);
     progress.Clear();
 
-    std::printf("%s: %llu vertices, %llu triangles, %llu strips, normals: %s, indices from %d\n", o.Out.c_str(),
+    std::printf("%s: %llu vertices, %llu triangles, %llu strips, normals: %s, indices from %d\n", shownOut.c_str(),
                 static_cast<unsigned long long>(counts.Vertices), static_cast<unsigned long long>(counts.Triangles),
                 static_cast<unsigned long long>(counts.Strips), mesh.Normals.empty() ? "no" : "yes", base);
     if (o.Strips) PrintStripReport(strips);
@@ -288,6 +290,7 @@ int IntoPlom(const TOptions& o) {
 
 int OutOfPlom(const TOptions& o, const TExportFormat& format) {
     TProgress progress;
+    const std::string shownOut = plomtool::ControlBytesEscaped(o.Out);
     if (o.Strips || o.HasName || o.HasDescription)
         return UsageError("--strips, --name and --description are for writing PLOM");
     progress.Phase("reading", 1);
@@ -316,7 +319,7 @@ int OutOfPlom(const TOptions& o, const TExportFormat& format) {
         return Failed(errorFile.empty() ? o.In : errorFile, error);
     if (!pending.Commit(errorFile, error)) return Failed(errorFile, error);
     progress.Clear();
-    std::printf("%s: %llu meshes, %llu vertices, %llu triangles, normals: %s, indices from %d\n", o.Out.c_str(),
+    std::printf("%s: %llu meshes, %llu vertices, %llu triangles, normals: %s, indices from %d\n", shownOut.c_str(),
                 static_cast<unsigned long long>(counts.Meshes), static_cast<unsigned long long>(counts.Vertices),
                 static_cast<unsigned long long>(counts.Faces), model.HasNormals ? "yes" : "no", base);
     return ExitClean;

@@ -74,7 +74,7 @@ std::string JsonString(std::string_view bytes) {
 }
 
 void PrintText(const TCheckedFile& file, std::FILE* out) {
-    const std::string name = file.ShownName();
+    const std::string name = file.TextName();
     for (const TDiagnostic& d : file.Diagnostics) {
         const std::string where = TextPlace(name, d.Place);
         if (d.Severity == TSeverity::Error)

@@ -107,6 +107,9 @@ private:
                 text += " (a header line has no blank before or after it)";
             Add("misspelt-header", p.Offset, text);
         }
+        // Those beyond the ones kept are counted all the same.
+        const int64_t unkept = load_.Log.HeaderLikeCount - static_cast<int64_t>(load_.Log.HeaderLike.size());
+        if (unkept > 0) Kind("misspelt-header").Count += unkept;
     }
 
     void HeaderGroups() {
