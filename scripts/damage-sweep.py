@@ -5,8 +5,9 @@ then prints how each run ended: the converter must end every one with exit
 
   scripts/damage-sweep.py PLOM [--count N] [--jobs N] [--keep DIR] [--bunny FILE]
 
-The damaged files are written to a temporary folder (or DIR, kept); runs that
-end otherwise (a signal, the outer time limit) are listed by name. Outer
+The damaged files are written to a temporary folder (or DIR, kept); a few of
+the runs that end otherwise (a signal, the outer time limit) or leave a file
+behind are listed by name, and the exit status is 1 when there are any. Outer
 limits guard the machine: 60 s and 8 GiB of address space per run.
 """
 import argparse
@@ -188,8 +189,11 @@ def main():
     for kind in sorted(table):
         print("%-28s %6d" % (kind, table[kind]))
     print("slowest run: %.1f s" % slowest)
-    for kind, path in odd:
-        print("%s: %s" % (kind, path))
+    shown = {}
+    for kind, path in odd:  # a few of each kind
+        shown[kind] = shown.get(kind, 0) + 1
+        if shown[kind] <= 5:
+            print("%s: %s" % (kind, path))
     if not a.keep:
         shutil.rmtree(folder)
     return 0 if not odd else 1
