@@ -1,8 +1,11 @@
 #include "tools/plom/ConfinedIoSystem.h"
 
+#include <assimp/IOStream.hpp>
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace convert {
 namespace {
@@ -18,7 +21,9 @@ std::string Resolved(const std::string& name) {
 
 }  // namespace
 
-TConfinedIoSystem::TConfinedIoSystem(const std::string& inputName) : input_(inputName) {
+TConfinedIoSystem::TConfinedIoSystem(const std::string& inputName, bool confine,
+                                     std::function<void(uint64_t)> opened)
+    : input_(inputName), confine_(confine), opened_(std::move(opened)) {
     const size_t slash = inputName.rfind('/');
     given_ = slash == std::string::npos ? "./" : inputName.substr(0, slash + 1);
     folder_ = Resolved(slash == std::string::npos ? "." : slash == 0 ? "/" : inputName.substr(0, slash));
@@ -26,7 +31,7 @@ TConfinedIoSystem::TConfinedIoSystem(const std::string& inputName) : input_(inpu
 }
 
 bool TConfinedIoSystem::Allowed(const char* file) const {
-    if (input_ == file) return true;
+    if (!confine_ || input_ == file) return true;
     const std::string real = Resolved(file);
     // What does not exist cannot be read: the library's own failure says so.
     if (real.empty()) return true;
@@ -48,7 +53,10 @@ Assimp::IOStream* TConfinedIoSystem::Open(const char* file, const char* mode) {
         if (refused_.empty()) refused_ = file;  // an import writes nothing
         return nullptr;
     }
-    return Allowed(file) ? DefaultIOSystem::Open(file, mode) : nullptr;
+    if (!Allowed(file)) return nullptr;
+    Assimp::IOStream* stream = DefaultIOSystem::Open(file, mode);
+    if (stream && opened_ && input_ != file) opened_(stream->FileSize());
+    return stream;
 }
 
 }  // namespace convert

@@ -2,16 +2,20 @@
 // The files an import may read: the input itself and files in its folder or
 // below. A reference that leads elsewhere (an absolute name, "..", a link out
 // of the folder) is not opened, and the first one is kept so that the import
-// can end naming it.
+// can end naming it. Every other file opened is told of, with its size.
 #include <assimp/DefaultIOSystem.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace convert {
 
 class TConfinedIoSystem : public Assimp::DefaultIOSystem {
 public:
-    explicit TConfinedIoSystem(const std::string& inputName);
+    // confine false: every file may be read. opened hears of each file
+    // opened besides the input, with its size.
+    TConfinedIoSystem(const std::string& inputName, bool confine, std::function<void(uint64_t)> opened);
 
     using DefaultIOSystem::Exists;
     using DefaultIOSystem::Open;
@@ -26,6 +30,8 @@ private:
     bool Allowed(const char* file) const;
 
     std::string input_;
+    bool confine_;
+    std::function<void(uint64_t)> opened_;
     std::string given_;   // the input's folder as named, with a closing '/'
     std::string folder_;  // the input's folder, resolved, with a closing '/'
     mutable std::string refused_;

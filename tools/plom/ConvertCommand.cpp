@@ -62,7 +62,7 @@ const char* const Usage =
     "  --max-memory MIB       memory the importer may take (default: half of what\n"
     "                         the system has available)\n"
     "  --max-seconds N        time the importer may take (default: 10 s and 1 s\n"
-    "                         per MiB of input)\n"
+    "                         per MiB of the input and of each file it names)\n"
     "  --allow-outside-files  let the input refer to files outside its folder (by\n"
     "                         default only its folder and below are read)\n"
     "  --no-clobber           replace no existing output file\n"
@@ -211,6 +211,7 @@ int IntoPlom(const TOptions& o) {
     struct stat st;
     TImportCeilings ceilings;
     ceilings.MaxMebibytes = o.MaxMebibytes ? o.MaxMebibytes : DefaultMaxMebibytes();
+    ceilings.GrowWithFiles = o.MaxSeconds == 0;
     ceilings.MaxSeconds = o.MaxSeconds ? o.MaxSeconds
                                        : DefaultMaxSeconds(stat(o.In.c_str(), &st) == 0 ? uint64_t(st.st_size) : 0);
     TImported imported;

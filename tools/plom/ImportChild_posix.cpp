@@ -21,7 +21,7 @@ namespace convert {
 namespace {
 
 // What the child sends first: one of these, then its payload.
-constexpr char SentScene = 'S', SentError = 'E', SentNoMemory = 'M';
+constexpr char SentScene = 'S', SentError = 'E', SentNoMemory = 'M', SentFileOpened = 'F';
 constexpr int ChildNoMemoryStatus = 3;
 
 // The counts that size the arrays which follow them.
@@ -79,13 +79,17 @@ uint64_t AddressSpaceInUse() {
     childPipe = fd;
     std::set_new_handler(OnNoMemory);
 
+    TImportOptions told = options;
+    told.FileOpened = [fd](uint64_t size) {
+        if (!WriteAll(fd, &SentFileOpened, 1) || !WriteAll(fd, &size, sizeof size)) _exit(1);
+    };
     TImported out;
     std::string error;
     bool ok = false;
     {
         TProgress progress;  // the child's own bar, cleared before it ends
         try {
-            ok = ImportScene(fileName, options, out, error, progress);
+            ok = ImportScene(fileName, told, out, error, progress);
         } catch (const std::bad_alloc&) {
             OnNoMemory();
         } catch (const std::exception& e) {
@@ -120,6 +124,7 @@ uint64_t AddressSpaceInUse() {
 class TChildReader {
 public:
     TChildReader(int fd, std::chrono::steady_clock::time_point deadline) : fd_(fd), deadline_(deadline) {}
+    void Extend(uint64_t seconds) { deadline_ += std::chrono::seconds(seconds); }
 
     enum TResult { Done, Ended, TimedOut };
     TResult Read(void* data, size_t size) {
@@ -177,7 +182,9 @@ uint64_t DefaultMaxMebibytes() {
     return 4096;  // a system that does not say
 }
 
-uint64_t DefaultMaxSeconds(uint64_t inputBytes) { return 10 + (inputBytes + (1 << 20) - 1) / (1 << 20); }
+uint64_t SecondsPerSize(uint64_t bytes) { return (bytes + (1 << 20) - 1) / (1 << 20); }
+
+uint64_t DefaultMaxSeconds(uint64_t inputBytes) { return 10 + SecondsPerSize(inputBytes); }
 
 bool ImportInChild(const std::string& fileName, const TImportOptions& options, const TImportCeilings& ceilings,
                    TImported& out, std::string& error, TProgress& progress) {
@@ -203,8 +210,18 @@ bool ImportInChild(const std::string& fileName, const TImportOptions& options, c
     close(fds[1]);
 
     TChildReader reader(fds[0], std::chrono::steady_clock::now() + std::chrono::seconds(ceilings.MaxSeconds));
+    uint64_t seconds = ceilings.MaxSeconds;
     char tag = 0;
     TChildReader::TResult r = reader.Read(&tag, 1);
+    while (r == TChildReader::Done && tag == SentFileOpened) {
+        uint64_t size = 0;
+        r = reader.Read(&size, sizeof size);
+        if (r == TChildReader::Done && ceilings.GrowWithFiles) {
+            reader.Extend(SecondsPerSize(size));
+            seconds += SecondsPerSize(size);
+        }
+        if (r == TChildReader::Done) r = reader.Read(&tag, 1);
+    }
     bool ok = false;
     if (r == TChildReader::Done && tag == SentScene) {
         TSceneHead head{};
@@ -243,7 +260,7 @@ bool ImportInChild(const std::string& fileName, const TImportOptions& options, c
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     if (r == TChildReader::TimedOut) {
-        error = Hostile("the importer did not finish in " + std::to_string(ceilings.MaxSeconds) + " s");
+        error = Hostile("the importer did not finish in " + std::to_string(seconds) + " s");
         return false;
     }
     if (r == TChildReader::Done && tag == SentError && WIFEXITED(status) && WEXITSTATUS(status) == 0) return false;

@@ -109,13 +109,10 @@ bool ImportScene(const std::string& fileName, const TImportOptions& options, TIm
     Assimp::Importer importer;
     progress.Phase("reading", 1000);
     importer.SetProgressHandler(new TProgressRelay(progress));  // the importer owns it
-    TConfinedIoSystem* confined = nullptr;
-    if (!options.AllowOutsideFiles) {
-        confined = new TConfinedIoSystem(fileName);
-        importer.SetIOHandler(confined);  // the importer owns it
-    }
+    TConfinedIoSystem* confined = new TConfinedIoSystem(fileName, !options.AllowOutsideFiles, options.FileOpened);
+    importer.SetIOHandler(confined);  // the importer owns it
     auto refused = [&] {
-        if (!confined || confined->Refused().empty()) return false;
+        if (confined->Refused().empty()) return false;
         error = "the file refers to '" + confined->Refused() +
                 "', outside its folder, which is not read (--allow-outside-files reads it)";
         return true;

@@ -6,6 +6,7 @@
 // its mesh does not have or a coordinate is not a finite number; the file
 // reads only files in its own folder or below unless allowed more.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct TImportOptions {
     std::string FormatHint;  // empty: by the file's extension and contents
     NormalsMode Normals = NormalsMode::Keep;
     bool AllowOutsideFiles = false;  // references outside the input's folder
+    // Told of every file the input names, as it is opened, with its size.
+    std::function<void(uint64_t)> FileOpened;
 };
 
 struct TImported {
