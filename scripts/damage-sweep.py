@@ -133,8 +133,11 @@ def run(plom, path, extra):
         os.remove(out)
     if code in (0, 1, 2):
         kind = "exit %d" % code
-        if code == 2 and b"the importer" in err:
-            kind = "exit 2, importer stopped"
+        for what in (b"the importer crashed (signal 11)", b"the importer crashed (signal 6)",
+                     b"the importer crashed", b"the importer did not finish", b"the importer needed more than"):
+            if code == 2 and what in err:
+                kind = "exit 2, " + what.decode()[4:]
+                break
     elif code == "hang":
         kind = "hang (%d s)" % OUTER_SECONDS
     elif code < 0:
