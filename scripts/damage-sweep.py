@@ -188,9 +188,9 @@ def main():
             if leftovers:
                 odd.append(("left behind " + " ".join(leftovers), path))
     print("%d damaged files from %d seeds (%s)" % (len(files), len(names), ", ".join(names)))
-    print("%-28s %6s" % ("ending", "files"))
+    print("%-40s %6s" % ("ending", "files"))
     for kind in sorted(table):
-        print("%-28s %6d" % (kind, table[kind]))
+        print("%-40s %6d" % (kind, table[kind]))
     print("slowest run: %.1f s" % slowest)
     shown = {}
     for kind, path in odd:  # a few of each kind
