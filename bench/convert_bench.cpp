@@ -6,6 +6,7 @@
 #include <assimp/Exporter.hpp>
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -142,18 +143,22 @@ void Conversions(const char* label, const std::string& ply, const std::string& f
     convert::TProgress progress;
     convert::TImported imported;
     std::string error;
-    const double read = Best(3, [&] {
-        imported = convert::TImported();
-        if (!convert::ImportScene(ply, {}, imported, error, progress)) std::fprintf(stderr, "%s\n", error.c_str());
-    });
-    // As the converter reads: in a child process, the arrays back over a pipe.
+    // As the converter reads: in a child process, the arrays back over a
+    // pipe. First, with the memory freed so far given back, so that the
+    // child, like the converter's, does not copy pages it shares with a big
+    // parent.
     convert::TImportCeilings ceilings;
     ceilings.MaxMebibytes = convert::DefaultMaxMebibytes();
     ceilings.MaxSeconds = 3600;
     const double childRead = Best(3, [&] {
         convert::TImported fromChild;
+        malloc_trim(0);
         if (!convert::ImportInChild(ply, {}, ceilings, fromChild, error, progress))
             std::fprintf(stderr, "%s\n", error.c_str());
+    });
+    const double read = Best(3, [&] {
+        imported = convert::TImported();
+        if (!convert::ImportScene(ply, {}, imported, error, progress)) std::fprintf(stderr, "%s\n", error.c_str());
     });
     double repeats = 1e30;
     for (int r = 0; r < 3; ++r) {
@@ -212,9 +217,11 @@ void Conversions(const char* label, const std::string& ply, const std::string& f
                 static_cast<unsigned long long>(imported.Mesh.TriangleCount()));
     std::printf("  PLY -> PLOM:  read (assimp) %8.1f ms   write PLOM %8.1f ms   strips %8.1f ms\n", 1e3 * read,
                 1e3 * write, 1e3 * strips);
-    std::printf("  the read in a child process %8.1f ms (%+.1f ms: the fork, the arrays over the pipe)   "
-                "repeated triangles found %6.1f ms\n",
-                1e3 * childRead, 1e3 * (childRead - read), 1e3 * repeats);
+    // The child's pages are all new, the in-process reads reuse the last
+    // one's: the difference is mostly those first touches, which a fresh
+    // converter pays either way.
+    std::printf("  the read in a child process %8.1f ms   repeated triangles found %6.1f ms\n", 1e3 * childRead,
+                1e3 * repeats);
     std::printf("  PLOM -> PLY:  %8.1f ms   PLOM -> GLB %8.1f ms   reading the PLOM for them %8.1f ms,"
                 " the module's load %8.1f ms\n",
                 1e3 * exportPly, 1e3 * exportGlb, 1e3 * checkedLoad, 1e3 * load);
