@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-#include "analysis/IndexBase.h"
+#include "loader/PlomWords.h"
+#include "tools/plom/ModelIndices.h"
 #include "tools/plom/FailureWords.h"
 #include "tools/plom/FileBytes.h"
 #include "tools/plom/Warnings.h"
@@ -55,6 +56,17 @@ TDiagnostic FailureDiagnostic(const TCheckedFile& f, TFileBytes& file) {
     d.Message = MessageOnOneLine(f.Result) + " (code " + std::to_string(f.Result) + "): " + w.Expected +
                 ", found " + w.Found;
     for (const TNote& n : w.Notes) d.Notes.push_back({n.Offset < 0 ? TPlace() : PlaceOf(file, n.Offset), n.Text});
+    d.FixIts = w.FixIts;
+    const TLoadFailure& lf = f.Load.Log.Failure;
+    if (lf.Element >= 0 || lf.Stage != CodeBadInfo) {
+        d.Place.Element.Section = plomword::SectionOf(lf.Stage);
+        if (lf.Element >= 0) d.Place.Element.Number = int64_t(lf.Element) + 1;
+        if (lf.Item == TLoadItem::StripIndex && lf.Part >= 0) d.Place.Element.Field = "index " + std::to_string(lf.Part + 1);
+        else if (lf.Item == TLoadItem::StripLength) d.Place.Element.Field = plomword::LengthTag;
+        else if (lf.Item == TLoadItem::Colour) d.Place.Element.Field = plomword::ColourTag;
+        else if (lf.Item == TLoadItem::Coordinate && lf.Part >= 0 && lf.Part < 3)
+            d.Place.Element.Field = std::string(1, "xyz"[lf.Part]);
+    }
     return d;
 }
 
@@ -122,6 +134,7 @@ TCheckedFile LoadAndCheck(const std::string& path, const TCheckOptions& options)
             return f;
         }
     }
+    if (f.Loads()) f.IndexBase = ModelIndexBase(*f.Model);
     if (!options.Warnings) return f;
     const std::vector<TWarningKind> kinds =
         f.Loads() ? CollectWarnings(f.Load, *f.Model, file) : CollectLineEndWarnings(f.Load, *f.Model, file);
@@ -135,6 +148,7 @@ TCheckedFile LoadAndCheck(const std::string& path, const TCheckOptions& options)
             for (const TNote& n : w.Notes)
                 d.Notes.push_back({n.Offset < 0 ? TPlace() : PlaceOf(file, n.Offset), n.Text});
             d.FixIts = w.FixIts;
+            d.Place.Element = w.Element;
             f.Diagnostics.push_back(std::move(d));
         }
         f.Totals.push_back({k.Name, k.Count, static_cast<int64_t>(k.First.size())});

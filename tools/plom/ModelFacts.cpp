@@ -4,7 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "analysis/IndexBase.h"
+#include "tools/plom/DrawnColours.h"
+#include "tools/plom/ModelIndices.h"
 #include "loader/PLOM_parser.h"
 
 namespace plomtool {
@@ -33,17 +34,11 @@ TModelFacts GatherFacts(const TCheckedLoad& load, const TTriStrips& m) {
         const size_t n = lengths.size();
         f.MedianStripLength = n % 2 ? lengths[n / 2] : (double(lengths[n / 2 - 1]) + lengths[n / 2]) / 2;
     }
-    // Every strip read draws three values for a colour it was not given.
-    int64_t stripsRead = 0;
-    for (const TSectionVisit* v : load.Log.VisitsOf(CodeBadStrips)) (void)v, stripsRead += m.StripCount;
-    f.ColoursDrawn = DrawnColourStrips(load.SeedBefore, load.SeedAfter, stripsRead);
-    f.ColoursGiven = f.ColoursDrawn >= 0 ? stripsRead - f.ColoursDrawn : -1;
-    f.IndexBase = analysis::ChooseIndexBase(analysis::IndexBase::Auto, m.VertexCount, [&m](auto see) {
-        for (int32_t i = 0; i < m.Triangles.Length(); ++i)
-            for (int32_t k = 0; k < 3; ++k) see(m.Triangles[i].V[k]);
-        for (int32_t i = 0; i < m.Strips.Length(); ++i)
-            for (int32_t k = 0; k < m.Strips[i].Indices.Length(); ++k) see(m.Strips[i].Indices[k]);
-    });
+    // The one replay of the loader's draws.
+    f.ColoursDrawn = 0;
+    for (const bool drawn : StripsWithDrawnColours(m, load.SeedBefore)) f.ColoursDrawn += drawn;
+    f.ColoursGiven = m.StripCount - f.ColoursDrawn;
+    f.IndexBase = ModelIndexBase(m);
     f.ModelBytes = TTriStrips_Size + ArrayBytes(m.Format.Length(), 1) + ArrayBytes(m.Name.Length(), 1) +
                    ArrayBytes(m.Description.Length(), 1) + ArrayBytes(m.Vertices.Length(), TVertex_Size) +
                    ArrayBytes(m.Normals.Length(), TVertex_Size) + ArrayBytes(m.Triangles.Length(), TTriangle_Size) +

@@ -1,11 +1,13 @@
 #include "tools/plom/Warnings.h"
 
 #include <cmath>
+#include <optional>
 
-#include "analysis/IndexBase.h"
 #include "loader/PLOM_parser.h"
+#include "loader/PlomWords.h"
 #include "loader/RealConversion.h"
 #include "tools/plom/Misspellings.h"
+#include "tools/plom/ModelIndices.h"
 #include "tools/plom/QuotedText.h"
 
 namespace plomtool {
@@ -21,11 +23,7 @@ struct TElementRef {
 };
 constexpr int32_t StripTag = -2;
 
-const char* const SectionHeaders[] = {"[vertices]", "[vertices' normals]", "[triangles]", "[strips]"};
-
-std::string SectionOf(int32_t stage) {
-    return stage >= CodeBadVertices && stage <= CodeBadStrips ? SectionHeaders[stage - CodeBadVertices] : "[info]";
-}
+std::string SectionOf(int32_t stage) { return plomword::SectionOf(stage); }
 
 class TCollector {
 public:
@@ -105,7 +103,11 @@ private:
             if (!p.Text.empty() && (static_cast<unsigned char>(p.Text.back()) <= 32 ||
                                     static_cast<unsigned char>(p.Text.front()) <= 32))
                 text += " (a header line has no blank before or after it)";
-            Add("misspelt-header", p.Offset, text);
+            TWarning w{p.Offset, text};
+            if (!meant.empty())
+                w.FixIts.push_back(
+                    {p.Offset, p.Offset + static_cast<int64_t>(file_.LineAt(p.Offset, 1 << 20).size()), meant});
+            Add("misspelt-header", std::move(w));
         }
         // Those beyond the ones kept are counted all the same.
         const int64_t unkept = load_.Log.HeaderLikeCount - static_cast<int64_t>(load_.Log.HeaderLike.size());
@@ -119,21 +121,36 @@ private:
             previousEnd = g.IsKey ? -1 : g.Offset + static_cast<int64_t>(g.Group.size());
             if (g.IsKey || g.Group.empty() || follows) continue;
             std::string text;
+            std::vector<TFixIt> fixIts;
             if (g.Group[0] == '[') {
                 text = "no empty line ends the header: " + Quote(g.Group) +
                        " was read as a header group, and the lines of its section are passed over";
+                fixIts.push_back({g.Offset, g.Offset, "\r\n"});
             } else {
                 text = "the header group " + Quote(g.Group) +
                        " is no key (keys are \"name\", \"descript\", \"vertices\", \"triangles\", \"strips\" padded "
                        "with blanks to 10 bytes); it was passed over";
                 if (g.Group.find('\t') != std::string::npos) text += "; a TAB stands in its key columns";
                 const std::string meant = MeantHeaderKey(g.Group);
-                if (!meant.empty() && meant != "format    ")
+                if (!meant.empty() && meant != plomword::FormatKey) {
                     text += ": did you mean the key " + Quote(meant) +
                             "? a key is padded with blanks to exactly 10 bytes, then two separator bytes";
+                    if (const auto fix = KeyLineFix(file_, g.Offset, meant)) fixIts.push_back(*fix);
+                }
             }
-            Add("header-group-passed-over", g.Offset, text);
+            Add("header-group-passed-over", {g.Offset, text, {}, fixIts});
         }
+    }
+
+    // The header's count after key replaced by count, when the key is there.
+    std::optional<TFixIt> CountFix(const char* key, int64_t count) {
+        std::optional<TFixIt> fix;
+        for (const THeaderGroup& g : load_.Log.Groups)
+            if (g.IsKey && CompareNoCase(g.Group, key) == 0) {
+                const int64_t at = file_.SkipBlanks(g.Offset + 12);
+                fix = TFixIt{at, at + static_cast<int64_t>(file_.TokenAt(at, 32).size()), std::to_string(count)};
+            }
+        return fix;
     }
 
     // The dimension a vertex section declared.
@@ -156,7 +173,7 @@ private:
 
     void Sections() {
         const int32_t counts[] = {m_.VertexCount, m_.VertexCount, m_.TriangleCount, m_.StripCount};
-        const char* const keys[] = {"vertices  ", nullptr, "triangles ", "strips    "};
+        const char* const keys[] = {plomword::VertexCountKey, nullptr, plomword::TriangleCountKey, plomword::StripCountKey};
         const char* const plural[] = {"vertices", "normals", "triangles", "strips"};
         const char* const zero[] = {"they stay at (0, 0, 0)", "", "they stay 0 0 0", "they stay empty"};
         for (int32_t stage = CodeBadVertices; stage <= CodeBadStrips; ++stage) {
@@ -180,7 +197,7 @@ private:
                 std::string text = "the file ends inside \"" + SectionOf(stage) + "\": ";
                 if (stage == CodeBadStrips) {
                     const TStrip& last = m_.Strips[m_.StripCount - 1];
-                    text += "strip " + Grouped(m_.StripCount) + " of " + Grouped(m_.StripCount) + " has " +
+                    text += "strip " + std::to_string(m_.StripCount) + " of " + std::to_string(m_.StripCount) + " has " +
                             Grouped(last.Len - v->EndReads) + " of " + Grouped(last.Len) +
                             " indices; the rest read as 0";
                 } else {
@@ -188,24 +205,24 @@ private:
                     const int64_t missing = (v->EndReads + per - 1) / per;
                     text += Grouped(counts[s] - missing) + " of " + Grouped(counts[s]) + " " + plural[s] +
                             " read; the rest read as " + (per == 1 ? "0" : per == 2 ? "0 0" : "0 0 0");
+                    // The count of what the file holds, where no other section
+                    // shares it and no element was cut in two.
+                    const bool shared = stage != CodeBadTriangles && !load_.Log.VisitsOf(CodeBadNormals).empty();
+                    if (stage != CodeBadNormals && !shared && v->EndReads % per == 0) {
+                        TWarning w{v->EndOffset, text};
+                        if (const auto fix = CountFix(keys[s], counts[s] - missing)) w.FixIts.push_back(*fix);
+                        Add("file-ends-inside-section", std::move(w));
+                        continue;
+                    }
                 }
                 Add("file-ends-inside-section", v->EndOffset, text);
             }
         }
     }
 
-    template <class See>
-    void ForEachIndex(See see) const {
-        for (int32_t i = 0; i < trianglesRead_; ++i)
-            for (int32_t k = 0; k < 3; ++k) see(m_.Triangles[i].V[k]);
-        for (int32_t i = 0; i < m_.Strips.Length(); ++i)
-            for (int32_t k = 0; k < m_.Strips[i].Indices.Length(); ++k) see(m_.Strips[i].Indices[k]);
-    }
-
     void Indices() {
         trianglesRead_ = static_cast<int32_t>(ElementsRead(CodeBadTriangles, m_.TriangleCount));
-        const int32_t base = analysis::ChooseIndexBase(analysis::IndexBase::Auto, m_.VertexCount,
-                                                       [this](auto see) { ForEachIndex(see); });
+        const int32_t base = ModelIndexBase(m_);
         const int64_t low = base, high = int64_t(m_.VertexCount) - 1 + base;
         int64_t outside = 0;
         int32_t firstStage = 0, element = -1, part = -1, value = 0;
@@ -227,17 +244,21 @@ private:
         std::string first;
         int64_t at = -1;
         if (firstStage == CodeBadTriangles) {
-            first = "triangle " + Grouped(int64_t(element) + 1) + " has " + std::to_string(value);
+            first = "triangle " + std::to_string(int64_t(element) + 1) + " has " + std::to_string(value);
             at = Places(CodeBadTriangles, {{element, 0}})[0];
         } else {
-            first = "index " + Grouped(int64_t(part) + 1) + " of strip " + Grouped(int64_t(element) + 1) + " is " +
+            first = "index " + std::to_string(int64_t(part) + 1) + " of strip " + std::to_string(int64_t(element) + 1) + " is " +
                     std::to_string(value);
             at = Places(CodeBadStrips, {{element, part}})[0];
         }
-        Add("index-outside-vertices", at,
+        const TElementRef ref = firstStage == CodeBadTriangles ? TElementRef{element, 0} : TElementRef{element, part};
+        TWarning w{at, ""};
+        w.Element = ElementOf(firstStage, ref);
+        w.Text =
             Grouped(outside) + (outside == 1 ? " index lies" : " indices lie") + " outside the " +
                 Grouped(m_.VertexCount) + " vertices for index base " + std::to_string(base) + " (the base the file " +
-                "appears to use: " + std::to_string(low) + " to " + std::to_string(high) + "); the first: " + first);
+                "appears to use: " + std::to_string(low) + " to " + std::to_string(high) + "); the first: " + first;
+        Add("index-outside-vertices", std::move(w));
     }
 
     void DegenerateTriangles() {
@@ -249,7 +270,7 @@ private:
             if (v[0] != v[1] && v[1] != v[2] && v[0] != v[2]) continue;
             if (count++ < static_cast<int64_t>(WarningsShownPerKind)) {
                 refs.push_back({i, 0});
-                texts.push_back("triangle " + Grouped(int64_t(i) + 1) + " is degenerate: " + std::to_string(v[0]) +
+                texts.push_back("triangle " + std::to_string(int64_t(i) + 1) + " is degenerate: " + std::to_string(v[0]) +
                                 " " + std::to_string(v[1]) + " " + std::to_string(v[2]) + " repeats a vertex");
             }
         }
@@ -266,7 +287,7 @@ private:
                 if (std::isfinite(c[j])) continue;
                 if (count++ < static_cast<int64_t>(WarningsShownPerKind)) {
                     refs.push_back({i, stage == CodeBadVertices ? j : 0});
-                    texts.push_back(std::string(what) + " " + Grouped(int64_t(i) + 1) + " has " + part + " that is " +
+                    texts.push_back(std::string(what) + " " + std::to_string(int64_t(i) + 1) + " has " + part + " that is " +
                                     (std::isnan(c[j]) ? "not a number" : "infinite") +
                                     " (the number is beyond a Double)");
                 }
@@ -285,7 +306,7 @@ private:
             if (len >= 3) continue;
             if (count++ < static_cast<int64_t>(WarningsShownPerKind)) {
                 refs.push_back({i, StripLengthPart});
-                texts.push_back("strip " + Grouped(int64_t(i) + 1) + " has " + std::to_string(len) +
+                texts.push_back("strip " + std::to_string(int64_t(i) + 1) + " has " + std::to_string(len) +
                                 (len == 1 ? " index" : " indices") + "; a strip needs at least 3");
             }
         }
@@ -307,13 +328,8 @@ private:
                 w.Notes.push_back({-1, "a triangle line holds 3 indices and the count in the header says how many "
                                        "lines are read: with the count " +
                                            std::to_string(int64_t(counts[s]) + a.Lines) + " these lines are read"});
-                for (const THeaderGroup& g : load_.Log.Groups)
-                    if (g.IsKey && CompareNoCase(g.Group, "triangles ") == 0) {
-                        const int64_t at = file_.SkipBlanks(g.Offset + 12);
-                        const std::string token = file_.TokenAt(at, 32);
-                        w.FixIts = {{at, at + static_cast<int64_t>(token.size()),
-                                     std::to_string(int64_t(counts[s]) + a.Lines)}};
-                    }
+                if (const auto fix = CountFix(plomword::TriangleCountKey, int64_t(counts[s]) + a.Lines))
+                    w.FixIts = {*fix};
             } else {
                 w.Notes.push_back({-1, "the header's count says how many elements are read; the rest of the "
                                        "section is passed over line by line"});
@@ -404,13 +420,8 @@ private:
                 }
                 w.FixIts.push_back({at, p, t[0] + " " + t[1] + " " + t[2] + "\r\n" + t[0] + " " + t[2] + " " + t[3]});
             }
-            for (const THeaderGroup& g : load_.Log.Groups)
-                if (g.IsKey && CompareNoCase(g.Group, "triangles ") == 0) {
-                    const int64_t at = file_.SkipBlanks(g.Offset + 12);
-                    const std::string token = file_.TokenAt(at, 32);
-                    w.FixIts.insert(w.FixIts.begin(), {at, at + static_cast<int64_t>(token.size()),
-                                                       std::to_string(int64_t(m_.TriangleCount) + more)});
-                }
+            if (const auto fix = CountFix(plomword::TriangleCountKey, int64_t(m_.TriangleCount) + more))
+                w.FixIts.insert(w.FixIts.begin(), *fix);
         } else if (stage == CodeBadVertices) {
             // Every line of the section holds the same count of numbers.
             int64_t lineNumbers = -1;
@@ -469,8 +480,22 @@ private:
         if (count == 0) return;
         const std::vector<int64_t> at = Places(stage, refs);
         TWarningKind& k = Kind(kind);
-        for (size_t i = 0; i < texts.size(); ++i) k.First.push_back({at[i], texts[i]});
+        for (size_t i = 0; i < texts.size(); ++i)
+            k.First.push_back({at[i], texts[i], {}, {}, ElementOf(stage, refs[i])});
         k.Count += count;
+    }
+
+    // The element a ref names, numbered from 1.
+    static TElementPlace ElementOf(int32_t stage, const TElementRef& r) {
+        static const char* const Axis[] = {"x", "y", "z"};
+        TElementPlace e{SectionOf(stage), int64_t(r.Element) + 1, ""};
+        if (stage == CodeBadStrips)
+            e.Field = r.Part == StripLengthPart ? plomword::LengthTag
+                      : r.Part >= 0             ? "index " + std::to_string(int64_t(r.Part) + 1)
+                                                : "";
+        else if (stage == CodeBadVertices && r.Part >= 0 && r.Part < 3)
+            e.Field = Axis[r.Part];
+        return e;
     }
 
     const TCheckedLoad& load_;
