@@ -150,6 +150,12 @@ TEST(ConvertHostileInput, OnlyFilesInTheInputsFolderAreRead) {
         ExpectRefused(RunPlom("convert '" + in + "' '" + out + "'"), in, out,
                       std::string("the file refers to '") + uri + "', outside its folder, which is not read");
     }
+    // An OBJ's material library too, though the mesh would read without it.
+    const std::string obj = PathOf("model/scene.obj");
+    WriteFile(obj, "mtllib ../outside.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    WriteFile(PathOf("outside.mtl"), "newmtl a\nKd 1 0 0\n");
+    ExpectRefused(RunPlom("convert '" + obj + "' '" + out + "'"), obj, out,
+                  "the file refers to '../outside.mtl', outside its folder, which is not read");
     WriteFile(in, GltfWithBuffer("../outside.bin"));
     EXPECT_EQ(RunPlom("convert '" + in + "' '" + out + "' --allow-outside-files").Status, 0);
     WriteFile(in, GltfWithBuffer("data/inside.bin"));
