@@ -16,6 +16,8 @@
 //   std::FILE* f = pending.Create("out.plom", reason);   // null: reason says why
 //   ... write, std::fclose(f) ...
 //   pending.Commit(file, reason);                        // false: nothing renamed after file
+// At most 16 temporaries may be pending in the process at once (the signal
+// handler's fixed list); Create says so beyond that.
 #include <cstdint>
 #include <cstdio>
 #include <string>
