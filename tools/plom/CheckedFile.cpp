@@ -72,7 +72,7 @@ TDiagnostic FailureDiagnostic(const TCheckedFile& f, TFileBytes& file) {
 
 // A text that is not one byte per character: the module reads its first line
 // as something other than "[info]".
-bool EncodingDiagnostic(TFileBytes& file, TDiagnostic& d) {
+bool EncodingDiagnostic(TFileBytes& file, bool whole, TDiagnostic& d) {
     const TEncoding encoding = file.Encoding();
     if (encoding == TEncoding::Bytes) return false;
     d.Severity = TSeverity::Warning;
@@ -103,7 +103,7 @@ bool EncodingDiagnostic(TFileBytes& file, TDiagnostic& d) {
         narrow = high == 0;
         text.push_back(bytes[little ? i : i + 1]);
     }
-    if (narrow) d.FixIts.push_back({0, file.Size(), text});
+    if (narrow && whole) d.FixIts.push_back({0, file.Size(), text});
     return true;
 }
 
@@ -128,7 +128,7 @@ TCheckedFile LoadAndCheck(const std::string& path, const TCheckOptions& options)
     TFileBytes file(f.Load.Bytes);
     if (!f.Loads()) {
         f.Diagnostics.push_back(FailureDiagnostic(f, file));
-        if (TDiagnostic encoding; EncodingDiagnostic(file, encoding)) {
+        if (TDiagnostic encoding; EncodingDiagnostic(file, f.Load.FileSize == file.Size(), encoding)) {
             f.Diagnostics.push_back(std::move(encoding));
             f.Totals.push_back({f.Diagnostics.back().Kind, 1, 1});
             return f;
