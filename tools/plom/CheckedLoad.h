@@ -49,9 +49,11 @@ struct TLinesAfterSection {
 // look like a section header; the rest are only counted.
 class TLoadLog : public TLoadReport {
 public:
+    static constexpr size_t HeaderLikeKept = 1000;
     std::vector<THeaderGroup> Groups;
     std::vector<TSectionVisit> Sections;
-    std::vector<TPassedLine> HeaderLike;
+    std::vector<TPassedLine> HeaderLike;  // the first HeaderLikeKept of them
+    int64_t HeaderLikeCount = 0;          // all of them
     std::vector<TLinesAfterSection> AfterSections;
     int64_t PassedOver = 0;
 
@@ -82,7 +84,7 @@ struct TCheckedLoad {
     std::string Copy;
     TMappedFile Mapped;
     int64_t MappedRead = 0;
-    int64_t FileSize = 0;  // the file's size where it is known, else Bytes.size()
+    int64_t FileSize = 0;  // the file's size where it is known, else Bytes().size()
     uint32_t SeedBefore = 0;  // the colour generator's seed around the load
     uint32_t SeedAfter = 0;
 };
