@@ -146,16 +146,67 @@ TEST(ConvertIntoPlom, StripColoursAreTheMaterialsDiffuseAsSingles) {
     EXPECT_EQ(ReadFile(out).find("col="), std::string::npos);
 }
 
-TEST(ConvertIntoPlom, PointsAndLinesAreLeftOutWithACountedWarning) {
-    const std::string obj = PathOf("mixed.obj"), out = PathOf("mixed.plom");
-    WriteFile(obj, "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nf 1 2 3 4\nl 1 2\nl 2 3 4\np 4\n");
-    const TRun run = RunPlom("convert '" + obj + "' '" + out + "' --normals none");
-    EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Err, obj + ": warning: 1 points and 3 lines left out (PLOM holds triangles)\n");
-    TLoaded m(out);
-    ASSERT_EQ(m.Result, CodeOk);
-    EXPECT_EQ(m->TriangleCount, 2);  // the quad, triangulated
-    EXPECT_EQ(m->HasNormals, 0);
+// What is left out on the way into PLOM is counted in a warning; the file is
+// written (exit 0) unless --strict refuses it, and what is written is checked
+// as plom check checks it before it gets its name.
+struct TIntoPlomWarningCase {
+    const char* Name;
+    const char* Obj;
+    const char* Options;
+    int Status;
+    const char* Err;     // FILE stands for the input, OUT for the output
+    int32_t Triangles;   // in the file written; -1: nothing written
+};
+
+TEST(ConvertIntoPlom, WhatIsLeftOutIsCountedAndStrictRefusesIt) {
+    // The fifth vertex is the first again: joined, it makes the second face
+    // repeat a vertex.
+    const char* const mixed = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nf 1 2 3 4\nl 1 2\nl 2 3 4\np 4\n";
+    const char* const degenerate = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nv 0 0 0\nf 1 2 3\nf 2 4 3\nf 1 2 5\n";
+    const TIntoPlomWarningCase cases[] = {
+        {"points and lines", mixed, "", 0, "FILE: warning: 1 points and 3 lines left out (PLOM holds triangles)\n", 2},
+        {"points and lines, strict", mixed, "--strict", 2,
+         "FILE: warning: 1 points and 3 lines left out (PLOM holds triangles)\n"
+         "FILE: error: not written: --strict refuses a file with warnings\n",
+         -1},
+        {"degenerate", degenerate, "", 0,
+         "FILE: warning: 1 degenerate triangle left out: it repeats a vertex once identical vertices were joined "
+         "(--keep-degenerate keeps them)\n",
+         2},
+        {"degenerate, strict", degenerate, "--strict", 2,
+         "FILE: warning: 1 degenerate triangle left out: it repeats a vertex once identical vertices were joined "
+         "(--keep-degenerate keeps them)\n"
+         "FILE: error: not written: --strict refuses a file with warnings\n",
+         -1},
+        // Kept, the triangle gets the warning plom check gives the file.
+        {"degenerate kept", degenerate, "--keep-degenerate", 0,
+         "OUT:19:1: warning: triangle 3 is degenerate: 0 1 0 repeats a vertex [degenerate-triangle]\n", 3},
+        {"degenerate kept, strict", degenerate, "--keep-degenerate --strict", 2,
+         "OUT:19:1: warning: triangle 3 is degenerate: 0 1 0 repeats a vertex [degenerate-triangle]\n"
+         "OUT: error: not written: --strict refuses a file with warnings\n",
+         -1},
+    };
+    const std::string obj = PathOf("left-out.obj"), out = PathOf("left-out.plom");
+    for (const TIntoPlomWarningCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::remove(out.c_str());
+        WriteFile(obj, c.Obj);
+        const TRun run = RunPlom("convert '" + obj + "' '" + out + "' --normals none " + c.Options);
+        EXPECT_EQ(run.Status, c.Status);
+        std::string err = c.Err;
+        for (size_t at; (at = err.find("FILE")) != std::string::npos;) err.replace(at, 4, obj);
+        for (size_t at; (at = err.find("OUT")) != std::string::npos;) err.replace(at, 3, out);
+        EXPECT_EQ(run.Err, err);
+        if (c.Triangles < 0) {
+            EXPECT_FALSE(Exists(out));
+            continue;
+        }
+        TLoaded m(out);
+        ASSERT_EQ(m.Result, CodeOk);
+        EXPECT_EQ(m->TriangleCount, c.Triangles);
+        const TRun check = RunPlom("check '" + out + "'");
+        EXPECT_EQ(check.Status, std::string(c.Err).find("OUT") == std::string::npos ? 0 : 1) << check.Out;
+    }
 }
 
 // Six vertices up a ladder: one triangle, and a strip of five indices whose

@@ -1,5 +1,6 @@
 // The convert command: options, the two directions, and the one-line
-// messages and exit statuses of every way it can end.
+// messages and exit statuses of every way it can end. Many files at once go
+// through ConvertBatch.cpp.
 
 #include <algorithm>
 #include <cerrno>
@@ -13,7 +14,11 @@
 #include "analysis/IndexBase.h"
 #include "loader/PLOM_parser.h"
 #include "tools/plom/Commands.h"
-#include "tools/plom/Diagnostic.h"
+#include "tools/plom/ConvertBatch.h"
+#include "tools/plom/ConvertCheck.h"
+#include "tools/plom/ConvertFormats.h"
+#include "tools/plom/ConvertOptions.h"
+#include "tools/plom/DegenerateTriangles.h"
 #include "tools/plom/DrawnColours.h"
 #include "tools/plom/PendingFiles.h"
 #include "tools/plom/PlomLimits.h"
@@ -22,23 +27,28 @@
 #include "tools/plom/SceneExport.h"
 #include "tools/plom/SceneImport.h"
 #include "tools/plom/StripBuilder.h"
+#include "tools/plom/StripRepeats.h"
 
+namespace convert {
 namespace {
-
-using namespace convert;
 
 const char* const Usage =
     "usage: plom convert IN OUT [options]\n"
+    "       plom convert IN... --to FORMAT [-o DIR] [options]\n"
+    "       plom convert --list-formats\n"
     "\n"
     "Converts a mesh into PLOM, or a PLOM file into another format; the formats\n"
-    "come from the file extensions.\n"
+    "come from the file extensions. With --to and files whose extensions name\n"
+    "formats it reads (or with -o), each IN becomes IN's name with FORMAT's\n"
+    "extension, in DIR or beside IN.\n"
     "  into PLOM:   any format the Open Asset Import Library reads (obj, ply, stl,\n"
-    "               off, gltf, glb, dae, 3ds, fbx, ...)\n"
+    "               off, gltf, glb, dae, 3ds, fbx, ...; --list-formats)\n"
     "  out of PLOM: obj, ply (binary), stl (binary), gltf, glb\n"
     "\n"
     "options:\n"
     "  --from FORMAT          the input's format when its extension does not say\n"
     "  --to FORMAT            the output's format when its extension does not say\n"
+    "  -o DIR                 the folder for the outputs of several files\n"
     "  --name TEXT            the PLOM name (default: the input's file name)\n"
     "  --description TEXT     the PLOM description (default: the input's format)\n"
     "  --normals keep|smooth|none\n"
@@ -48,23 +58,21 @@ const char* const Usage =
     "  --strip-colours material|drawn\n"
     "                         strips take their mesh's diffuse colour (default),\n"
     "                         or none, so that the module draws one\n"
+    "  --keep-degenerate      into PLOM: keep triangles that repeat a vertex once\n"
+    "                         identical vertices are joined (default: left out)\n"
+    "  --take triangles|strips|both\n"
+    "                         out of PLOM: what becomes meshes (default: the\n"
+    "                         triangles alone when the strips draw exactly them,\n"
+    "                         else both)\n"
     "  --index-base 0|1|auto  PLOM indices counted from 0 or 1; reading PLOM, auto\n"
     "                         (default) takes the base the file appears to use,\n"
     "                         writing PLOM the default is 0\n"
+    "  --strict               a file with warnings is not written\n"
+    "  --list-formats         what convert reads and writes\n"
     "\n"
-    "exit status: 0 converted; 1 converted, with warnings (points or lines left\n"
-    "out, normals dropped); 2 the input did not load or the output could not be\n"
-    "written (nothing is written then); 64 bad usage\n";
-
-struct TOptions {
-    std::string In, Out, From, To, Name, Description;
-    bool HasName = false, HasDescription = false;
-    NormalsMode Normals = NormalsMode::Keep;
-    bool Strips = false;
-    bool StripColours = true;
-    analysis::IndexBase Base = analysis::IndexBase::Auto;
-    bool BaseGiven = false;
-};
+    "exit status: 0 written (warnings included); 2 some file not written (it did\n"
+    "not load, could not be written, or had warnings under --strict); 64 bad\n"
+    "usage\n";
 
 int UsageError(const std::string& message) {
     std::fprintf(stderr, "plom convert: %s\n%s", message.c_str(), Usage);
@@ -72,9 +80,9 @@ int UsageError(const std::string& message) {
 }
 
 // One line naming the file and the reason; nothing was written.
-int Failed(const std::string& file, const std::string& reason) {
+TOutcome Failed(const std::string& file, const std::string& reason) {
     std::fprintf(stderr, "%s: error: %s\n", file.c_str(), reason.c_str());
-    return ExitFailed;
+    return TOutcome::NotWritten;
 }
 
 std::string Lower(std::string s) {
@@ -83,22 +91,18 @@ std::string Lower(std::string s) {
     return s;
 }
 
-std::string Extension(const std::string& name) {
-    const size_t slash = name.rfind('/');
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-    return Lower(name.substr(dot + 1));
-}
+struct TCommandLine {
+    TConvertOptions Options;
+    std::vector<std::string> Files;
+    std::string Folder;  // -o
+    bool ToGiven = false;
+    bool ListFormats = false;
+    bool Help = false;
+};
 
-std::string BaseName(const std::string& name) {
-    const size_t slash = name.rfind('/');
-    return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
-// 0 when parsed; otherwise the exit status (usage, or 0 after --help).
-int ParseOptions(int argc, char** argv, TOptions& o, bool& help) {
-    help = false;
-    int positional = 0;
+// 0 when parsed; otherwise the exit status (usage).
+int ParseOptions(int argc, char** argv, TCommandLine& c) {
+    TConvertOptions& o = c.Options;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&](std::string& into) {
@@ -108,14 +112,19 @@ int ParseOptions(int argc, char** argv, TOptions& o, bool& help) {
         };
         std::string v;
         if (a == "--help" || a == "-h") {
-            help = true;
+            c.Help = true;
             return 0;
+        } else if (a == "--list-formats") {
+            c.ListFormats = true;
         } else if (a == "--from") {
             if (!value(o.From)) return UsageError("--from needs a format");
             o.From = Lower(o.From);
         } else if (a == "--to") {
             if (!value(o.To)) return UsageError("--to needs a format");
             o.To = Lower(o.To);
+            c.ToGiven = true;
+        } else if (a == "-o") {
+            if (!value(c.Folder) || c.Folder.empty()) return UsageError("-o needs a folder");
         } else if (a == "--name") {
             if (!value(o.Name)) return UsageError("--name needs a text");
             o.HasName = true;
@@ -135,6 +144,15 @@ int ParseOptions(int argc, char** argv, TOptions& o, bool& help) {
             if (v == "material") o.StripColours = true;
             else if (v == "drawn") o.StripColours = false;
             else return UsageError("--strip-colours takes material or drawn, not '" + v + "'");
+        } else if (a == "--keep-degenerate") {
+            o.KeepDegenerate = true;
+        } else if (a == "--take") {
+            if (!value(v)) return UsageError("--take needs triangles, strips or both");
+            if (v == "triangles") o.Take = TTake::Triangles;
+            else if (v == "strips") o.Take = TTake::Strips;
+            else if (v == "both") o.Take = TTake::Both;
+            else return UsageError("--take takes triangles, strips or both, not '" + v + "'");
+            o.TakeGiven = true;
         } else if (a == "--index-base") {
             if (!value(v)) return UsageError("--index-base needs 0, 1 or auto");
             if (v == "0") o.Base = analysis::IndexBase::Zero;
@@ -142,19 +160,14 @@ int ParseOptions(int argc, char** argv, TOptions& o, bool& help) {
             else if (v == "auto") o.Base = analysis::IndexBase::Auto;
             else return UsageError("--index-base takes 0, 1 or auto, not '" + v + "'");
             o.BaseGiven = true;
+        } else if (a == "--strict") {
+            o.Strict = true;
         } else if (a.size() > 1 && a[0] == '-') {
             return UsageError("unknown option '" + a + "'");
-        } else if (positional == 0) {
-            o.In = a;
-            ++positional;
-        } else if (positional == 1) {
-            o.Out = a;
-            ++positional;
         } else {
-            return UsageError("more than two files given");
+            c.Files.push_back(a);
         }
     }
-    if (positional != 2) return UsageError("needs an input and an output file");
     return 0;
 }
 
@@ -184,36 +197,54 @@ void PrintStripReport(const TStripReport& r) {
     std::printf("\n");
 }
 
-int IntoPlom(const TOptions& o) {
+std::string FromOf(const TConvertOptions& o, const std::string& in) { return o.From.empty() ? Extension(in) : o.From; }
+std::string ToOf(const TConvertOptions& o, const std::string& out) { return o.To.empty() ? Extension(out) : o.To; }
+bool IsIntoPlom(const TConvertOptions& o, const std::string& in, const std::string& out) {
+    return ToOf(o, out) == "plom" && FromOf(o, in) != "plom";
+}
+
+const char* const RefusedUnderStrict = "not written: --strict refuses a file with warnings";
+
+TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::string& out) {
     TProgress progress;
-    if (o.BaseGiven && o.Base == analysis::IndexBase::Auto)
-        return UsageError("--index-base auto is for reading PLOM; writing takes 0 or 1");
     const int base = o.Base == analysis::IndexBase::One ? 1 : 0;
 
     TImportOptions importOptions;
-    if (!o.From.empty() && o.From != Extension(o.In)) importOptions.FormatHint = o.From;
+    if (!o.From.empty() && o.From != Extension(in)) importOptions.FormatHint = o.From;
     importOptions.Normals = o.Normals;
     TImported imported;
     std::string error;
-    if (!ImportScene(o.In, importOptions, imported, error, progress)) return Failed(o.In, error);
+    if (!ImportScene(in, importOptions, imported, error, progress)) return Failed(in, error);
     TPlomMesh& mesh = imported.Mesh;
-    mesh.Name = o.HasName ? o.Name : BaseName(o.In);
+    mesh.Name = o.HasName ? o.Name : BaseName(in);
     mesh.Description = o.HasDescription ? o.Description : "converted from " + imported.Format;
 
-    int status = ExitClean;
+    bool warned = false;
     if (imported.DroppedPoints || imported.DroppedLines) {
         progress.Clear();
-        std::fprintf(stderr, "%s: warning: %llu points and %llu lines left out (PLOM holds triangles)\n", o.In.c_str(),
+        std::fprintf(stderr, "%s: warning: %llu points and %llu lines left out (PLOM holds triangles)\n", in.c_str(),
                      static_cast<unsigned long long>(imported.DroppedPoints),
                      static_cast<unsigned long long>(imported.DroppedLines));
-        status = ExitWarnings;
+        warned = true;
     }
     if (imported.NormalsDropped) {
         progress.Clear();
         std::fprintf(stderr, "%s: warning: not every mesh has normals, so none are written (--normals smooth makes them)\n",
-                     o.In.c_str());
-        status = ExitWarnings;
+                     in.c_str());
+        warned = true;
     }
+    if (!o.KeepDegenerate) {
+        if (const uint64_t dropped = DropDegenerateTriangles(mesh, imported.Parts)) {
+            progress.Clear();
+            std::fprintf(stderr,
+                         "%s: warning: %llu degenerate triangle%s left out: %s a vertex once identical vertices were "
+                         "joined (--keep-degenerate keeps them)\n",
+                         in.c_str(), static_cast<unsigned long long>(dropped), dropped == 1 ? "" : "s",
+                         dropped == 1 ? "it repeats" : "each repeats");
+            warned = true;
+        }
+    }
+    if (warned && o.Strict) return Failed(in, RefusedUnderStrict);
 
     TStripReport strips;
     if (o.Strips) strips = BuildStrips(mesh, imported.Parts, o.StripColours, progress);
@@ -223,12 +254,12 @@ int IntoPlom(const TOptions& o) {
     counts.Strips = mesh.Strips.size();
     for (const TMeshStrip& s : mesh.Strips) counts.LongestStrip = std::max<uint64_t>(counts.LongestStrip, s.Count);
     const std::string why = CheckPlomCounts(counts, base);
-    if (!why.empty()) return Failed(o.In, why);
+    if (!why.empty()) return Failed(in, why);
 
     TPendingFiles pending;
-    const std::string temporary = pending.Add(o.Out);
+    const std::string temporary = pending.Add(out);
     std::FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f) return Failed(o.Out, std::string("cannot write: ") + std::strerror(errno));
+    if (!f) return Failed(out, std::string("cannot write: ") + std::strerror(errno));
     bool written = false;
     int writeErrno = 0;
     try {
@@ -242,38 +273,46 @@ int IntoPlom(const TOptions& o) {
         written = false;
         writeErrno = errno;
     }
-    if (!written) return Failed(o.Out, std::string("cannot write: ") + std::strerror(writeErrno));
+    if (!written) return Failed(out, std::string("cannot write: ") + std::strerror(writeErrno));
+
+    // What was written is checked as plom check checks it, before it gets
+    // its name: a file check would flag is never written without a word.
+    progress.Phase("checking", 1);
+    TCheckVerdict verdict;
+    {
+        std::unique_ptr<TTriStrips, void (*)(TTriStrips*)> written(CreateTriStrips(), ReleaseTriStrips);
+        progress.Clear();
+        verdict = CheckLikePlomCheck(temporary, out, *written, stderr);
+    }
+    if (verdict.Result != CodeOk) return Failed(out, "not written: the file made does not load (code " +
+                                                         std::to_string(verdict.Result) + ")");
+    if (verdict.Warnings > 0) {
+        warned = true;
+        if (o.Strict) return Failed(out, RefusedUnderStrict);
+    }
     std::string errorFile;
     if (!pending.Commit(errorFile, error)) return Failed(errorFile, error);
     progress.Clear();
 
-    std::printf("%s: %llu vertices, %llu triangles, %llu strips, normals: %s, indices from %d\n", o.Out.c_str(),
+    std::printf("%s: %llu vertices, %llu triangles, %llu strips, normals: %s, indices from %d\n", out.c_str(),
                 static_cast<unsigned long long>(counts.Vertices), static_cast<unsigned long long>(counts.Triangles),
                 static_cast<unsigned long long>(counts.Strips), mesh.Normals.empty() ? "no" : "yes", base);
     if (o.Strips) PrintStripReport(strips);
-    return status;
+    return warned ? TOutcome::WrittenWithWarnings : TOutcome::Written;
 }
 
-// The model of a load, released with it.
-struct TModelHolder {
-    TTriStrips* Model = CreateTriStrips();
-    ~TModelHolder() { ReleaseTriStrips(Model); }
-};
-
-int OutOfPlom(const TOptions& o, const TExportFormat& format) {
+TOutcome OutOfPlom(const TConvertOptions& o, const std::string& in, const std::string& out,
+                   const TExportFormat& format) {
     TProgress progress;
-    if (o.Strips || o.HasName || o.HasDescription)
-        return UsageError("--strips, --name and --description are for writing PLOM");
-    TModelHolder holder;
+    std::unique_ptr<TTriStrips, void (*)(TTriStrips*)> holder(CreateTriStrips(), ReleaseTriStrips);
     progress.Phase("reading", 1);
-    const uint32_t seedBeforeLoad = RandSeed;
-    // The verdict and the diagnostic of plom check: a file that does not
-    // load is not converted.
-    if (plomtool::LoadWithDiagnostic(o.In, *holder.Model, stderr) != CodeOk) {
-        progress.Clear();
-        return ExitFailed;
-    }
-    const TTriStrips& model = *holder.Model;
+    // The verdict, the diagnostic and the warnings of plom check: a file
+    // that does not load is not converted.
+    const TCheckVerdict verdict = CheckLikePlomCheck(in, in, *holder, stderr);
+    progress.Clear();
+    if (verdict.Result != CodeOk) return TOutcome::NotWritten;
+    if (verdict.Warnings > 0 && o.Strict) return Failed(in, RefusedUnderStrict);
+    const TTriStrips& model = *holder;
     const int base = analysis::ChooseIndexBase(o.Base, model.VertexCount, [&model](auto see) {
         for (int32_t t = 0; t < model.TriangleCount; ++t)
             for (int32_t index : model.Triangles[t].V) see(index);
@@ -281,54 +320,108 @@ int OutOfPlom(const TOptions& o, const TExportFormat& format) {
             for (int32_t k = 0; k < model.Strips[s].Len; ++k) see(model.Strips[s].Indices[k]);
     });
 
+    // Strips that draw the triangle list again would lie on top of it.
+    TTake take = o.Take;
+    const bool repeats = !o.TakeGiven && StripsRepeatTriangles(model);
+    if (repeats) take = TTake::Triangles;
+
     TPendingFiles pending;
     TExportCounts counts;
     std::string error, errorFile;
-    const std::vector<bool> drawn = StripsWithDrawnColours(model, seedBeforeLoad);
-    if (!ExportModel(model, drawn, base, o.Out, format, pending, counts, error, errorFile, progress))
-        return Failed(errorFile.empty() ? o.In : errorFile, error);
+    const std::vector<bool> drawn = StripsWithDrawnColours(model, verdict.SeedBefore);
+    if (!ExportModel(model, drawn, base, take, out, format, pending, counts, error, errorFile, progress))
+        return Failed(errorFile.empty() ? in : errorFile, error);
     if (!pending.Commit(errorFile, error)) return Failed(errorFile, error);
     progress.Clear();
-    std::printf("%s: %llu meshes, %llu vertices, %llu triangles, normals: %s, indices from %d\n", o.Out.c_str(),
-                static_cast<unsigned long long>(counts.Meshes), static_cast<unsigned long long>(counts.Vertices),
-                static_cast<unsigned long long>(counts.Faces), model.HasNormals ? "yes" : "no", base);
-    return ExitClean;
+    if (repeats)
+        std::printf("%s: the %d strips draw the %d triangles again: only the triangles are written (--take both "
+                    "writes both)\n",
+                    in.c_str(), model.StripCount, model.TriangleCount);
+    std::printf("%s: %llu meshes, %llu vertices, %llu triangles, normals: %s, indices from %d\n", out.c_str(),
+                static_cast<unsigned long long>(counts.Meshes),
+                static_cast<unsigned long long>(counts.Vertices), static_cast<unsigned long long>(counts.Faces),
+                model.HasNormals ? "yes" : "no", base);
+    return verdict.Warnings > 0 ? TOutcome::WrittenWithWarnings : TOutcome::Written;
 }
 
 }  // namespace
 
-int RunConvert(int argc, char** argv) {
-    TOptions o;
-    bool help = false;
-    if (int status = ParseOptions(argc, argv, o, help)) return status;
-    if (help) {
-        std::fputs(Usage, stdout);
-        return ExitClean;
+int ExitStatusOf(TOutcome worst) { return worst == TOutcome::NotWritten ? ExitFailed : ExitClean; }
+
+std::string UsageProblem(const TConvertOptions& o, const std::string& in, const std::string& out) {
+    const std::string from = FromOf(o, in), to = ToOf(o, out);
+    if (from != "plom" && to != "plom")
+        return "neither " + in + " nor " + out +
+               " is PLOM: plom convert brings meshes into PLOM and PLOM files out of it; between two other "
+               "formats use a general mesh converter (such as assimp's: assimp export IN OUT)";
+    if (from == "plom" && to == "plom") return "both " + in + " and " + out + " are PLOM: one of the two must not be";
+    if (to == "plom") {
+        if (o.BaseGiven && o.Base == analysis::IndexBase::Auto)
+            return "--index-base auto is for reading PLOM; writing takes 0 or 1";
+        if (o.TakeGiven) return "--take is for reading PLOM";
+        return {};
     }
-    const std::string from = o.From.empty() ? Extension(o.In) : o.From;
-    const std::string to = o.To.empty() ? Extension(o.Out) : o.To;
-    const bool intoPlom = to == "plom" && from != "plom";
-    const TExportFormat* format = nullptr;
-    if (!intoPlom) {
-        if (from != "plom" || to == "plom")
-            return UsageError("one of the two files must be PLOM and the other not (by extension, or --from/--to)");
-        format = FindExportFormat(to);
-        if (!format) return UsageError("cannot write '" + to + "': out of PLOM go obj, ply, stl, gltf and glb");
-    }
+    if (!FindExportFormat(to)) return "cannot write '" + to + "': out of PLOM go obj, ply, stl, gltf and glb";
+    if (o.Strips || o.HasName || o.HasDescription || o.KeepDegenerate)
+        return "--strips, --name, --description and --keep-degenerate are for writing PLOM";
+    return {};
+}
+
+TOutcome ConvertFile(const TConvertOptions& o, const std::string& in, const std::string& out) {
+    const bool intoPlom = IsIntoPlom(o, in, out);
     // A mesh file that does not open says why before the library reads it;
     // a PLOM file gets the loader's diagnostic.
     if (intoPlom) {
-        std::FILE* probe = std::fopen(o.In.c_str(), "rb");
-        if (!probe) return Failed(o.In, std::string("cannot read: ") + std::strerror(errno));
+        std::FILE* probe = std::fopen(in.c_str(), "rb");
+        if (!probe) return Failed(in, std::string("cannot read: ") + std::strerror(errno));
         std::fclose(probe);
     }
     try {
-        return intoPlom ? IntoPlom(o) : OutOfPlom(o, *format);
+        return intoPlom ? IntoPlom(o, in, out) : OutOfPlom(o, in, out, *FindExportFormat(ToOf(o, out)));
     } catch (const std::domain_error& e) {
-        return Failed(o.In, e.what());
+        return Failed(in, e.what());
     } catch (const std::bad_alloc&) {
-        return Failed(o.In, "out of memory");
+        return Failed(in, "out of memory");
     } catch (const std::exception& e) {
-        return Failed(o.In, e.what());
+        return Failed(in, e.what());
     }
+}
+
+}  // namespace convert
+
+int RunConvert(int argc, char** argv) {
+    using namespace convert;
+    TCommandLine c;
+    if (int status = ParseOptions(argc, argv, c)) return status;
+    if (c.Help) {
+        std::fputs(Usage, stdout);
+        return ExitClean;
+    }
+    if (c.ListFormats) {
+        PrintFormats(stdout);
+        return ExitClean;
+    }
+    // With --to, files whose extensions name formats convert reads are all
+    // inputs (as a shell's *.obj gives them); so are the files before -o.
+    const bool many = !c.Folder.empty() ||
+                      (c.ToGiven && (c.Files.size() != 2 ||
+                                     (ReadsFormat(Extension(c.Files[1])) && Extension(c.Files[1]) != c.Options.To)));
+    std::vector<std::pair<std::string, std::string>> pairs;
+    if (many) {
+        if (c.Files.empty()) return UsageError("needs at least one input file");
+        if (!c.ToGiven) c.Options.To = "plom";
+        std::string why;
+        if (!OutputsInFolder(c.Files, c.Folder, c.Options.To, pairs, why)) return UsageError(why);
+    } else {
+        if (c.Files.size() != 2)
+            return UsageError(c.Files.size() > 2 ? "more than two files: name the output format with --to"
+                                                 : "needs an input and an output file");
+        pairs.emplace_back(c.Files[0], c.Files[1]);
+    }
+    for (const auto& [in, out] : pairs) {
+        const std::string why = UsageProblem(c.Options, in, out);
+        if (!why.empty()) return UsageError(why);
+    }
+    if (!many) return ExitStatusOf(ConvertFile(c.Options, pairs[0].first, pairs[0].second));
+    return ConvertMany(c.Options, c.Folder, pairs);
 }
