@@ -292,6 +292,72 @@ TEST(ConvertOutOfPlom, StripsWithDrawnColoursShareOneMesh) {
     EXPECT_NE(mtl.find("Kd 0.200000003 0.400000006 0.600000024"), std::string::npos) << mtl;  // as assimp prints Singles
 }
 
+// A square of four vertices, its two triangles, and the strips given.
+std::string SquarePlom(const std::string& triangles, const std::string& strips, int stripCount) {
+    return "[info]\r\nformat    = plom\r\nvertices  = 4\r\ntriangles = 2\r\nstrips    = " +
+           std::to_string(stripCount) + "\r\n\r\n[vertices]\r\ndim=2\r\n0 0\r\n1 0\r\n1 1\r\n0 1\r\n\r\n"
+           "[triangles]\r\n" + triangles + "\r\n[strips]\r\n" + strips;
+}
+
+struct TTakeCase {
+    const char* Name;
+    std::string Plom;
+    const char* Take;   // the option, or "" for the default
+    bool Told;          // the line that says only the triangles are written
+    const char* Counts;  // of the outcome line
+};
+
+TEST(ConvertOutOfPlom, StripsThatDrawTheTrianglesAgainAreLeftOutUnlessTaken) {
+    // "1 2 0 3" draws 1 2 0 and, turned round, 0 2 3: the two triangles.
+    const std::string same = SquarePlom("0 1 2\r\n0 2 3\r\n", "col=1 0 0\r\nlen=4\r\n1\r\n2\r\n0\r\n3\r\n", 1);
+    const std::string wound = SquarePlom("0 2 1\r\n0 2 3\r\n", "len=4\r\n1\r\n2\r\n0\r\n3\r\n", 1);
+    const std::string more = SquarePlom("0 1 2\r\n0 2 3\r\n", "len=4\r\n1\r\n2\r\n0\r\n3\r\nlen=3\r\n0\r\n1\r\n2\r\n", 2);
+    const TTakeCase cases[] = {
+        {"the same triangles", same, "", true, "1 meshes, 4 vertices, 2 triangles"},
+        {"the same, both taken", same, "--take both", false, "2 meshes, 8 vertices, 4 triangles"},
+        {"the same, strips taken", same, "--take strips", false, "1 meshes, 4 vertices, 2 triangles"},
+        {"one wound the other way", wound, "", false, "2 meshes, 8 vertices, 4 triangles"},
+        {"a triangle more in the strips", more, "", false, "2 meshes, 8 vertices, 5 triangles"},
+        {"a triangle more, triangles taken", more, "--take triangles", false, "1 meshes, 4 vertices, 2 triangles"},
+        {"a triangle more, strips taken", more, "--take strips", false, "1 meshes, 4 vertices, 3 triangles"},
+    };
+    const std::string in = PathOf("take.plom"), out = PathOf("take.glb");
+    for (const TTakeCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteFile(in, c.Plom);
+        const TRun run = RunPlom("convert '" + in + "' '" + out + "' " + c.Take);
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(run.Err, "");
+        const std::string told = in + ": the " + (c.Plom == more ? "2" : "1") +
+                                 " strips draw the 2 triangles again: only the triangles are written (--take both "
+                                 "writes both)\n";
+        EXPECT_EQ(run.Out, (c.Told ? told : "") + out + ": " + c.Counts + ", normals: no, indices from 0\n");
+    }
+    EXPECT_EQ(RunPlom("convert '" + in + "' '" + out + "' --take all").Status, 64);
+    EXPECT_EQ(RunPlom("convert in.obj out.plom --take strips").Status, 64);  // for reading PLOM only
+}
+
+TEST(ConvertOutOfPlom, CheckWarningsArePrintedAndStrictRefusesThem) {
+    const std::string in = PathOf("cube-warnings.plom"), out = PathOf("cube-warnings.obj");
+    WriteFile(in, ReadFile(PLOM_SOURCE_DIR "/examples/cube-warnings.plom"));
+    const TRun check = RunPlom("check '" + in + "'");
+    ASSERT_EQ(check.Status, 1);
+    const std::string warnings = check.Out.substr(0, check.Out.rfind('\n', check.Out.size() - 2) + 1);
+    ASSERT_NE(warnings.find("[misspelt-header]"), std::string::npos) << warnings;
+
+    const TRun run = RunPlom("convert '" + in + "' '" + out + "'");
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Err, warnings);
+    EXPECT_TRUE(Exists(out));
+
+    std::remove(out.c_str());
+    const TRun strict = RunPlom("convert '" + in + "' '" + out + "' --strict");
+    EXPECT_EQ(strict.Status, 2);
+    EXPECT_EQ(strict.Err, warnings + in + ": error: not written: --strict refuses a file with warnings\n");
+    EXPECT_EQ(strict.Out, "");
+    EXPECT_FALSE(Exists(out));
+}
+
 // --- the bunny ----------------------------------------------------------
 
 // The bunny's PLY from the mesh cache; empty with a reason when the registry
@@ -351,6 +417,11 @@ TEST(ConvertIntoPlom, BunnyStripsHoldEveryTriangleOnceWithItsWinding) {
     }
     EXPECT_EQ(fromStrips, 3674);
     EXPECT_TRUE(strips == triangles);
+
+    // Out again, the bunny comes once: the strips draw the triangles again.
+    const TRun back = RunPlom("convert '" + out + "' '" + PathOf("bunny.glb") + "'");
+    ASSERT_EQ(back.Status, 0) << back.Err;
+    EXPECT_NE(back.Out.find(": 1 meshes, 1839 vertices, 3674 triangles,"), std::string::npos) << back.Out;
 
     // The scan has no normals; smooth ones are made per vertex, of unit length.
     ASSERT_EQ(m->HasNormals, 0);

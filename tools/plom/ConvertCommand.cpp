@@ -353,7 +353,7 @@ std::string UsageProblem(const TConvertOptions& o, const std::string& in, const 
     if (from != "plom" && to != "plom")
         return "neither " + in + " nor " + out +
                " is PLOM: plom convert brings meshes into PLOM and PLOM files out of it; between two other "
-               "formats use a general mesh converter (such as assimp's: assimp export IN OUT)";
+               "formats use a general mesh converter, such as assimp's (assimp export " + in + " " + out + ")";
     if (from == "plom" && to == "plom") return "both " + in + " and " + out + " are PLOM: one of the two must not be";
     if (to == "plom") {
         if (o.BaseGiven && o.Base == analysis::IndexBase::Auto)

@@ -3,6 +3,7 @@
 #include <assimp/Importer.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "tools/plom/SceneExport.h"
@@ -35,19 +36,20 @@ std::vector<std::string> ImportExtensions() {
     return names;
 }
 
-// Words after a label, wrapped below it.
+// Words after a label, wrapped below their first.
 void PrintWrapped(std::FILE* out, const char* label, const std::vector<std::string>& words) {
-    std::fprintf(out, "%s", label);
-    size_t column = 16;
+    const size_t indent = std::strlen(label);
+    std::fputs(label, out);
+    size_t column = indent;
     for (const std::string& w : words) {
-        if (column + 1 + w.size() > 78) {
-            std::fprintf(out, "\n%16s", "");
-            column = 16;
+        if (column > indent && column + 1 + w.size() > 79) {
+            std::fprintf(out, "\n%*s", static_cast<int>(indent), "");
+            column = indent;
         }
         std::fprintf(out, " %s", w.c_str());
         column += 1 + w.size();
     }
-    std::fprintf(out, "\n");
+    std::fputs("\n", out);
 }
 
 }  // namespace
