@@ -38,6 +38,14 @@ expect(2 "cube-broken.plom:17:1: error: " info cube-broken.plom)
 expect(64 "^$" info)
 expect(0 "vertices: +8\ntriangles: +12\n" info cube-warnings.plom)
 
+# plom.exe expands wildcards itself, as cmd.exe passes them on unexpanded
+# (execute_process runs no shell either).
+if(EMULATOR)
+  expect(2 "cube-broken.plom: does not load \\(code 21\\)\n.*square.plom: loads \\(code 0\\)\n$"
+    check --quiet "*.plom")
+  expect(0 "name: +\"square\"" info "sq*.plom")
+endif()
+
 # info --json, parsed back.
 execute_process(COMMAND ${EMULATOR} ${PLOM} info --json square.plom WORKING_DIRECTORY ${EXAMPLES}
   RESULT_VARIABLE got OUTPUT_VARIABLE json)
