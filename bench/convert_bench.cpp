@@ -21,7 +21,7 @@
 
 #include "loader/PLOM_parser.h"
 #include "platform/FpuControl.h"
-#include "tools/plom/Diagnostic.h"
+#include "tools/plom/CheckedFile.h"
 #include "tools/plom/PendingFiles.h"
 #include "tools/plom/PlomWriter.h"
 #include "tools/plom/SceneExport.h"
@@ -164,10 +164,10 @@ void Conversions(const char* label, const std::string& ply, const std::string& f
     for (const char* ext : {"ply", "glb"}) {
         double& slot = std::strcmp(ext, "ply") == 0 ? exportPly : exportGlb;
         slot = Best(3, [&] {
-            TTriStrips* model = CreateTriStrips();
             const auto start = Clock::now();
-            plomtool::LoadWithDiagnostic(plom, *model, stderr);
+            plomtool::TCheckedFile checked = plomtool::LoadAndCheck(plom, {TLineReader::DefaultBlockSize, false});
             checkedLoad = Seconds(start);
+            TTriStrips* model = checked.Model.release();
             convert::TPendingFiles pending;
             convert::TExportCounts counts;
             std::string errorFile;

@@ -25,9 +25,7 @@
 #include "platform/FpuControl.h"
 #include "platform/NoticeProbe.h"
 #include "platform/SharedMemProbe.h"
-#include "tools/plom/CheckedLoad.h"
-#include "tools/plom/FileBytes.h"
-#include "tools/plom/Warnings.h"
+#include "tools/plom/CheckedFile.h"
 
 namespace {
 
@@ -164,17 +162,12 @@ Figures TimeOurs(const std::string& path, int runs, int32_t block, double fileBy
 // then the warnings over the model.
 Figures TimeCheck(const std::string& path, int runs, double fileBytes, double vertices, int64_t& warnings) {
     const std::vector<double> seconds = Times(runs, [&] {
-        TTriStrips* model = CreateTriStrips();
-        plomtool::TCheckedLoad load;
-        plomtool::ReadChecked(path, *model, load);
-        if (load.Result != 0) {
-            std::fprintf(stderr, "check: load failed with %d\n", load.Result);
+        const plomtool::TCheckedFile checked = plomtool::LoadAndCheck(path);
+        if (!checked.Loads()) {
+            std::fprintf(stderr, "check: load failed with %d\n", checked.Result);
             std::exit(1);
         }
-        plomtool::TFileBytes file(path);
-        warnings = 0;
-        for (const plomtool::TWarningKind& k : plomtool::CollectWarnings(load, *model, file)) warnings += k.Count;
-        ReleaseTriStrips(model);
+        warnings = checked.WarningCount();
     });
     return Summarise(seconds, fileBytes, vertices);
 }

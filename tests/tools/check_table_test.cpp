@@ -11,6 +11,7 @@
 #include "platform/SharedMemProbe.h"
 #include "tests/loader/parser_load.h"
 #include "tests/tools/check_output.h"
+#include "tools/plom/DiagnosticKinds.h"
 
 namespace {
 
@@ -161,23 +162,23 @@ const std::vector<Case>& Warnings() {
          Header("3", "triangles = 1\r\n") + "[vertices]\r\ndim=2\r\n0 0\r\n1 0\r\n0 1\r\n[triangle]\r\n0 1 2\r\n"
                                             "[Triangles] \r\n0 1 2\r\n",
          0,
-         {"FILE:11:1: warning: the line \"[triangle]\" looks like a section header but is none of \"[vertices]\", "
+         {"FILE:4:1: warning: the header declares 1 triangles but the file has no \"[triangles]\" section: they stay "
+          "0 0 0 [section-missing]",
+          "FILE:11:1: warning: the line \"[triangle]\" looks like a section header but is none of \"[vertices]\", "
           "\"[vertices' normals]\", \"[triangles]\", \"[strips]\" (letter case aside); it was passed over: did you "
           "mean \"[triangles]\"? [misspelt-header]",
           "FILE:13:1: warning: the line \"[Triangles] \" looks like a section header but is none of \"[vertices]\", "
           "\"[vertices' normals]\", \"[triangles]\", \"[strips]\" (letter case aside); it was passed over: did you "
-          "mean \"[triangles]\"? (a header line has no blank before or after it) [misspelt-header]",
-          "FILE:4:1: warning: the header declares 1 triangles but the file has no \"[triangles]\" section: they stay "
-          "0 0 0 [section-missing]"}},
+          "mean \"[triangles]\"? (a header line has no blank before or after it) [misspelt-header]"}},
         {"header group passed over", Info + "vertices  = 1\r\ncolour    = red\r\n\r\n[vertices]\r\ndim=1\r\n0\r\n", 0,
          {"FILE:4:1: warning: the header group \"colour    \" is no key (keys are \"name\", \"descript\", "
           "\"vertices\", \"triangles\", \"strips\" padded with blanks to 10 bytes); it was passed over "
           "[header-group-passed-over]"}},
         {"no empty line after the header", Info + "vertices  = 2\r\n[vertices]\r\ndim=3\r\n1 2 3\r\n4 5 6\r\n", 0,
-         {"FILE:4:1: warning: no empty line ends the header: \"[vertices]\" was read as a header group, and the "
-          "lines of its section are passed over [header-group-passed-over]",
-          "FILE:3:1: warning: the header declares 2 vertices but the file has no \"[vertices]\" section: they stay "
-          "at (0, 0, 0) [section-missing]"}},
+         {"FILE:3:1: warning: the header declares 2 vertices but the file has no \"[vertices]\" section: they stay "
+          "at (0, 0, 0) [section-missing]",
+          "FILE:4:1: warning: no empty line ends the header: \"[vertices]\" was read as a header group, and the "
+          "lines of its section are passed over [header-group-passed-over]"}},
         {"a section twice", Header("1") + "[vertices]\r\ndim=1\r\n5\r\n[VERTICES]\r\ndim=1\r\n-3\r\n", 0,
          {"FILE:8:1: warning: the section \"[vertices]\" appears again (first at line 5); it reads its elements "
           "again over the first [section-twice]"}},
@@ -237,6 +238,12 @@ void ExpectLines(const Case& c) {
         SharedMemProbe::LimitBlockSize(0);
         EXPECT_EQ(out.Result, c.Code);
         EXPECT_EQ(out.Lines, c.Lines);
+        for (const std::string& line : out.Lines) {
+            // Every warning's kind is one of the table's.
+            if (line.find(": warning: ") == std::string::npos) continue;
+            const size_t open = line.rfind('[');
+            EXPECT_NE(plomtool::FindDiagnosticKind(line.substr(open + 1, line.size() - open - 2)), nullptr) << line;
+        }
     }
 }
 

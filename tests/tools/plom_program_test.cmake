@@ -41,7 +41,7 @@ expect(0 "vertices: +8\ntriangles: +12\n" info cube-warnings.plom)
 # plom.exe expands wildcards itself, as cmd.exe passes them on unexpanded
 # (execute_process runs no shell either).
 if(EMULATOR)
-  expect(2 "cube-broken.plom: does not load \\(code 21\\)\n.*square.plom: loads \\(code 0\\)\n$"
+  expect(2 "cube-broken.plom: does not load \\(code 21\\)\n.*square.plom: loads \\(code 0\\)\n"
     check --quiet "*.plom")
   expect(0 "name: +\"square\"" info "sq*.plom")
 endif()

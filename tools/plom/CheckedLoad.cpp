@@ -15,6 +15,7 @@ void TLoadLog::SectionBegins(int32_t stage, int64_t lineOffset, int64_t offset) 
     visit.LineOffset = lineOffset;
     visit.Offset = offset;
     Sections.push_back(visit);
+    endedStage_ = 0;
 }
 
 void TLoadLog::SectionEnds(int32_t stage, int64_t endReads, int64_t offset) {
@@ -22,14 +23,25 @@ void TLoadLog::SectionEnds(int32_t stage, int64_t endReads, int64_t offset) {
     Sections.back().Ended = true;
     Sections.back().EndReads = endReads;
     Sections.back().EndOffset = offset;
+    endedStage_ = stage;
+    runOpen_ = false;
 }
 
 void TLoadLog::LinePassedOver(std::string_view line, int64_t offset) {
     ++PassedOver;
-    if (HeaderLike.size() < 1000 && LooksLikeSectionHeader(line)) {
-        const bool cut = line.size() > 64;
-        HeaderLike.push_back({std::string(line.substr(0, 64)), cut, offset});
+    const bool cut = line.size() > 64;
+    if (LooksLikeSectionHeader(line)) {
+        endedStage_ = 0;
+        if (HeaderLike.size() < 1000) HeaderLike.push_back({std::string(line.substr(0, 64)), cut, offset});
+        return;
     }
+    if (endedStage_ == 0) return;
+    bool blank = true;
+    for (const char c : line) blank = blank && static_cast<unsigned char>(c) <= 32;
+    if (blank) return;
+    if (!runOpen_) AfterSections.push_back({endedStage_, 0, {std::string(line.substr(0, 64)), cut, offset}});
+    runOpen_ = true;
+    ++AfterSections.back().Lines;
 }
 
 std::vector<const TSectionVisit*> TLoadLog::VisitsOf(int32_t stage) const {

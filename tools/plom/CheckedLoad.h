@@ -33,6 +33,14 @@ struct TPassedLine {
     int64_t Offset;
 };
 
+// Lines with text that the section loop passed over right after a section
+// had read its count of elements, up to the next section or header-like line.
+struct TLinesAfterSection {
+    int32_t Stage;
+    int64_t Lines = 0;
+    TPassedLine First;
+};
+
 // The report the loader fills. Passed-over lines are kept only when they
 // look like a section header; the rest are only counted.
 class TLoadLog : public TLoadReport {
@@ -40,6 +48,7 @@ public:
     std::vector<THeaderGroup> Groups;
     std::vector<TSectionVisit> Sections;
     std::vector<TPassedLine> HeaderLike;
+    std::vector<TLinesAfterSection> AfterSections;
     int64_t PassedOver = 0;
 
     void HeaderGroup(std::string_view group, bool isKey, int64_t offset) override;
@@ -49,6 +58,10 @@ public:
 
     // The visits of one section, in file order.
     std::vector<const TSectionVisit*> VisitsOf(int32_t stage) const;
+
+private:
+    int32_t endedStage_ = 0;  // the section that ended last, until another line begins one
+    bool runOpen_ = false;    // AfterSections.back() counts the lines after it
 };
 
 struct TCheckedLoad {

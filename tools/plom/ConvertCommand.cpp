@@ -14,8 +14,9 @@
 #include "analysis/IndexBase.h"
 #include "loader/PLOM_parser.h"
 #include "tools/plom/Commands.h"
+#include "tools/plom/CheckedFile.h"
+#include "tools/plom/DiagnosticPrinter.h"
 #include "tools/plom/ConvertBatch.h"
-#include "tools/plom/ConvertCheck.h"
 #include "tools/plom/ConvertFormats.h"
 #include "tools/plom/ConvertOptions.h"
 #include "tools/plom/DegenerateTriangles.h"
@@ -278,15 +279,13 @@ TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::st
     // What was written is checked as plom check checks it, before it gets
     // its name: a file check would flag is never written without a word.
     progress.Phase("checking", 1);
-    TCheckVerdict verdict;
-    {
-        std::unique_ptr<TTriStrips, void (*)(TTriStrips*)> written(CreateTriStrips(), ReleaseTriStrips);
-        progress.Clear();
-        verdict = CheckLikePlomCheck(temporary, out, *written, stderr);
-    }
-    if (verdict.Result != CodeOk) return Failed(out, "not written: the file made does not load (code " +
-                                                         std::to_string(verdict.Result) + ")");
-    if (verdict.Warnings > 0) {
+    plomtool::TCheckedFile check = plomtool::LoadAndCheck(temporary);
+    progress.Clear();
+    check.Path = out;  // found in the temporary file, told of the one it becomes
+    plomtool::PrintText(check, stderr);
+    if (!check.Loads())
+        return Failed(out, "not written: the file made does not load (code " + std::to_string(check.Result) + ")");
+    if (check.WarningCount() > 0) {
         warned = true;
         if (o.Strict) return Failed(out, RefusedUnderStrict);
     }
@@ -304,15 +303,16 @@ TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::st
 TOutcome OutOfPlom(const TConvertOptions& o, const std::string& in, const std::string& out,
                    const TExportFormat& format) {
     TProgress progress;
-    std::unique_ptr<TTriStrips, void (*)(TTriStrips*)> holder(CreateTriStrips(), ReleaseTriStrips);
     progress.Phase("reading", 1);
-    // The verdict, the diagnostic and the warnings of plom check: a file
+    // The verdict, the diagnostics and the warnings of plom check: a file
     // that does not load is not converted.
-    const TCheckVerdict verdict = CheckLikePlomCheck(in, in, *holder, stderr);
+    const plomtool::TCheckedFile checked = plomtool::LoadAndCheck(in);
     progress.Clear();
-    if (verdict.Result != CodeOk) return TOutcome::NotWritten;
-    if (verdict.Warnings > 0 && o.Strict) return Failed(in, RefusedUnderStrict);
-    const TTriStrips& model = *holder;
+    plomtool::PrintText(checked, stderr);
+    if (!checked.Loads()) return TOutcome::NotWritten;
+    const bool warned = checked.WarningCount() > 0;
+    if (warned && o.Strict) return Failed(in, RefusedUnderStrict);
+    const TTriStrips& model = *checked.Model;
     const int base = analysis::ChooseIndexBase(o.Base, model.VertexCount, [&model](auto see) {
         for (int32_t t = 0; t < model.TriangleCount; ++t)
             for (int32_t index : model.Triangles[t].V) see(index);
@@ -328,7 +328,7 @@ TOutcome OutOfPlom(const TConvertOptions& o, const std::string& in, const std::s
     TPendingFiles pending;
     TExportCounts counts;
     std::string error, errorFile;
-    const std::vector<bool> drawn = StripsWithDrawnColours(model, verdict.SeedBefore);
+    const std::vector<bool> drawn = StripsWithDrawnColours(model, checked.Load.SeedBefore);
     if (!ExportModel(model, drawn, base, take, out, format, pending, counts, error, errorFile, progress))
         return Failed(errorFile.empty() ? in : errorFile, error);
     if (!pending.Commit(errorFile, error)) return Failed(errorFile, error);
@@ -341,7 +341,7 @@ TOutcome OutOfPlom(const TConvertOptions& o, const std::string& in, const std::s
                 static_cast<unsigned long long>(counts.Meshes),
                 static_cast<unsigned long long>(counts.Vertices), static_cast<unsigned long long>(counts.Faces),
                 model.HasNormals ? "yes" : "no", base);
-    return verdict.Warnings > 0 ? TOutcome::WrittenWithWarnings : TOutcome::Written;
+    return warned ? TOutcome::WrittenWithWarnings : TOutcome::Written;
 }
 
 }  // namespace

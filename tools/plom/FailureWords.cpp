@@ -97,6 +97,8 @@ std::string FoundAt(TFileBytes& file, int64_t offset, TFoundShape shape, int32_t
 }
 
 void LoneLfNote(TFileBytes& file, TFailureWords& w) {
+    // A text of two bytes per character has its own advice.
+    if (file.Encoding() != TEncoding::Bytes) return;
     if (file.HasLoneLf(w.Offset < 0 ? -1 : w.Offset + 200))
         w.Notes.push_back({0, "the lines end in LF alone; a PLOM line ends in CR (CR LF), so the file reads as one "
                               "long line: convert the line ends to CR LF (e.g. unix2dos FILE, or "

@@ -130,6 +130,38 @@ bool TFileBytes::HasLoneLf(int64_t before) {
     return false;
 }
 
+TLineEnds TFileBytes::LineEnds() {
+    TLineEnds ends;
+    for (int64_t i = 0; i < size_; ++i) {
+        const int b = Byte(i);
+        if (b == EndOfText || b < 0) break;
+        if (b == LF) {
+            ends.LoneLf.push_back(i);
+        } else if (b == CR) {
+            if (Byte(i + 1) == CR && Byte(i + 2) == LF) {
+                ends.CrCrLf.push_back(i);
+                i += 2;
+            } else if (Byte(i + 1) == LF) {
+                if (ends.CrLf++ == 0) ends.FirstCrLf = i;
+                ++i;
+            } else if (ends.CrAlone++ == 0) {
+                ends.FirstCrAlone = i;
+            }
+        }
+    }
+    return ends;
+}
+
+TEncoding TFileBytes::Encoding() {
+    const int a = Byte(0), b = Byte(1), c = Byte(2);
+    if (a == 0xEF && b == 0xBB && c == 0xBF) return TEncoding::Utf8Bom;
+    if (a == 0xFF && b == 0xFE) return TEncoding::Utf16LeBom;
+    if (a == 0xFE && b == 0xFF) return TEncoding::Utf16BeBom;
+    if (a > 0 && b == 0) return TEncoding::Utf16Le;
+    if (a == 0 && b > 0) return TEncoding::Utf16Be;
+    return TEncoding::Bytes;
+}
+
 bool TFileBytes::AtEndOfText(int64_t offset) {
     const int b = Byte(offset);
     return b < 0 || b == EndOfText;

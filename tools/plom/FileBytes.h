@@ -15,6 +15,19 @@ struct TTextPosition {
     int64_t Column = 1;  // 1-based, in bytes
 };
 
+// The line ends of a text that the module does not read as one CR LF or CR:
+// an LF after no CR (no line end at all) and CR CR LF (a line end and an
+// empty line); and how many lines end in CR LF and in CR alone.
+struct TLineEnds {
+    std::vector<int64_t> LoneLf;  // offsets of the LFs
+    std::vector<int64_t> CrCrLf;  // offsets of the first CRs
+    int64_t CrLf = 0, CrAlone = 0;
+    int64_t FirstCrLf = -1, FirstCrAlone = -1;
+};
+
+// The text encoding the first bytes show.
+enum class TEncoding { Bytes, Utf8Bom, Utf16LeBom, Utf16BeBom, Utf16Le, Utf16Be };
+
 class TFileBytes {
 public:
     explicit TFileBytes(const std::string& path);
@@ -39,6 +52,9 @@ public:
     bool HasLoneLf(int64_t before = -1);
     // True when the text ends at offset (end of the file or byte 26).
     bool AtEndOfText(int64_t offset);
+    // Over the text up to its end (byte 26 or the end of the file).
+    TLineEnds LineEnds();
+    TEncoding Encoding();
 
 private:
     int Byte(int64_t offset);  // -1 past the end

@@ -5,12 +5,12 @@
 #include <memory>
 #include <string>
 
-#include "tools/plom/CheckedLoad.h"
+#include "tools/plom/CheckedFile.h"
 #include "tools/plom/Commands.h"
+#include "tools/plom/DiagnosticPrinter.h"
 #include "tools/plom/FailureWords.h"
 #include "tools/plom/ModelFacts.h"
 #include "tools/plom/QuotedText.h"
-#include "tools/plom/Report.h"
 
 namespace {
 
@@ -26,10 +26,6 @@ const char Usage[] =
     "  --block-size N  read in blocks of N bytes\n"
     "\n"
     "exit status: 0 loaded, 2 does not load, 64 bad usage.\n";
-
-struct TModelRelease {
-    void operator()(TTriStrips* m) const { ReleaseTriStrips(m); }
-};
 
 std::string Json(const std::string& bytes) {
     std::string out = "\"";
@@ -84,7 +80,7 @@ void PrintJson(const std::string& path, int32_t result, const TTriStrips& m, con
     std::printf(", \"index_base\": %d, \"model_bytes\": %lld}\n", f.IndexBase, static_cast<long long>(f.ModelBytes));
 }
 
-void PrintText(const std::string& path, const TTriStrips& m, const plomtool::TModelFacts& f) {
+void PrintFacts(const std::string& path, const TTriStrips& m, const plomtool::TModelFacts& f) {
     using plomtool::Grouped;
     std::printf("file:          %s\n", path.c_str());
     std::printf("format:        %s\n", plomtool::Quote(plomtool::TextOf(m.Format)).c_str());
@@ -136,19 +132,16 @@ int RunInfo(int argc, char** argv) {
         std::fputs(Usage, stderr);
         return ExitUsage;
     }
-    std::unique_ptr<TTriStrips, TModelRelease> model(CreateTriStrips());
-    plomtool::TCheckedLoad load;
-    plomtool::ReadChecked(path, *model, load, blockSize);
-    if (load.Result != 0) {
-        plomtool::TFileBytes file(path);
-        plomtool::PrintFailure(load, *model, file, json ? stderr : stdout);
+    const plomtool::TCheckedFile checked = plomtool::LoadAndCheck(path, {blockSize, false});
+    if (!checked.Loads()) {
+        plomtool::PrintText(checked, json ? stderr : stdout);
         if (json)
             std::printf("{\"file\": %s, \"result\": %d, \"loads\": false, \"message\": %s}\n", Json(path).c_str(),
-                        load.Result, Json(plomtool::MessageOnOneLine(load.Result)).c_str());
+                        checked.Result, Json(plomtool::MessageOnOneLine(checked.Result)).c_str());
         return ExitFailed;
     }
-    const plomtool::TModelFacts facts = plomtool::GatherFacts(load, *model);
-    if (json) PrintJson(path, load.Result, *model, facts);
-    else PrintText(path, *model, facts);
+    const plomtool::TModelFacts facts = plomtool::GatherFacts(checked.Load, *checked.Model);
+    if (json) PrintJson(path, checked.Result, *checked.Model, facts);
+    else PrintFacts(path, *checked.Model, facts);
     return ExitClean;
 }

@@ -32,6 +32,8 @@ public:
         NonFinite("non-finite-coordinate", CodeBadVertices, m_.Vertices, "vertex", "a coordinate");
         if (m_.HasNormals) NonFinite("non-finite-normal", CodeBadNormals, m_.Normals, "normal", "a component");
         ShortStrips();
+        LinesAfterSections();
+        LineEnds();
         std::vector<TWarningKind> kinds;
         for (TWarningKind& k : kinds_)
             if (k.Count > 0) kinds.push_back(std::move(k));
@@ -45,11 +47,13 @@ private:
         kinds_.push_back({name, {}, 0});
         return kinds_.back();
     }
-    void Add(const std::string& kind, int64_t offset, const std::string& text) {
+    void Add(const std::string& kind, int64_t offset, const std::string& text) { Add(kind, {offset, text}); }
+    void Add(const std::string& kind, TWarning w) {
         TWarningKind& k = Kind(kind);
-        if (k.First.size() < WarningsShownPerKind) k.First.push_back({offset, text});
+        if (k.First.size() < WarningsShownPerKind) k.First.push_back(std::move(w));
         ++k.Count;
     }
+    std::string LineOf(int64_t offset) { return std::to_string(file_.PositionOf(offset).Line); }
     const TSectionVisit* LastVisit(int32_t stage) const {
         const auto visits = load_.Log.VisitsOf(stage);
         return visits.empty() ? nullptr : visits.back();
@@ -256,6 +260,70 @@ private:
             }
         }
         AddPlaced("short-strip", CodeBadStrips, refs, texts, count);
+    }
+
+    // Lines with text after a section read its count: the count was written
+    // before the last elements were added, or an element spans two lines.
+    void LinesAfterSections() {
+        const int32_t counts[] = {m_.VertexCount, m_.VertexCount, m_.TriangleCount, m_.StripCount};
+        const char* const plural[] = {"vertices", "normals", "triangles", "strips"};
+        for (const TLinesAfterSection& a : load_.Log.AfterSections) {
+            const int s = a.Stage - CodeBadVertices;
+            TWarning w{a.First.Offset, "\"" + SectionOf(a.Stage) + "\" holds more than the header's count of " +
+                                           std::to_string(counts[s]) + " " + plural[s] + ": " + Grouped(a.Lines) +
+                                           (a.Lines == 1 ? " line" : " lines") + " after them passed over, the "
+                                           "first " + Quote(a.First.Text, a.First.Cut) + "; their data is lost"};
+            if (a.Stage == CodeBadTriangles) {
+                w.Notes.push_back({-1, "a triangle line holds 3 indices and the count in the header says how many "
+                                       "lines are read: with the count " +
+                                           std::to_string(int64_t(counts[s]) + a.Lines) + " these lines are read"});
+                for (const THeaderGroup& g : load_.Log.Groups)
+                    if (g.IsKey && CompareNoCase(g.Group, "triangles ") == 0) {
+                        const int64_t at = file_.SkipBlanks(g.Offset + 12);
+                        const std::string token = file_.TokenAt(at, 32);
+                        w.FixIts = {{at, at + static_cast<int64_t>(token.size()),
+                                     std::to_string(int64_t(counts[s]) + a.Lines)}};
+                    }
+            } else {
+                w.Notes.push_back({-1, "the header's count says how many elements are read; the rest of the "
+                                       "section is passed over line by line"});
+            }
+            Add("lines-after-section", std::move(w));
+        }
+    }
+
+    // Line ends the module does not read as the writer meant.
+    void LineEnds() {
+        const TLineEnds ends = file_.LineEnds();
+        if (!ends.LoneLf.empty()) {
+            const int64_t n = static_cast<int64_t>(ends.LoneLf.size());
+            TWarning w{ends.LoneLf[0], Grouped(n) + (n == 1 ? " LF stands" : " LFs stand") +
+                                           " without a CR before it, the first on line " + LineOf(ends.LoneLf[0]) +
+                                           ": a PLOM line ends in CR (CR LF), so the text on both sides reads as "
+                                           "one line"};
+            w.Notes.push_back({-1, "a line appended by a tool that ends lines in LF alone; CR LF everywhere "
+                                   "mends it"});
+            for (const int64_t at : ends.LoneLf) w.FixIts.push_back({at, at, "\r"});
+            Add("lf-line-end", std::move(w));
+        }
+        if (!ends.CrCrLf.empty()) {
+            const int64_t n = static_cast<int64_t>(ends.CrCrLf.size());
+            TWarning w{ends.CrCrLf[0], Grouped(n) + (n == 1 ? " line ends" : " lines end") +
+                                           " in CR CR LF, the first line " + LineOf(ends.CrCrLf[0]) +
+                                           ": each reads as a line and an empty line"};
+            w.Notes.push_back({-1, "\"\\r\\n\" written through a text-mode stream on Windows gives CR CR LF; "
+                                   "write in binary mode, or write \"\\n\" in text mode"});
+            for (const int64_t at : ends.CrCrLf) w.FixIts.push_back({at, at + 1, ""});
+            Add("cr-cr-lf-line-end", std::move(w));
+        }
+        if (ends.CrLf > 0 && ends.CrAlone > 0) {
+            TWarning w{ends.FirstCrAlone, "the lines end in CR LF (" + Grouped(ends.CrLf) + ", the first line " +
+                                              LineOf(ends.FirstCrLf) + ") and in CR alone (" +
+                                              Grouped(ends.CrAlone) + ", the first line " +
+                                              LineOf(ends.FirstCrAlone) + "): the file was put together from "
+                                              "pieces written by different tools"};
+            Add("mixed-line-ends", std::move(w));
+        }
     }
 
     void AddPlaced(const std::string& kind, int32_t stage, const std::vector<TElementRef>& refs,

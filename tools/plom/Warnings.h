@@ -7,6 +7,8 @@
 
 #include "loader/Deklarace.h"
 #include "tools/plom/CheckedLoad.h"
+#include "tools/plom/Diagnostic.h"
+#include "tools/plom/FailureWords.h"
 #include "tools/plom/FileBytes.h"
 
 namespace plomtool {
@@ -14,6 +16,8 @@ namespace plomtool {
 struct TWarning {
     int64_t Offset;  // -1: no line to name
     std::string Text;
+    std::vector<TNote> Notes = {};
+    std::vector<TFixIt> FixIts = {};
 };
 
 // The warnings of one kind: the first few with their places, and how many
