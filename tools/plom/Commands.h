@@ -11,6 +11,7 @@ constexpr int ExitUsage = 64;
 // Each command takes its own name as argv[0] and returns an exit status.
 int RunCheck(int argc, char** argv);  // CheckCommand.cpp
 int RunInfo(int argc, char** argv);   // InfoCommand.cpp
+int RunFix(int argc, char** argv);    // FixCommand.cpp
 // Meshes into PLOM and PLOM files out to OBJ, PLY, STL and glTF
 // (ConvertCommand.cpp; in plom.exe ConvertUnavailable.cpp says it is native).
 int RunConvert(int argc, char** argv);

@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+
+#include "tools/plom/RenameOver.h"
 
 namespace convert {
 
@@ -26,9 +26,10 @@ std::string TPendingFiles::Add(const std::string& finalName) {
 bool TPendingFiles::Commit(std::string& file, std::string& reason) {
     while (!files_.empty()) {
         const TFile& f = files_.back();
-        if (std::rename(f.Temporary.c_str(), f.Final.c_str()) != 0) {
+        std::string why;
+        if (!plomtool::RenameOver(f.Temporary, f.Final, why)) {
             file = f.Final;
-            reason = std::string("cannot write: ") + std::strerror(errno);
+            reason = "cannot write: " + why;
             return false;
         }
         files_.pop_back();
