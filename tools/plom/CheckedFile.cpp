@@ -109,7 +109,7 @@ TCheckedFile LoadAndCheck(const std::string& path, const TCheckOptions& options)
     f.Model.reset(CreateTriStrips());
     ReadChecked(path, *f.Model, f.Load, options.BlockSize);
     f.Result = f.Load.Result;
-    TFileBytes file(path);
+    TFileBytes file(f.Load.Bytes);
     if (!f.Loads()) {
         f.Diagnostics.push_back(FailureDiagnostic(f, file));
         if (TDiagnostic encoding; EncodingDiagnostic(file, encoding)) {

@@ -1,6 +1,8 @@
 #pragma once
 // One load with the module's loader (no message box) and a report of where it
-// failed and what its header and section loops met.
+// failed, what its header and section loops met and where each element stood.
+// The file is opened once: the bytes the loader reads are kept for the tools
+// to quote from.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,6 +11,7 @@
 #include "loader/Deklarace.h"
 #include "loader/LineReader.h"
 #include "loader/LoadReport.h"
+#include "tools/plom/ElementPlaces.h"
 
 namespace plomtool {
 
@@ -65,14 +68,18 @@ private:
 };
 
 struct TCheckedLoad {
-    std::string Path;
+    std::string Path;  // "-": standard input
     int32_t Result = -1;
     TLoadLog Log;
+    TElementPlaces Places;
+    std::string Bytes;  // the file as read: all of it, or up to a read that failed
     uint32_t SeedBefore = 0;  // the colour generator's seed around the load
     uint32_t SeedAfter = 0;
 };
 
-// Loads path into model (a new record); the caller releases it.
+// Loads path into model (a new record); the caller releases it. A file that
+// cannot be opened is tried once more by name, so that the loader itself
+// says why.
 void ReadChecked(const std::string& path, TTriStrips& model, TCheckedLoad& load,
                  int32_t blockSize = TLineReader::DefaultBlockSize);
 

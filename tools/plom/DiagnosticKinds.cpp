@@ -34,6 +34,8 @@ const std::vector<TDiagnosticKind>& DiagnosticKinds() {
         {"non-finite-normal", W, "a normal component too large for a Double, read as infinity"},
         {"short-strip", W, "a strip of fewer than 3 indices"},
         {"lines-after-section", W, "lines after a section's count of elements, passed over: their data is lost"},
+        {"more-numbers-than-element", W, "lines holding more numbers than their element: the rest shift or are lost"},
+        {"fewer-numbers-than-element", W, "lines holding fewer numbers than their element, which runs on into the next"},
         {"lf-line-end", W, "an LF without a CR before it: no line end, the text on both sides is one line"},
         {"cr-cr-lf-line-end", W, "a line ending in CR CR LF: a line and an empty line"},
         {"mixed-line-ends", W, "lines ending in CR LF and lines ending in CR alone in one file"},

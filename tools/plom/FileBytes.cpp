@@ -1,48 +1,18 @@
 #include "tools/plom/FileBytes.h"
 
+#include <algorithm>
+
 namespace plomtool {
 
 namespace {
 constexpr int CR = 13;
 constexpr int LF = 10;
 constexpr int EndOfText = 26;
-constexpr int64_t WindowSize = 1 << 16;
 }  // namespace
 
-TFileBytes::TFileBytes(const std::string& path) : in_(path, std::ios::binary) {
-    if (!in_) return;
-    in_.seekg(0, std::ios::end);
-    const std::streamoff end = in_.tellg();
-    if (end < 0) return;
-    size_ = static_cast<int64_t>(end);
-    ok_ = true;
-}
-
-int TFileBytes::Byte(int64_t offset) {
-    if (!ok_ || offset < 0 || offset >= size_) return -1;
-    if (windowStart_ < 0 || offset < windowStart_ || offset >= windowStart_ + static_cast<int64_t>(window_.size())) {
-        windowStart_ = offset - offset % WindowSize;
-        window_.assign(static_cast<size_t>(std::min<int64_t>(WindowSize, size_ - windowStart_)), '\0');
-        in_.clear();
-        in_.seekg(static_cast<std::streamoff>(windowStart_));
-        in_.read(&window_[0], static_cast<std::streamsize>(window_.size()));
-        window_.resize(static_cast<size_t>(in_.gcount()));
-        if (window_.empty()) {
-            windowStart_ = -1;
-            return -1;
-        }
-    }
-    return static_cast<unsigned char>(window_[static_cast<size_t>(offset - windowStart_)]);
-}
-
 std::string TFileBytes::Read(int64_t offset, int64_t n) {
-    std::string bytes;
-    for (int64_t i = offset; i < offset + n; ++i) {
-        const int b = Byte(i);
-        if (b < 0) break;
-        bytes.push_back(static_cast<char>(b));
-    }
-    return bytes;
+    if (offset < 0 || offset >= size_) return "";
+    return std::string(bytes_.substr(static_cast<size_t>(offset), static_cast<size_t>(n)));
 }
 
 TTextPosition TFileBytes::PositionOf(int64_t offset) {
@@ -128,6 +98,42 @@ bool TFileBytes::HasLoneLf(int64_t before) {
         previous = b;
     }
     return false;
+}
+
+bool TFileBytes::LineEndBetween(int64_t from, int64_t to) const {
+    if (from < 0 || to <= from) return false;
+    return bytes_.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)).find('\r') != std::string_view::npos;
+}
+
+bool TFileBytes::TextBefore(int64_t offset) {
+    for (int64_t i = LineStart(offset); i < offset; ++i)
+        if (Byte(i) > 32) return true;
+    return false;
+}
+
+int64_t TFileBytes::NextLine(int64_t offset) const {
+    const size_t cr = offset < 0 ? std::string_view::npos : bytes_.find('\r', static_cast<size_t>(offset));
+    if (cr == std::string_view::npos) return size_;
+    return static_cast<int64_t>(cr) + (Byte(static_cast<int64_t>(cr) + 1) == LF ? 2 : 1);
+}
+
+bool TFileBytes::TextBeforeLineEnd(int64_t offset) const {
+    for (int64_t i = offset;; ++i) {
+        const int b = Byte(i);
+        if (b < 0 || b == CR || b == EndOfText) return false;
+        if (b > 32) return true;
+    }
+}
+
+int64_t TFileBytes::TokensBeforeLineEnd(int64_t offset) const {
+    int64_t tokens = 0;
+    bool inToken = false;
+    for (int64_t i = offset;; ++i) {
+        const int b = Byte(i);
+        if (b < 0 || b == CR || b == EndOfText) return tokens;
+        if (b > 32 && !inToken) ++tokens;
+        inToken = b > 32;
+    }
 }
 
 TLineEnds TFileBytes::LineEnds() {
