@@ -3,8 +3,6 @@
 // what it repaired and what it left.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,15 +51,6 @@ struct TFixOptions {
 
 enum class TFixOutcome { Clean, Warnings, NotFixed };
 
-bool ReadBytes(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    bytes = s.str();
-    return !in.bad();
-}
-
 bool WriteBytes(const std::string& path, const std::string& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
@@ -80,9 +69,11 @@ public:
 
     TFixOutcome Run() {
         TCheckedFile current = LoadAndCheck(path_);
-        std::string original;
-        if (!ReadBytes(path_, original)) {
-            PrintText(current, stdout);
+        // The bytes the load read (all of them, unless a read failed).
+        const std::string original = current.Load.Bytes;
+        const std::string kind = current.Diagnostics.empty() ? "" : current.Diagnostics[0].Kind;
+        if (kind == "cannot-open" || kind == "cannot-read" || kind == "cannot-close") {
+            PrintRemaining(current);
             return Outcome(TFixOutcome::NotFixed, "not fixed: it cannot be read");
         }
         // Where the result is proven: beside the file it becomes, or (for a
@@ -131,6 +122,7 @@ public:
         const std::string verdict = "loads (code 0)" + WarningsPhrase(left);
         if (o_.Diff) std::fputs(UnifiedDiff(original, text, path_, target.empty() ? path_ : target).c_str(), stdout);
         if (fixes == 0 && o_.Out.empty()) return Outcome(outcome, "nothing to fix; " + verdict);
+        const std::string done = fixes == 0 ? "nothing to fix, copied" : Times(fixes) + ", written";
         if (o_.DryRun || target.empty())
             return Outcome(outcome, Times(fixes) + " (dry run: nothing written); then it " + verdict);
 
@@ -144,7 +136,7 @@ public:
             return Outcome(TFixOutcome::NotFixed, "not written: cannot write " + path_ + ".orig");
         std::string file, reason;
         if (!pending_.Commit(file, reason)) return Outcome(TFixOutcome::NotFixed, "not written: " + file + ": " + reason);
-        return Outcome(outcome, Times(fixes) + ", written to " + target +
+        return Outcome(outcome, done + " to " + target +
                                     (backup ? " (the original kept as " + path_ + ".orig)" : "") + "; " + verdict);
     }
 

@@ -2,7 +2,6 @@
 
 #include "loader/PLOM_parser.h"
 #include "loader/RealConversion.h"
-#include "tools/plom/ElementLocator.h"
 #include "tools/plom/FileBytes.h"
 #include "tools/plom/QuotedText.h"
 
@@ -13,36 +12,35 @@ constexpr int64_t TokenLimit = 64;
 
 class TRenumberer {
 public:
-    explicit TRenumberer(const TCheckedFile& f) : f_(f), bytes_(f.Path) {}
+    explicit TRenumberer(const TCheckedFile& f) : f_(f), bytes_(f.Load.Bytes) {}
 
     TRenumbering Run() {
         const TTriStrips& m = *f_.Model;
-        if (const TSectionVisit* v = OnlyVisit(CodeBadTriangles, "[triangles]")) {
-            std::vector<TElementRef> refs;
-            for (int32_t t = 0; t < m.TriangleCount; ++t) refs.push_back({t, 0});
+        const TElementPlaces& places = f_.Load.Places;
+        if (OnlyVisit(CodeBadTriangles, "[triangles]")) {
             // Each triangle's three tokens follow its start, as the loader
             // reads them.
-            for (int64_t at : LocateElements(f_.Path, CodeBadTriangles, v->Offset, refs))
+            for (int32_t t = 0; t < m.TriangleCount && r_.Refusal.empty(); ++t) {
+                int64_t at = places.Element(CodeBadTriangles, t);
                 for (int k = 0; k < 3 && at >= 0 && r_.Refusal.empty(); ++k) at = Renumber(at);
+            }
         }
-        if (const TSectionVisit* v = OnlyVisit(CodeBadStrips, "[strips]")) {
-            std::vector<TElementRef> refs;
-            for (int32_t s = 0; s < m.StripCount; ++s)
-                for (int32_t k = 0; k < m.Strips[s].Len; ++k) refs.push_back({s, k});
-            for (const int64_t at : LocateElements(f_.Path, CodeBadStrips, v->Offset, refs))
-                if (at >= 0 && r_.Refusal.empty()) Renumber(at);
-        }
+        if (OnlyVisit(CodeBadStrips, "[strips]"))
+            for (int32_t s = 0; s < m.StripCount && r_.Refusal.empty(); ++s)
+                for (int32_t k = 0; k < m.Strips[s].Len && r_.Refusal.empty(); ++k)
+                    if (const int64_t at = places.StripIndex(s, k); at >= 0) Renumber(at);
         if (!r_.Refusal.empty()) r_.FixIts.clear();
         if (!r_.FixIts.empty()) r_.FirstOffset = r_.FixIts.front().Begin;
         return r_;
     }
 
 private:
-    const TSectionVisit* OnlyVisit(int32_t stage, const char* name) {
-        const auto visits = f_.Load.Log.VisitsOf(stage);
-        if (visits.size() > 1 && r_.Refusal.empty())
-            r_.Refusal = std::string(name) + " is read twice: renumber its indices by hand";
-        return visits.size() == 1 && r_.Refusal.empty() ? visits[0] : nullptr;
+    // A section read twice has the indices of its first reading only in the
+    // text: those are left to the author.
+    bool OnlyVisit(int32_t stage, const char* name) {
+        const size_t visits = f_.Load.Log.VisitsOf(stage).size();
+        if (visits > 1 && r_.Refusal.empty()) r_.Refusal = std::string(name) + " is read twice: renumber its indices by hand";
+        return visits == 1 && r_.Refusal.empty();
     }
 
     // The token after offset becomes its value less one; returns the offset
