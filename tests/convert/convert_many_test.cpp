@@ -51,11 +51,11 @@ TEST(ConvertMany, WhatConvertDoesNotDoIsAUsageErrorBeforeAnyFileIsWritten) {
     const TRefusal refusals[] = {
         {"IN b.fbx", "plom convert: neither IN nor b.fbx is PLOM: plom convert brings meshes into PLOM and PLOM files "
                      "out of it; between two other formats use a general mesh converter, such as assimp's (assimp "
-                     "export IN b.fbx)\n"},
+                     "export IN b.fbx) (see"},
         {"IN IN --to plom", "plom convert: two inputs would both be written to "},
-        {"IN --to obj", "plom convert: OUT would be written over an input\n"},
+        {"IN --to obj", "plom convert: OUT would be written over an input (see"},
         {"IN other.ply --to glb", "plom convert: neither IN nor "},
-        {"IN a b", "plom convert: more than two files: name the output format with --to\n"},
+        {"IN a b", "plom convert: more than two files: name the output format with --to (see"},
     };
     for (const TRefusal& r : refusals) {
         std::string args = r.Args, said = r.Said;

@@ -11,6 +11,7 @@
 #include "tools/plom/Commands.h"
 #include "tools/plom/DiagnosticKinds.h"
 #include "tools/plom/DiagnosticPrinter.h"
+#include "tools/plom/Options.h"
 #include "tools/plom/QuotedText.h"
 
 namespace {
@@ -24,6 +25,7 @@ const char Usage[] =
     "for a file that does not load, with notes on typical causes, and warnings\n"
     "for a file that loads but is probably not what its author meant. Each\n"
     "file ends with one summary line; several files end with a summary of all.\n"
+    "A FILE of - is standard input.\n"
     "\n"
     "  --quiet        only the summary line of each file\n"
     "  --no-warnings  no warnings: a file that loads is clean\n"
@@ -42,39 +44,29 @@ void PrintKinds() {
 }  // namespace
 
 int RunCheck(int argc, char** argv) {
-    bool quiet = false, warnings = true, json = false;
-    int32_t blockSize = TLineReader::DefaultBlockSize;
+    bool quiet = false, noWarnings = false, json = false, list = false;
+    std::string blockText;
     std::vector<std::string> files;
-    bool options = true;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (options && (a == "--help" || a == "-h")) {
-            std::fputs(Usage, stdout);
-            return ExitClean;
-        } else if (options && a == "--quiet") {
-            quiet = true;
-        } else if (options && a == "--no-warnings") {
-            warnings = false;
-        } else if (options && a == "--json") {
-            json = true;
-        } else if (options && a == "--list") {
-            PrintKinds();
-            return ExitClean;
-        } else if (options && a == "--block-size" && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
-            blockSize = std::atoi(argv[++i]);
-        } else if (options && a == "--") {
-            options = false;
-        } else if (options && a.size() > 1 && a[0] == '-') {
-            std::fprintf(stderr, "plom check: unknown option '%s'\n%s", a.c_str(), Usage);
-            return ExitUsage;
-        } else {
-            files.push_back(a);
-        }
+    switch (plomtool::ParseArguments("check", argc, argv,
+                                     {{"--quiet", &quiet},
+                                      {"--no-warnings", &noWarnings},
+                                      {"--json", &json},
+                                      {"--list", &list},
+                                      {"--block-size", nullptr, &blockText}},
+                                     files)) {
+        case plomtool::TParsed::Help: std::fputs(Usage, stdout); return ExitClean;
+        case plomtool::TParsed::UsageError: return ExitUsage;
+        default: break;
     }
-    if (files.empty()) {
-        std::fputs(Usage, stderr);
-        return ExitUsage;
+    if (list) {
+        PrintKinds();
+        return ExitClean;
     }
+    int32_t blockSize = TLineReader::DefaultBlockSize;
+    if (!blockText.empty() && !plomtool::ParsePositive(blockText, blockSize))
+        return plomtool::UsageError("check", "--block-size takes a whole number of bytes from 1, not '" + blockText + "'");
+    if (files.empty()) return plomtool::UsageError("check", "no FILE given");
+    const bool warnings = !noWarnings;
 
     int status = ExitClean;
     plomtool::TCheckSummary summary;

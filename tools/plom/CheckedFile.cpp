@@ -115,11 +115,13 @@ TCheckedFile LoadAndCheck(const std::string& path, const TCheckOptions& options)
         if (TDiagnostic encoding; EncodingDiagnostic(file, encoding)) {
             f.Diagnostics.push_back(std::move(encoding));
             f.Totals.push_back({f.Diagnostics.back().Kind, 1, 1});
+            return f;
         }
-        return f;
     }
     if (!options.Warnings) return f;
-    for (const TWarningKind& k : CollectWarnings(f.Load, *f.Model, file)) {
+    const std::vector<TWarningKind> kinds =
+        f.Loads() ? CollectWarnings(f.Load, *f.Model, file) : CollectLineEndWarnings(f.Load, *f.Model, file);
+    for (const TWarningKind& k : kinds) {
         for (const TWarning& w : k.First) {
             TDiagnostic d;
             d.Severity = TSeverity::Warning;

@@ -10,6 +10,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "analysis/IndexBase.h"
 #include "loader/PLOM_parser.h"
@@ -21,6 +22,7 @@
 #include "tools/plom/ConvertOptions.h"
 #include "tools/plom/DegenerateTriangles.h"
 #include "tools/plom/DrawnColours.h"
+#include "tools/plom/Options.h"
 #include "tools/plom/PendingFiles.h"
 #include "tools/plom/PlomLimits.h"
 #include "tools/plom/PlomWriter.h"
@@ -75,10 +77,7 @@ const char* const Usage =
     "not load, could not be written, or had warnings under --strict); 64 bad\n"
     "usage\n";
 
-int UsageError(const std::string& message) {
-    std::fprintf(stderr, "plom convert: %s\n%s", message.c_str(), Usage);
-    return ExitUsage;
-}
+int UsageError(const std::string& message) { return plomtool::UsageError("convert", message); }
 
 // One line naming the file and the reason; nothing was written.
 TOutcome Failed(const std::string& file, const std::string& reason) {
@@ -104,70 +103,49 @@ struct TCommandLine {
 // 0 when parsed; otherwise the exit status (usage).
 int ParseOptions(int argc, char** argv, TCommandLine& c) {
     TConvertOptions& o = c.Options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&](std::string& into) {
-            if (i + 1 >= argc) return false;
-            into = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--help" || a == "-h") {
-            c.Help = true;
-            return 0;
-        } else if (a == "--list-formats") {
-            c.ListFormats = true;
-        } else if (a == "--from") {
-            if (!value(o.From)) return UsageError("--from needs a format");
-            o.From = Lower(o.From);
-        } else if (a == "--to") {
-            if (!value(o.To)) return UsageError("--to needs a format");
-            o.To = Lower(o.To);
-            c.ToGiven = true;
-        } else if (a == "-o") {
-            if (!value(c.Folder) || c.Folder.empty()) return UsageError("-o needs a folder");
-        } else if (a == "--name") {
-            if (!value(o.Name)) return UsageError("--name needs a text");
-            o.HasName = true;
-        } else if (a == "--description") {
-            if (!value(o.Description)) return UsageError("--description needs a text");
-            o.HasDescription = true;
-        } else if (a == "--normals") {
-            if (!value(v)) return UsageError("--normals needs keep, smooth or none");
-            if (v == "keep") o.Normals = NormalsMode::Keep;
-            else if (v == "smooth") o.Normals = NormalsMode::Smooth;
-            else if (v == "none") o.Normals = NormalsMode::None;
-            else return UsageError("--normals takes keep, smooth or none, not '" + v + "'");
-        } else if (a == "--strips") {
-            o.Strips = true;
-        } else if (a == "--strip-colours" || a == "--strip-colors") {
-            if (!value(v)) return UsageError("--strip-colours needs material or drawn");
-            if (v == "material") o.StripColours = true;
-            else if (v == "drawn") o.StripColours = false;
-            else return UsageError("--strip-colours takes material or drawn, not '" + v + "'");
-        } else if (a == "--keep-degenerate") {
-            o.KeepDegenerate = true;
-        } else if (a == "--take") {
-            if (!value(v)) return UsageError("--take needs triangles, strips or both");
-            if (v == "triangles") o.Take = TTake::Triangles;
-            else if (v == "strips") o.Take = TTake::Strips;
-            else if (v == "both") o.Take = TTake::Both;
-            else return UsageError("--take takes triangles, strips or both, not '" + v + "'");
-            o.TakeGiven = true;
-        } else if (a == "--index-base") {
-            if (!value(v)) return UsageError("--index-base needs 0, 1 or auto");
-            if (v == "0") o.Base = analysis::IndexBase::Zero;
-            else if (v == "1") o.Base = analysis::IndexBase::One;
-            else if (v == "auto") o.Base = analysis::IndexBase::Auto;
-            else return UsageError("--index-base takes 0, 1 or auto, not '" + v + "'");
-            o.BaseGiven = true;
-        } else if (a == "--strict") {
-            o.Strict = true;
-        } else if (a.size() > 1 && a[0] == '-') {
-            return UsageError("unknown option '" + a + "'");
-        } else {
-            c.Files.push_back(a);
-        }
+    std::string normals, colours, take, base;
+    bool baseGiven = false;
+    switch (plomtool::ParseArguments("convert", argc, argv,
+                                     {{"--from", nullptr, &o.From},
+                                      {"--to", nullptr, &o.To, &c.ToGiven},
+                                      {"-o", nullptr, &c.Folder},
+                                      {"--name", nullptr, &o.Name, &o.HasName},
+                                      {"--description", nullptr, &o.Description, &o.HasDescription},
+                                      {"--normals", nullptr, &normals},
+                                      {"--strips", &o.Strips},
+                                      {"--strip-colours", nullptr, &colours},
+                                      {"--strip-colors", nullptr, &colours},
+                                      {"--keep-degenerate", &o.KeepDegenerate},
+                                      {"--take", nullptr, &take, &o.TakeGiven},
+                                      {"--index-base", nullptr, &base, &baseGiven},
+                                      {"--strict", &o.Strict},
+                                      {"--list-formats", &c.ListFormats}},
+                                     c.Files)) {
+        case plomtool::TParsed::Help: c.Help = true; return 0;
+        case plomtool::TParsed::UsageError: return ExitUsage;
+        default: break;
+    }
+    o.From = Lower(o.From);
+    o.To = Lower(o.To);
+    if (normals == "keep" || normals.empty()) o.Normals = NormalsMode::Keep;
+    else if (normals == "smooth") o.Normals = NormalsMode::Smooth;
+    else if (normals == "none") o.Normals = NormalsMode::None;
+    else return UsageError("--normals takes keep, smooth or none, not '" + normals + "'");
+    if (colours == "material" || colours.empty()) o.StripColours = true;
+    else if (colours == "drawn") o.StripColours = false;
+    else return UsageError("--strip-colours takes material or drawn, not '" + colours + "'");
+    if (o.TakeGiven) {
+        if (take == "triangles") o.Take = TTake::Triangles;
+        else if (take == "strips") o.Take = TTake::Strips;
+        else if (take == "both") o.Take = TTake::Both;
+        else return UsageError("--take takes triangles, strips or both, not '" + take + "'");
+    }
+    if (baseGiven) {
+        if (base == "0") o.Base = analysis::IndexBase::Zero;
+        else if (base == "1") o.Base = analysis::IndexBase::One;
+        else if (base == "auto") o.Base = analysis::IndexBase::Auto;
+        else return UsageError("--index-base takes 0, 1 or auto, not '" + base + "'");
+        o.BaseGiven = true;
     }
     return 0;
 }

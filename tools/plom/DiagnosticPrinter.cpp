@@ -103,34 +103,36 @@ void TCheckSummary::Add(const TCheckedFile& file) {
 
 void PrintJsonBegin(std::FILE* out) { std::fputs("{\"files\": [", out); }
 
-void PrintJsonFile(const TCheckedFile& file, bool first, std::FILE* out) {
+std::string JsonFile(const TCheckedFile& file) {
     const TTriStrips& m = *file.Model;
-    std::fprintf(out, "%s\n  {\"file\": %s, \"result\": %d, \"loads\": %s", first ? "" : ",",
-                 JsonString(file.ShownName()).c_str(), file.Result, file.Loads() ? "true" : "false");
-    std::fprintf(out, ", \"counts\": {\"vertices\": %d, \"triangles\": %d, \"strips\": %d}", m.VertexCount,
-                 m.TriangleCount, m.StripCount);
-    std::fprintf(out, ", \"warnings\": %lld, \"diagnostics\": [", static_cast<long long>(file.WarningCount()));
-    bool firstDiagnostic = true;
-    for (const TDiagnostic& d : file.Diagnostics) {
-        std::fprintf(out, "%s\n    {\"kind\": %s, \"severity\": \"%s\", \"message\": %s, %s, \"element\": %s",
-                     firstDiagnostic ? "" : ",", JsonString(d.Kind).c_str(), SeverityName(d.Severity),
-                     JsonString(d.Message).c_str(), JsonPlace(d.Place).c_str(), JsonElement(d.Place.Element).c_str());
-        std::fprintf(out, ", \"fix_it\": %s, \"notes\": [", d.FixIts.empty() ? "false" : "true");
-        for (size_t i = 0; i < d.Notes.size(); ++i)
-            std::fprintf(out, "%s{\"message\": %s, %s}", i ? ", " : "", JsonString(d.Notes[i].Text).c_str(),
-                         JsonPlace(d.Notes[i].Place.Offset < 0 ? d.Place : d.Notes[i].Place).c_str());
-        std::fputs("]}", out);
-        firstDiagnostic = false;
+    std::string out = "{\"file\": " + JsonString(file.ShownName()) + ", \"result\": " + std::to_string(file.Result) +
+                      ", \"loads\": " + (file.Loads() ? "true" : "false");
+    out += ", \"counts\": {\"vertices\": " + std::to_string(m.VertexCount) +
+           ", \"triangles\": " + std::to_string(m.TriangleCount) + ", \"strips\": " + std::to_string(m.StripCount) + "}";
+    out += ", \"warnings\": " + std::to_string(file.WarningCount()) + ", \"diagnostics\": [";
+    for (size_t i = 0; i < file.Diagnostics.size(); ++i) {
+        const TDiagnostic& d = file.Diagnostics[i];
+        out += std::string(i ? "," : "") + "\n    {\"kind\": " + JsonString(d.Kind) + ", \"severity\": \"" +
+               SeverityName(d.Severity) + "\", \"message\": " + JsonString(d.Message) + ", " + JsonPlace(d.Place) +
+               ", \"element\": " + JsonElement(d.Place.Element) + ", \"fix_it\": " +
+               (d.FixIts.empty() ? "false" : "true") + ", \"notes\": [";
+        for (size_t k = 0; k < d.Notes.size(); ++k)
+            out += std::string(k ? ", " : "") + "{\"message\": " + JsonString(d.Notes[k].Text) + ", " +
+                   JsonPlace(d.Notes[k].Place.Offset < 0 ? d.Place : d.Notes[k].Place) + "}";
+        out += "]}";
     }
-    std::fputs("], \"more\": {", out);
-    bool firstMore = true;
+    out += "], \"more\": {";
+    bool first = true;
     for (const TKindTotal& t : file.Totals)
         if (t.Count > t.Kept) {
-            std::fprintf(out, "%s%s: %lld", firstMore ? "" : ", ", JsonString(t.Kind).c_str(),
-                         static_cast<long long>(t.Count - t.Kept));
-            firstMore = false;
+            out += std::string(first ? "" : ", ") + JsonString(t.Kind) + ": " + std::to_string(t.Count - t.Kept);
+            first = false;
         }
-    std::fputs("}}", out);
+    return out + "}}";
+}
+
+void PrintJsonFile(const TCheckedFile& file, bool first, std::FILE* out) {
+    std::fprintf(out, "%s\n  %s", first ? "" : ",", JsonFile(file).c_str());
 }
 
 void PrintJsonEnd(const TCheckSummary& s, std::FILE* out) {

@@ -25,6 +25,8 @@ struct TCheckSummary {
 // The JSON report: PrintJsonBegin, one PrintJsonFile per file, PrintJsonEnd.
 void PrintJsonBegin(std::FILE* out);
 void PrintJsonFile(const TCheckedFile& file, bool first, std::FILE* out);
+// The object of one file in the report.
+std::string JsonFile(const TCheckedFile& file);
 void PrintJsonEnd(const TCheckSummary& summary, std::FILE* out);
 
 // Bytes as a JSON string: valid UTF-8 as it is; each byte B that is no part

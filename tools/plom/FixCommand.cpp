@@ -12,6 +12,7 @@
 #include "tools/plom/FixIts.h"
 #include "tools/plom/FixWords.h"
 #include "tools/plom/IndexRenumber.h"
+#include "tools/plom/Options.h"
 #include "tools/plom/PendingFiles.h"
 #include "tools/plom/QuotedText.h"
 #include "tools/plom/UnifiedDiff.h"
@@ -42,7 +43,7 @@ const char Usage[] =
     "file written with warnings left, 2 some file could not be repaired or\n"
     "written, 64 bad usage.\n";
 
-constexpr int MaxRounds = 4;  // a repair can bring the next to light (UTF-16, then its line ends)
+constexpr int MaxRounds = 8;  // a repair can bring the next to light (UTF-16, then its line ends)
 
 struct TFixOptions {
     std::string Out;
@@ -193,47 +194,32 @@ private:
     std::string why_;
 };
 
-int UsageError(const std::string& message) {
-    std::fprintf(stderr, "plom fix: %s\n%s", message.c_str(), Usage);
-    return ExitUsage;
-}
+int UsageError(const std::string& message) { return plomtool::UsageError("fix", message); }
 
 }  // namespace
 
 int RunFix(int argc, char** argv) {
     TFixOptions o;
     std::vector<std::string> files;
-    bool options = true, outGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (options && (a == "--help" || a == "-h")) {
-            std::fputs(Usage, stdout);
-            return ExitClean;
-        } else if (options && a == "-o") {
-            if (i + 1 >= argc || argv[i + 1][0] == '\0') return UsageError("-o needs a file name");
-            o.Out = argv[++i];
-            outGiven = true;
-        } else if (options && a == "--in-place") {
-            o.InPlace = true;
-        } else if (options && a == "--no-backup") {
-            o.Backup = false;
-        } else if (options && a == "--dry-run") {
-            o.DryRun = true;
-        } else if (options && a == "--diff") {
-            o.Diff = true;
-        } else if (options && a == "--index-base-from") {
-            if (i + 1 >= argc || std::string(argv[i + 1]) != "1")
-                return UsageError("--index-base-from takes 1 (indices counted from 1 become counted from 0)");
-            ++i;
-            o.FromOne = true;
-        } else if (options && a == "--") {
-            options = false;
-        } else if (options && a.size() > 1 && a[0] == '-') {
-            return UsageError("unknown option '" + a + "'");
-        } else {
-            files.push_back(a);
-        }
+    bool outGiven = false, noBackup = false, baseGiven = false;
+    std::string base;
+    switch (ParseArguments("fix", argc, argv,
+                           {{"-o", nullptr, &o.Out, &outGiven},
+                            {"--in-place", &o.InPlace},
+                            {"--no-backup", &noBackup},
+                            {"--dry-run", &o.DryRun},
+                            {"--diff", &o.Diff},
+                            {"--index-base-from", nullptr, &base, &baseGiven}},
+                           files)) {
+        case TParsed::Help: std::fputs(Usage, stdout); return ExitClean;
+        case TParsed::UsageError: return ExitUsage;
+        default: break;
     }
+    o.Backup = !noBackup;
+    if (baseGiven && base != "1")
+        return UsageError("--index-base-from takes 1 (indices counted from 1 become counted from 0)");
+    o.FromOne = baseGiven;
+    if (outGiven && o.Out.empty()) return UsageError("-o needs a file name");
     if (files.empty()) return UsageError("needs a FILE");
     if (outGiven && o.InPlace) return UsageError("-o and --in-place exclude each other");
     if (outGiven && files.size() > 1) return UsageError("-o names the output of one FILE; several take --in-place");

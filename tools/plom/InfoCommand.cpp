@@ -4,26 +4,27 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tools/plom/CheckedFile.h"
 #include "tools/plom/Commands.h"
 #include "tools/plom/DiagnosticPrinter.h"
 #include "tools/plom/FailureWords.h"
 #include "tools/plom/ModelFacts.h"
+#include "tools/plom/Options.h"
 #include "tools/plom/QuotedText.h"
 
 namespace {
 
 const char Usage[] =
-    "usage: plom info [--json] [--block-size N] FILE\n"
+    "usage: plom info [--json] FILE\n"
     "\n"
     "Loads FILE with the module's own loader and prints its texts, counts,\n"
     "box and centre, strip lengths and colours, the index base it appears to\n"
     "use and the model's bytes in memory. A file that does not load gets the\n"
-    "error `plom check` prints, and exit status 2.\n"
+    "error `plom check` prints, and exit status 2. A FILE of - is standard input.\n"
     "\n"
     "  --json          one JSON object on stdout (keys: see docs/plom-format.md)\n"
-    "  --block-size N  read in blocks of N bytes\n"
     "\n"
     "exit status: 0 loaded, 2 does not load, 64 bad usage.\n";
 
@@ -108,30 +109,19 @@ void PrintFacts(const std::string& path, const TTriStrips& m, const plomtool::TM
 
 int RunInfo(int argc, char** argv) {
     bool json = false;
+    std::string blockText;
+    std::vector<std::string> files;
+    switch (plomtool::ParseArguments("info", argc, argv, {{"--json", &json}, {"--block-size", nullptr, &blockText}},
+                                     files)) {
+        case plomtool::TParsed::Help: std::fputs(Usage, stdout); return ExitClean;
+        case plomtool::TParsed::UsageError: return ExitUsage;
+        default: break;
+    }
     int32_t blockSize = TLineReader::DefaultBlockSize;
-    std::string path;
-    int files = 0;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            std::fputs(Usage, stdout);
-            return ExitClean;
-        } else if (a == "--json") {
-            json = true;
-        } else if (a == "--block-size" && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
-            blockSize = std::atoi(argv[++i]);
-        } else if (a.size() > 1 && a[0] == '-') {
-            std::fprintf(stderr, "plom info: unknown option '%s'\n%s", a.c_str(), Usage);
-            return ExitUsage;
-        } else {
-            path = a;
-            ++files;
-        }
-    }
-    if (files != 1) {
-        std::fputs(Usage, stderr);
-        return ExitUsage;
-    }
+    if (!blockText.empty() && !plomtool::ParsePositive(blockText, blockSize))
+        return plomtool::UsageError("info", "--block-size takes a whole number of bytes from 1, not '" + blockText + "'");
+    if (files.size() != 1) return plomtool::UsageError("info", files.empty() ? "no FILE given" : "more than one FILE given");
+    const std::string path = files[0];
     const plomtool::TCheckedFile checked = plomtool::LoadAndCheck(path, {blockSize, false});
     if (!checked.Loads()) {
         plomtool::PrintText(checked, json ? stderr : stdout);
@@ -141,7 +131,7 @@ int RunInfo(int argc, char** argv) {
         return ExitFailed;
     }
     const plomtool::TModelFacts facts = plomtool::GatherFacts(checked.Load, *checked.Model);
-    if (json) PrintJson(path, checked.Result, *checked.Model, facts);
-    else PrintFacts(path, *checked.Model, facts);
+    if (json) PrintJson(checked.ShownName(), checked.Result, *checked.Model, facts);
+    else PrintFacts(checked.ShownName(), *checked.Model, facts);
     return ExitClean;
 }

@@ -31,6 +31,12 @@ class TCollector {
 public:
     TCollector(const TCheckedLoad& load, const TTriStrips& m, TFileBytes& file) : load_(load), m_(m), file_(file) {}
 
+    std::vector<TWarningKind> RunLineEnds() {
+        // LF alone in the header has its note with the failure.
+        LineEnds(load_.Log.Failure.Stage != CodeBadInfo);
+        return Found();
+    }
+
     std::vector<TWarningKind> Run() {
         MisspeltHeaders();
         HeaderGroups();
@@ -42,14 +48,17 @@ public:
         ShortStrips();
         LinesAfterSections();
         Shapes();
-        LineEnds();
+        LineEnds(true);
+        return Found();
+    }
+
+private:
+    std::vector<TWarningKind> Found() {
         std::vector<TWarningKind> kinds;
         for (TWarningKind& k : kinds_)
             if (k.Count > 0) kinds.push_back(std::move(k));
         return kinds;
     }
-
-private:
     TWarningKind& Kind(const std::string& name) {
         for (TWarningKind& k : kinds_)
             if (k.Name == name) return k;
@@ -424,9 +433,9 @@ private:
     }
 
     // Line ends the module does not read as the writer meant.
-    void LineEnds() {
+    void LineEnds(bool loneLf) {
         const TLineEnds ends = file_.LineEnds();
-        if (!ends.LoneLf.empty()) {
+        if (loneLf && !ends.LoneLf.empty()) {
             const int64_t n = static_cast<int64_t>(ends.LoneLf.size());
             TWarning w{ends.LoneLf[0], Grouped(n) + (n == 1 ? " LF stands" : " LFs stand") +
                                            " without a CR before it, the first on line " + LineOf(ends.LoneLf[0]) +
@@ -477,6 +486,10 @@ private:
 
 std::vector<TWarningKind> CollectWarnings(const TCheckedLoad& load, const TTriStrips& model, TFileBytes& file) {
     return TCollector(load, model, file).Run();
+}
+
+std::vector<TWarningKind> CollectLineEndWarnings(const TCheckedLoad& load, const TTriStrips& model, TFileBytes& file) {
+    return TCollector(load, model, file).RunLineEnds();
 }
 
 }  // namespace plomtool

@@ -31,5 +31,7 @@ struct TWarningKind {
 constexpr size_t WarningsShownPerKind = 3;
 
 std::vector<TWarningKind> CollectWarnings(const TCheckedLoad& load, const TTriStrips& model, TFileBytes& file);
+// Of a file that does not load: the line ends that may be why.
+std::vector<TWarningKind> CollectLineEndWarnings(const TCheckedLoad& load, const TTriStrips& model, TFileBytes& file);
 
 }  // namespace plomtool
