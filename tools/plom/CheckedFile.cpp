@@ -5,6 +5,7 @@
 #include "analysis/IndexBase.h"
 #include "tools/plom/FailureWords.h"
 #include "tools/plom/FileBytes.h"
+#include "tools/plom/Misspellings.h"
 #include "tools/plom/Warnings.h"
 
 namespace plomtool {
@@ -53,6 +54,13 @@ TDiagnostic FailureDiagnostic(const TCheckedFile& f, TFileBytes& file) {
     d.Message = MessageOnOneLine(f.Result) + " (code " + std::to_string(f.Result) + "): " + w.Expected +
                 ", found " + w.Found;
     for (const TNote& n : w.Notes) d.Notes.push_back({n.Offset < 0 ? TPlace() : PlaceOf(file, n.Offset), n.Text});
+    // No vertex count, because its key was written with a TAB or other
+    // padding: the key put right.
+    if (f.Load.Log.Failure.Kind == TLoadFailureKind::NoVertexCount)
+        for (const THeaderGroup& g : f.Load.Log.Groups)
+            if (TFixIt fix; !g.IsKey && MeantHeaderKey(g.Group) == "vertices  " &&
+                            HeaderKeyRepair(f.Load.Log, file, g, "vertices  ", fix))
+                d.FixIts = {fix};
     return d;
 }
 

@@ -105,8 +105,23 @@ private:
             if (!p.Text.empty() && (static_cast<unsigned char>(p.Text.back()) <= 32 ||
                                     static_cast<unsigned char>(p.Text.front()) <= 32))
                 text += " (a header line has no blank before or after it)";
-            Add("misspelt-header", p.Offset, text);
+            TWarning w{p.Offset, text};
+            // The repair, when the section meant is read nowhere else and no
+            // other line means it too.
+            int32_t stage = 0;
+            for (int32_t s = CodeBadVertices; s <= CodeBadStrips; ++s)
+                if (SectionOf(s) == meant) stage = s;
+            int64_t meaning = 0;
+            for (const TPassedLine& q : load_.Log.HeaderLike) meaning += MeantSectionHeader(q.Text) == meant;
+            if (stage != 0 && !p.Cut && meaning == 1 && load_.Log.VisitsOf(stage).empty())
+                w.FixIts.push_back({p.Offset, p.Offset + static_cast<int64_t>(p.Text.size()), meant});
+            Add("misspelt-header", std::move(w));
         }
+    }
+
+    void KeyRepair(const THeaderGroup& g, const std::string& meant, std::vector<TFixIt>& fixes) {
+        TFixIt fix;
+        if (HeaderKeyRepair(load_.Log, file_, g, meant, fix)) fixes.push_back(fix);
     }
 
     void HeaderGroups() {
@@ -116,20 +131,24 @@ private:
             previousEnd = g.IsKey ? -1 : g.Offset + static_cast<int64_t>(g.Group.size());
             if (g.IsKey || g.Group.empty() || follows) continue;
             std::string text;
+            std::vector<TFixIt> fixes;
             if (g.Group[0] == '[') {
                 text = "no empty line ends the header: " + Quote(g.Group) +
                        " was read as a header group, and the lines of its section are passed over";
+                fixes.push_back({g.Offset, g.Offset, "\r\n"});
             } else {
                 text = "the header group " + Quote(g.Group) +
                        " is no key (keys are \"name\", \"descript\", \"vertices\", \"triangles\", \"strips\" padded "
                        "with blanks to 10 bytes); it was passed over";
                 if (g.Group.find('\t') != std::string::npos) text += "; a TAB stands in its key columns";
                 const std::string meant = MeantHeaderKey(g.Group);
-                if (!meant.empty() && meant != "format    ")
+                if (!meant.empty() && meant != "format    ") {
                     text += ": did you mean the key " + Quote(meant) +
                             "? a key is padded with blanks to exactly 10 bytes, then two separator bytes";
+                    KeyRepair(g, meant, fixes);
+                }
             }
-            Add("header-group-passed-over", g.Offset, text);
+            Add("header-group-passed-over", {g.Offset, text, {}, fixes});
         }
     }
 
@@ -175,6 +194,7 @@ private:
             for (const TSectionVisit* v : visits) {
                 if (!v->Ended || v->EndReads == 0) continue;
                 std::string text = "the file ends inside \"" + SectionOf(stage) + "\": ";
+                std::vector<TFixIt> fixes;
                 if (stage == CodeBadStrips) {
                     const TStrip& last = m_.Strips[m_.StripCount - 1];
                     text += "strip " + Grouped(m_.StripCount) + " of " + Grouped(m_.StripCount) + " has " +
@@ -185,8 +205,18 @@ private:
                     const int64_t missing = (v->EndReads + per - 1) / per;
                     text += Grouped(counts[s] - missing) + " of " + Grouped(counts[s]) + " " + plural[s] +
                             " read; the rest read as " + (per == 1 ? "0" : per == 2 ? "0 0" : "0 0 0");
+                    // The count of the elements present, when the file ends
+                    // after a whole one and the section is read once.
+                    if (keys[s] && v->EndReads % per == 0 && visits.size() == 1)
+                        for (const THeaderGroup& g : load_.Log.Groups)
+                            if (g.IsKey && CompareNoCase(g.Group, keys[s]) == 0) {
+                                const int64_t at = file_.SkipBlanks(g.Offset + 12);
+                                const std::string token = file_.TokenAt(at, 32);
+                                fixes.push_back({at, at + static_cast<int64_t>(token.size()),
+                                                 std::to_string(counts[s] - missing)});
+                            }
                 }
-                Add("file-ends-inside-section", v->EndOffset, text);
+                Add("file-ends-inside-section", {v->EndOffset, text, {}, fixes});
             }
         }
     }
@@ -483,6 +513,20 @@ private:
 };
 
 }  // namespace
+
+bool HeaderKeyRepair(const TLoadLog& log, TFileBytes& file, const THeaderGroup& group, const std::string& meant,
+                     TFixIt& fix) {
+    for (const THeaderGroup& other : log.Groups)
+        if (other.IsKey && CompareNoCase(other.Group, meant) == 0) return false;
+    bool cut = false;
+    const std::string line = file.LineAt(group.Offset, 256, &cut);
+    size_t value = line.find('=');
+    if (cut || value == std::string::npos) return false;
+    ++value;
+    while (value < line.size() && (line[value] == ' ' || line[value] == '\t')) ++value;
+    fix = {group.Offset, group.Offset + static_cast<int64_t>(value), meant + "= "};
+    return true;
+}
 
 std::vector<TWarningKind> CollectWarnings(const TCheckedLoad& load, const TTriStrips& model, TFileBytes& file) {
     return TCollector(load, model, file).Run();
