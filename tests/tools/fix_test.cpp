@@ -14,6 +14,11 @@ namespace {
 
 using namespace convert_test;
 
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+    return text;
+}
+
 // Numbers whose text a careless rewrite would change: -0, a denormal, the
 // sum that is not 0.3, a large power, a colour of three Singles.
 const std::string Header =
@@ -23,11 +28,8 @@ const std::string Normals = "[vertices' normals]\r\n0 0 1\r\n0 -0 1\r\n1e-5 0 0.
 const std::string Triangles = "[triangles]\r\n0 1 2\r\n0 2 3\r\n\r\n";
 const std::string Strips = "[strips]\r\ncol=0.1 0.2 0.3\r\nlen=4\r\n1\r\n2\r\n0\r\n3\r\n";
 const std::string Square = Header + Vertices + Normals + Triangles + Strips;
+const std::string NoStrips = Replaced(Header, "strips    = 1\r\n", "") + Vertices + Normals + Triangles;
 
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
-    return text;
-}
 
 std::string Utf16Le(const std::string& text) {
     std::string out = "\xFF\xFE";
@@ -123,6 +125,35 @@ TEST(Fix, EachRepairIsReportedAndTheModelIsTheHandRepairedOne) {
          0},
         {"dim=2 above lines of three", Replaced(Square, "dim=3", "dim=2"), Square,
          "FILE:10:1: fixed: \"2\" made \"3\" on line 9 [more-numbers-than-element]\n"
+         "FILE: 1 fix, written to OUT; loads (code 0)\n",
+         0},
+        {"LF alone everywhere", Replaced(Square, "\r\n", "\n"), Square,
+         "FILE:1:1: fixed: a CR put before 31 LFs: the lines end in CR LF [bad-info-line]\n"
+         "FILE: 1 fix, written to OUT; loads (code 0)\n",
+         0},
+        {"CR CR LF everywhere", Replaced(Square, "\r\n", "\r\r\n"), Square,
+         "FILE:1:7: fixed: 31 line ends CR CR LF made CR LF [cr-cr-lf-line-end]\n"
+         "FILE: 1 fix, written to OUT; loads (code 0)\n",
+         0},
+        {"a misspelt section header", Replaced(Square, "[vertices' normals]", "[normals]"), Square,
+         "FILE:15:1: fixed: \"[normals]\" made \"[vertices' normals]\" on line 15 [misspelt-header]\n"
+         "FILE: 1 fix, written to OUT; loads (code 0)\n",
+         0},
+        {"a TAB in the vertex key", Replaced(Square, "vertices  = 4", "vertices\t= 4"), Square,
+         "FILE:4:13: fixed: \"vertices\\t= \" made \"vertices  = \" on line 4 [no-vertex-count]\n"
+         "FILE: 1 fix, written to OUT; loads (code 0)\n",
+         0},
+        {"a TAB in the triangle key", Replaced(Square, "triangles = 2", "triangles\t=\t2"), Square,
+         "FILE:5:1: fixed: \"triangles\\t=\\t\" made \"triangles = \" on line 5 [header-group-passed-over]\n"
+         "FILE: 1 fix, written to OUT; loads (code 0)\n",
+         0},
+        {"no empty line after the header", Replaced(Square, "strips    = 1\r\n\r\n", "strips    = 1\r\n"), Square,
+         "FILE:7:1: fixed: \"\\r\\n\" inserted on line 7 [header-group-passed-over]\n"
+         "FILE: 1 fix, written to OUT; loads (code 0)\n",
+         0},
+        // The last section, cut short after a whole element.
+        {"a count above the elements present", Replaced(NoStrips, "triangles = 2", "triangles = 3"), NoStrips,
+         "FILE:24:1: fixed: \"3\" made \"2\" on line 5 [file-ends-inside-section]\n"
          "FILE: 1 fix, written to OUT; loads (code 0)\n",
          0},
     };

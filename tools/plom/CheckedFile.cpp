@@ -54,9 +54,13 @@ TDiagnostic FailureDiagnostic(const TCheckedFile& f, TFileBytes& file) {
     d.Message = MessageOnOneLine(f.Result) + " (code " + std::to_string(f.Result) + "): " + w.Expected +
                 ", found " + w.Found;
     for (const TNote& n : w.Notes) d.Notes.push_back({n.Offset < 0 ? TPlace() : PlaceOf(file, n.Offset), n.Text});
+    // A header read as one line because its lines end in LF alone (its
+    // note says so): a CR before every LF.
+    if (f.Load.Log.Failure.Stage == CodeBadInfo && file.Encoding() == TEncoding::Bytes)
+        for (const int64_t at : file.LineEnds().LoneLf) d.FixIts.push_back({at, at, "\r"});
     // No vertex count, because its key was written with a TAB or other
     // padding: the key put right.
-    if (f.Load.Log.Failure.Kind == TLoadFailureKind::NoVertexCount)
+    if (d.FixIts.empty() && f.Load.Log.Failure.Kind == TLoadFailureKind::NoVertexCount)
         for (const THeaderGroup& g : f.Load.Log.Groups)
             if (TFixIt fix; !g.IsKey && MeantHeaderKey(g.Group) == "vertices  " &&
                             HeaderKeyRepair(f.Load.Log, file, g, "vertices  ", fix))
@@ -97,7 +101,15 @@ bool EncodingDiagnostic(TFileBytes& file, TDiagnostic& d) {
         narrow = high == 0;
         text.push_back(bytes[little ? i : i + 1]);
     }
-    if (narrow) d.FixIts.push_back({0, file.Size(), text});
+    if (narrow) {
+        d.FixIts.push_back({0, file.Size(), text});
+    } else if (bytes.size() % 2 == 0) {
+        // The repair would have to choose bytes for it: it is left to the author.
+        const int64_t at = (mark ? 2 : 0) + 2 * static_cast<int64_t>(text.size() - 1);
+        d.Notes.push_back({PlaceOf(file, at), "the character at byte " + std::to_string(at) +
+                                                  " is above U+00FF and has no single-byte form, so the text is "
+                                                  "not rewritten mechanically"});
+    }
     return true;
 }
 

@@ -16,11 +16,17 @@ std::string Times(size_t n, const char* one, const char* many) {
 
 std::string FixWords(const TDiagnostic& d, const std::string& before) {
     const size_t n = d.FixIts.size();
-    // Repairs of the whole text, or of every line end, say what they did.
+    // Repairs of the whole text, or of line ends, say what they did.
     if (d.Kind == "utf8-bom") return "the UTF-8 byte-order mark removed";
     if (d.Kind == "utf16-text") return "the UTF-16 text written with one byte per character";
-    if (d.Kind == "lf-line-end") return "a CR put before " + Times(n, "LF", "LFs") + ": the lines end in CR LF";
-    if (d.Kind == "cr-cr-lf-line-end") return Times(n, "line end", "line ends") + " CR CR LF made CR LF";
+    bool crsAdded = n > 0, crsRemoved = n > 0;
+    for (const TFixIt& f : d.FixIts) {
+        crsAdded = crsAdded && f.Begin == f.End && f.Replacement == "\r";
+        crsRemoved = crsRemoved && f.End == f.Begin + 1 && before[static_cast<size_t>(f.Begin)] == '\r' &&
+                     f.Replacement.empty();
+    }
+    if (crsAdded) return "a CR put before " + Times(n, "LF", "LFs") + ": the lines end in CR LF";
+    if (crsRemoved) return Times(n, "line end", "line ends") + " CR CR LF made CR LF";
     // The others name their edits: the bytes replaced, what replaced them,
     // and the line.
     TFileBytes text(before);
