@@ -5,6 +5,8 @@
 // the result would not load.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
 #include <string>
 #include <vector>
 
@@ -158,6 +160,110 @@ TEST(Fix, EachRepairIsReportedAndTheModelIsTheHandRepairedOne) {
          0},
     };
     for (const TFixCase& c : cases) ExpectFixes(c);
+}
+
+TEST(Fix, WhatHasNoMechanicalRepairIsLeftAndSaid) {
+    const std::string outside = Replaced(Square, "0 2 3\r\n", "0 2 7\r\n");
+    std::string wide = Utf16Le(Square);
+    wide[wide.size() - 1] = '\x01';  // the last character is U+0100
+    const TFixCase cases[] = {
+        {"an invalid number", Replaced(Square, "0.1 0 -0", "0.1.1 0 -0"), Square,
+         "FILE:10:1: error: File format error (code 21): a real number for coordinate x of vertex 1 of 4, found "
+         "\"0.1.1\"\n"
+         "FILE: not fixed: it does not load (code 21) and nothing in it has a mechanical repair\n",
+         2},
+        {"UTF-16 with a character above 255", wide, Square,
+         "FILE:1:1: error: File format error. Bad [INFO]. (code 22): the line \"[info]\" first, found "
+         "\"\\xFF\\xFE[\\x00i\\x00n\\x00f\\x00o\\x00]\\x00\"\n"
+         "FILE:1:1: warning: the file is UTF-16 (little-endian, with a byte-order mark): two bytes per character, "
+         "where PLOM has one [utf16-text]\n"
+         "FILE:1:1: note: PowerShell 5 writes UTF-16 with '>' and Out-File: write with Out-File -Encoding ascii (or "
+         "Set-Content), or save the file as ANSI; converting its line ends does not help\n"
+         "FILE:32:2: note: the character at byte 618 is above U+00FF and has no single-byte form, so the text is "
+         "not rewritten mechanically\n"
+         "FILE: not fixed: it does not load (code 22) and nothing in it has a mechanical repair\n",
+         2},
+        // Copied as it is, with the warning that stays.
+        {"an index outside the vertices", outside, outside,
+         "FILE:23:1: warning: 1 index lies outside the 4 vertices for index base 0 (the base the file appears to "
+         "use: 0 to 3); the first: triangle 2 has 7 [index-outside-vertices]\n"
+         "FILE: nothing to fix, copied to OUT; loads (code 0) with 1 warning\n",
+         1},
+    };
+    for (const TFixCase& c : cases) ExpectFixes(c);
+}
+
+TEST(Fix, IndicesCountedFromOneAreRenumberedOnlyOnRequest) {
+    const std::string fromOne =
+        Replaced(Replaced(Square, "0 1 2\r\n0 2 3\r\n", "1 2 3\r\n1 3 4\r\n"), "len=4\r\n1\r\n2\r\n0\r\n3\r\n",
+                 "len=4\r\n2\r\n3\r\n1\r\n4\r\n");
+    ExpectFixes({"from 1", fromOne, Square,
+                 "FILE:22:1: fixed: 10 indices counted from 1 renumbered to count from 0\n"
+                 "FILE: 1 fix, written to OUT; loads (code 0)\n",
+                 0, "--index-base-from 1"});
+    ExpectFixes({"an index 0 among them", Replaced(fromOne, "1 3 4", "0 3 4"), Square,
+                 "FILE: not fixed: the index \"0\" at line 23 column 1 does not count from 1\n", 2,
+                 "--index-base-from 1"});
+}
+
+TEST(Fix, InPlaceKeepsTheOriginalAndWritesNothingUnproven) {
+    const std::string file = PathOf("in-place.plom"), backup = file + ".orig";
+    const std::string bom = "\xEF\xBB\xBF" + Square;
+    WriteFile(file, bom);
+    std::remove(backup.c_str());
+    TRun run = RunPlom("fix --in-place '" + file + "'");
+    EXPECT_EQ(run.Status, 0) << run.Out;
+    EXPECT_EQ(run.Out.substr(run.Out.rfind(file + ": ")),
+              file + ": 1 fix, written to " + file + " (the original kept as " + backup + "); loads (code 0)\n");
+    EXPECT_EQ(ReadFile(file), Square);
+    EXPECT_EQ(ReadFile(backup), bom);
+
+    // Already clean: nothing is written, no backup made.
+    std::remove(backup.c_str());
+    EXPECT_EQ(RunPlom("fix --in-place '" + file + "'").Status, 0);
+    EXPECT_FALSE(Exists(backup));
+
+    WriteFile(file, bom);
+    EXPECT_EQ(RunPlom("fix --in-place --no-backup '" + file + "'").Status, 0);
+    EXPECT_EQ(ReadFile(file), Square);
+    EXPECT_FALSE(Exists(backup));
+
+    // The LF line ends are mended, but a number stays invalid: the result
+    // would not load, so the file stays as it was and nothing is left beside it.
+    const std::string broken = Replaced(Replaced(Square, "0.1 0 -0", "0.1.1 0 -0"), "\r\n", "\n");
+    WriteFile(file, broken);
+    run = RunPlom("fix --in-place '" + file + "'");
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_NE(run.Out.find(file + ": not written: with 1 fix it still does not load (code 21)\n"), std::string::npos)
+        << run.Out;
+    EXPECT_EQ(ReadFile(file), broken);
+    EXPECT_FALSE(Exists(backup));
+    DIR* d = opendir(Folder().c_str());
+    ASSERT_NE(d, nullptr);
+    while (dirent* e = readdir(d)) EXPECT_EQ(std::string(e->d_name).find(".tmp"), std::string::npos) << e->d_name;
+    closedir(d);
+}
+
+TEST(Fix, DryRunShowsTheRepairsAsADiffAndSeveralFilesGetASummary) {
+    const std::string a = PathOf("dry-a.plom"), b = PathOf("dry-b.plom");
+    const std::string misspelt = Replaced(Square, "[vertices' normals]", "[normals]");
+    WriteFile(a, misspelt);
+    WriteFile(b, Square);
+    const TRun run = RunPlom("fix --dry-run --diff '" + a + "' '" + b + "'");
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, a + ":15:1: fixed: \"[normals]\" made \"[vertices' normals]\" on line 15 [misspelt-header]\n"
+                           "--- " + a + "\n+++ " + a + "\n@@ -12,7 +12,7 @@\n"
+                           " 1 1 0.30000000000000004\r\n 0 1 7e22\r\n \r\n-[normals]\r\n+[vertices' normals]\r\n 0 0 1\r\n 0 -0 1\r\n"
+                           " 1e-5 0 0.99999\r\n" +
+                           a + ": 1 fix (dry run: nothing written); then it loads (code 0)\n" +
+                           b + ": nothing to fix; loads (code 0)\n"
+                           "2 files: 2 clean, 0 with warnings left, 0 not fixed\n");
+    EXPECT_EQ(ReadFile(a), misspelt);
+
+    EXPECT_EQ(RunPlom("fix '" + a + "'").Status, 64);  // where to?
+    EXPECT_EQ(RunPlom("fix '" + a + "' '" + b + "' -o x.plom").Status, 64);
+    EXPECT_EQ(RunPlom("fix '" + a + "' --in-place -o x.plom").Status, 64);
+    EXPECT_EQ(RunPlom("fix '" + a + "' --index-base-from 2 --dry-run").Status, 64);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "tools/plom/CheckedFile.h"
 #include "tools/plom/Commands.h"
 #include "tools/plom/DiagnosticPrinter.h"
+#include "tools/plom/FileBytes.h"
 #include "tools/plom/FixIts.h"
 #include "tools/plom/FixWords.h"
 #include "tools/plom/IndexRenumber.h"
@@ -83,7 +84,7 @@ public:
         temporary_ = pending_.Add(!target.empty() ? target : TemporaryFolderName());
 
         std::string text = original;
-        int64_t fixes = 0;
+        int64_t& fixes = fixes_;
         for (int round = 0; round < MaxRounds; ++round) {
             const TFixedText fixed = ApplyFixIts(text, current.Diagnostics);
             if (fixed.Applied.empty()) break;
@@ -152,10 +153,12 @@ private:
     }
 
     static TPlace PlaceIn(const TCheckedFile& f, int64_t offset) {
-        for (const TDiagnostic& d : f.Diagnostics)
-            if (d.Place.Offset == offset) return d.Place;
+        TFileBytes bytes(f.Load.Bytes);
+        const TTextPosition at = bytes.PositionOf(offset);
         TPlace place;
         place.Offset = offset;
+        place.Line = at.Line;
+        place.Column = at.Column;
         return place;
     }
 
@@ -176,9 +179,10 @@ private:
         std::printf("%s: fixed: %s\n", where.c_str(), what.c_str());
     }
 
-    // What is left, told of the file the repaired text becomes.
+    // What is left, told of the file the repaired text becomes (the file
+    // itself while nothing is repaired).
     void PrintRemaining(TCheckedFile& current) {
-        current.Path = !o_.Out.empty() ? o_.Out : path_;
+        current.Path = fixes_ > 0 && !o_.Out.empty() ? o_.Out : path_;
         PrintText(current, stdout);
     }
 
@@ -192,6 +196,7 @@ private:
     convert::TPendingFiles pending_;
     std::string temporary_;
     std::string why_;
+    int64_t fixes_ = 0;
 };
 
 int UsageError(const std::string& message) { return plomtool::UsageError("fix", message); }
