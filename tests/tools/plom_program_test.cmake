@@ -66,12 +66,30 @@ expect(2 "cube-broken.plom:17:1: error: " info cube-broken.plom)
 expect(64 "^$" info)
 expect(0 "vertices: +8\ntriangles: +12\n" info cube-warnings.plom)
 
+# fix: the misspelt header repaired into a new file that loads, the
+# degenerate triangle (no mechanical repair) left and said; --in-place keeps
+# the original beside it.
+file(REMOVE ${EXAMPLES}/cube-fixed.plom)
+expect(1 "^cube-warnings.plom:19:1: fixed: \"\\[normals\\]\" made \"\\[vertices' normals\\]\" on line 19 \\[misspelt-header\\]\ncube-fixed.plom:34:1: warning: triangle 5 is degenerate.*\ncube-warnings.plom: 1 fix, written to cube-fixed.plom; loads \\(code 0\\) with 1 warning\n$"
+  fix cube-warnings.plom -o cube-fixed.plom)
+expect(1 "^cube-fixed.plom: loads \\(code 0\\) with 1 warning\n$" check --quiet cube-fixed.plom)
+expect(2 "cube-broken.plom: not fixed: it does not load \\(code 21\\)" fix cube-broken.plom --dry-run)
+file(COPY ${EXAMPLES}/cube-warnings.plom DESTINATION ${EXAMPLES}/in-place)
+expect(1 "written to in-place/cube-warnings.plom \\(the original kept as in-place/cube-warnings.plom.orig\\)"
+  fix --in-place in-place/cube-warnings.plom)
+if(NOT EXISTS ${EXAMPLES}/in-place/cube-warnings.plom.orig)
+  message(SEND_ERROR "plom fix --in-place: no backup")
+endif()
+
 # plom.exe expands wildcards itself, as cmd.exe passes them on unexpanded
-# (execute_process runs no shell either).
+# (execute_process runs no shell either); "--" keeps the example "-square.plom"
+# an operand.
 if(EMULATOR)
   expect(2 "cube-broken.plom: does not load \\(code 21\\)\n.*square.plom: loads \\(code 0\\)\n"
-    check --quiet "*.plom")
+    check --quiet -- "*.plom")
   expect(0 "name: +\"square\"" info "sq*.plom")
+  expect(2 "cube-broken.plom: not fixed.*cube-fixed.plom: nothing to fix.*square.plom: nothing to fix"
+    fix --dry-run -- "*.plom")
 endif()
 
 # info --json, parsed back.
