@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the native plom program, building it first when needed:
 #   scripts/plom.sh check FILE...     scripts/plom.sh info [--json] FILE
+#   scripts/plom.sh fix FILE... (-o OUT | --in-place | --dry-run)
 #   scripts/plom.sh convert IN OUT [options]
 # Installs what is missing (scripts/setup.sh) and builds into build/native;
 # the build's own messages go to build/plom-build.txt.
