@@ -30,6 +30,12 @@ const std::string Normals = "[vertices' normals]\r\n0 0 1\r\n0 -0 1\r\n1e-5 0 0.
 const std::string Triangles = "[triangles]\r\n0 1 2\r\n0 2 3\r\n\r\n";
 const std::string Strips = "[strips]\r\ncol=0.1 0.2 0.3\r\nlen=4\r\n1\r\n2\r\n0\r\n3\r\n";
 const std::string Square = Header + Vertices + Normals + Triangles + Strips;
+// Longer than the loader's read block.
+const std::string LongFile = [] {
+    std::string f = "[info]\r\nformat    = plom\r\nvertices  = 20000\r\n\r\n[vertices]\r\ndim=1\r\n";
+    for (int v = 0; v < 20000; ++v) f += std::to_string(v) + ".5\r\n";
+    return f;
+}();
 const std::string NoStrips = Replaced(Header, "strips    = 1\r\n", "") + Vertices + Normals + Triangles;
 
 
@@ -53,11 +59,12 @@ void ExpectSameModel(const TTriStrips& a, const TTriStrips& b) {
                                {a.MinZ, b.MinZ}, {a.MaxZ, b.MaxZ}, {a.CenterX, b.CenterX}, {a.CenterY, b.CenterY},
                                {a.CenterZ, b.CenterZ}})
         EXPECT_TRUE(SameBits(x, y)) << x << " " << y;
+    auto same = [](const TVertex& p, const TVertex& q) {
+        return SameBits(p.X, q.X) && SameBits(p.Y, q.Y) && SameBits(p.Z, q.Z);
+    };
     for (int32_t v = 0; v < a.VertexCount; ++v) {
-        for (const auto& [p, q] : {std::pair{a.Vertices[v], b.Vertices[v]}, {a.Normals[v], b.Normals[v]}}) {
-            if (&p == &a.Normals[v] && !a.HasNormals) continue;
-            EXPECT_TRUE(SameBits(p.X, q.X) && SameBits(p.Y, q.Y) && SameBits(p.Z, q.Z)) << "vertex " << v;
-        }
+        EXPECT_TRUE(same(a.Vertices[v], b.Vertices[v])) << "vertex " << v;
+        if (a.HasNormals) EXPECT_TRUE(same(a.Normals[v], b.Normals[v])) << "normal " << v;
     }
     for (int32_t t = 0; t < a.TriangleCount; ++t)
         for (int k = 0; k < 3; ++k) EXPECT_EQ(a.Triangles[t].V[k], b.Triangles[t].V[k]) << "triangle " << t;
@@ -151,6 +158,12 @@ TEST(Fix, EachRepairIsReportedAndTheModelIsTheHandRepairedOne) {
          0},
         {"no empty line after the header", Replaced(Square, "strips    = 1\r\n\r\n", "strips    = 1\r\n"), Square,
          "FILE:7:1: fixed: \"\\r\\n\" inserted on line 7 [header-group-passed-over]\n"
+         "FILE: 1 fix, written to OUT; loads (code 0)\n",
+         0},
+        // The load stops in the header; the repair keeps all the rest.
+        {"a TAB in the vertex key of a long file", Replaced(LongFile, "vertices  = 20000", "vertices\t= 20000"),
+         LongFile,
+         "FILE:3:17: fixed: \"vertices\\t= \" made \"vertices  = \" on line 3 [no-vertex-count]\n"
          "FILE: 1 fix, written to OUT; loads (code 0)\n",
          0},
         // The last section, cut short after a whole element.

@@ -3,6 +3,8 @@
 // what it repaired and what it left.
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,14 @@ struct TFixOptions {
 
 enum class TFixOutcome { Clean, Warnings, NotFixed };
 
+bool ReadBytes(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    bytes = all.str();
+    return in.good() || in.eof();
+}
+
 bool WriteBytes(const std::string& path, const std::string& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
@@ -71,10 +81,12 @@ public:
 
     TFixOutcome Run() {
         TCheckedFile current = LoadAndCheck(path_);
-        // The bytes the load read (all of them, unless a read failed).
-        const std::string original = current.Load.Bytes;
+        // The whole file: a load that fails stops reading where it fails, and
+        // its fix-its stand in what it read.
+        std::string original;
         const std::string kind = current.Diagnostics.empty() ? "" : current.Diagnostics[0].Kind;
-        if (kind == "cannot-open" || kind == "cannot-read" || kind == "cannot-close") {
+        if (kind == "cannot-open" || kind == "cannot-read" || kind == "cannot-close" || !ReadBytes(path_, original) ||
+            original.compare(0, current.Load.Bytes.size(), current.Load.Bytes) != 0) {
             PrintRemaining(current);
             return Outcome(TFixOutcome::NotFixed, "not fixed: it cannot be read");
         }
