@@ -74,6 +74,14 @@ expect(1 "^cube-warnings.plom:19:1: fixed: \"\\[normals\\]\" made \"\\[vertices'
   fix cube-warnings.plom -o cube-fixed.plom)
 expect(1 "^cube-fixed.plom: loads \\(code 0\\) with 1 warning\n$" check --quiet cube-fixed.plom)
 expect(2 "cube-broken.plom: not fixed: it does not load \\(code 21\\)" fix cube-broken.plom --dry-run)
+# Lines ending in LF alone, as a script on Linux writes them: CR LF after.
+file(WRITE ${EXAMPLES}/lf/lf.plom "[info]\nformat    = plom\nvertices  = 1\n\n[vertices]\ndim=1\n0.1\n")
+expect(0 "^lf/lf.plom:1:1: fixed: a CR put before 7 LFs: the lines end in CR LF \\[bad-info-line\\]\nlf/lf.plom: 1 fix, written to lf/lf-fixed.plom; loads \\(code 0\\)\n$"
+  fix lf/lf.plom -o lf/lf-fixed.plom)
+file(READ ${EXAMPLES}/lf/lf-fixed.plom fixed HEX)
+if(NOT fixed STREQUAL "5b696e666f5d0d0a666f726d6174202020203d20706c6f6d0d0a766572746963657320203d20310d0a0d0a5b76657274696365735d0d0a64696d3d310d0a302e310d0a")
+  message(SEND_ERROR "plom fix of LF line ends wrote ${fixed}")
+endif()
 file(COPY ${EXAMPLES}/cube-warnings.plom DESTINATION ${EXAMPLES}/in-place)
 expect(1 "written to in-place/cube-warnings.plom \\(the original kept as in-place/cube-warnings.plom.orig\\)"
   fix --in-place in-place/cube-warnings.plom)
