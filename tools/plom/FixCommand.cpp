@@ -1,7 +1,9 @@
 // plom fix FILE...: applies the fix-its of check's diagnostics, proves the
 // result with the module's own loader before it replaces anything, and says
 // what it repaired and what it left.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -144,10 +146,10 @@ public:
         // FILE.orig (through a temporary file of its own) before FILE is
         // replaced.
         if (fixes == 0 && !WriteBytes(temporary_, text))
-            return Outcome(TFixOutcome::NotFixed, "not written: cannot write " + temporary_);
+            return Outcome(TFixOutcome::NotFixed, "not written: cannot write " + temporary_ + ": " + std::strerror(errno));
         const bool backup = o_.InPlace && o_.Backup && fixes > 0;
         if (backup && !WriteBytes(pending_.Add(path_ + ".orig"), original))
-            return Outcome(TFixOutcome::NotFixed, "not written: cannot write " + path_ + ".orig");
+            return Outcome(TFixOutcome::NotFixed, "not written: cannot write " + path_ + ".orig: " + std::strerror(errno));
         std::string file, reason;
         if (!pending_.Commit(file, reason)) return Outcome(TFixOutcome::NotFixed, "not written: " + file + ": " + reason);
         return Outcome(outcome, done + " to " + target +
@@ -177,7 +179,7 @@ private:
     // Writes text to the temporary file and checks it as plom check would.
     bool Prove(const std::string& text, TCheckedFile& current) {
         if (!WriteBytes(temporary_, text)) {
-            why_ = "cannot write " + temporary_;
+            why_ = "cannot write " + temporary_ + ": " + std::strerror(errno);
             return false;
         }
         current = LoadAndCheck(temporary_);
