@@ -273,7 +273,7 @@ const std::vector<Case>& Warnings() {
           "FILE:10:1: note: a line of 4 indices is a quad, read as its first 3: split it into the triangles a b c and "
           "a c d, and raise the header's count by one for each"}},
         {"x y z under dim=2", Header("3") + "[vertices]\r\ndim=2\r\n0 0 0\r\n1 0 0\r\n0 1 0\r\n", 0,
-         {"FILE:7:1: warning: 2 lines of \"[vertices]\" hold more than the 2 numbers of a vertex under \"dim=2\", "
+         {"FILE:7:1: warning: 1 line of \"[vertices]\" holds more than the 2 numbers of a vertex under \"dim=2\", "
           "the first \"0 0 0\"; the vertices after it shift [more-numbers-than-element]",
           "FILE:7:1: note: every line of the section holds 3 numbers: the dimension is 3",
           "FILE:9:1: warning: \"[vertices]\" holds more than the header's count of vertices (3): 1 line after them "

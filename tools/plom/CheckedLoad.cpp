@@ -1,6 +1,7 @@
 #include "tools/plom/CheckedLoad.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "loader/MemorySource.h"
 #include "loader/PlomLoader.h"
@@ -109,12 +110,16 @@ std::vector<const TSectionVisit*> TLoadLog::VisitsOf(int32_t stage) const {
 void ReadChecked(const std::string& path, TTriStrips& model, TCheckedLoad& load, int32_t blockSize) {
     load.Path = path;
     load.SeedBefore = RandSeed;
-    const TElementPlacesHook hook{&load.Places};
+    const TElementPlacesHook hook{&load.Places, &model};
     if (path == "-") {
         load.Bytes = StandardInput();
         TMemorySource source(load.Bytes.data(), load.Bytes.size());
         load.Result = ReadTriStripSourceWith(source, model, blockSize, &load.Log, hook);
     } else {
+        // The whole file is kept: room for it at once, when its size is known.
+        std::error_code unknown;
+        const auto size = std::filesystem::file_size(path, unknown);
+        if (!unknown && size < (uint64_t(1) << 31)) load.Bytes.reserve(static_cast<size_t>(size));
         TRecordingSource source(load.Bytes);
         if (source.Open(path) != 0) {
             load.Result = ReadTriStripFile(path, model, blockSize, &load.Log);

@@ -7,16 +7,10 @@
 #include <vector>
 
 #include "contract/ResultCodes.h"
+#include "loader/Deklarace.h"
 #include "loader/ElementHook.h"
 
 namespace plomtool {
-
-// Of one element: the reader's position before its first number (for a
-// strip: before its tag) and after its last (-1 while not read).
-struct TElementSpan {
-    int64_t Begin;
-    int64_t End = -1;
-};
 
 struct TStripPlaces {
     int64_t Colour = -1;     // before the first number after "col="; -1: no colour line
@@ -27,31 +21,69 @@ struct TStripPlaces {
 
 class TElementPlaces {
 public:
-    // Per section, by stage: vertices, normals, triangles, strips.
-    std::vector<TElementSpan> Spans[4];
+    // Per section, by stage (vertices, normals, triangles, strips), of each
+    // element: the reader's position before its first number (for a strip:
+    // before its tag).
+    std::vector<int64_t> Begins[4];
+    // And how far the reader stood behind that when the element's numbers
+    // were read (vertices, normals, triangles); LongElement when that is
+    // LongElement bytes or more.
+    std::vector<uint16_t> Lengths[3];
+    static constexpr uint16_t LongElement = 65535;
+    // -1 when unknown or too long to keep.
+    int64_t End(int32_t stage, size_t element) const {
+        const uint16_t n = Lengths[stage - CodeBadVertices][element];
+        return n == LongElement ? -1 : Of(stage)[element] + n;
+    }
     std::vector<TStripPlaces> Strips;
     std::vector<int64_t> Indices;  // before each strip index, strip after strip
 
-    const std::vector<TElementSpan>& Of(int32_t stage) const { return Spans[stage - CodeBadVertices]; }
+    const std::vector<int64_t>& Of(int32_t stage) const { return Begins[stage - CodeBadVertices]; }
     // -1 where the load did not get there.
     int64_t Element(int32_t stage, int64_t element) const;
     int64_t StripIndex(int64_t strip, int64_t k) const;
 
-    void Begin(int32_t stage, int32_t element, int64_t offset);
-    void End(int64_t offset) {
-        if (current_) current_->back().End = offset;
+    // Called by the loader's loops, per element: inline, the rare work aside.
+    // elements: the section's count, known when its first element begins.
+    void Begin(int32_t stage, int32_t element, int64_t offset, int64_t elements) {
+        if (element == 0) StartSection(stage, elements);
+        current_->push_back(offset);
+        if (stage == CodeBadStrips) Strips.push_back({-1, -1, Indices.size(), 0});
     }
-    void StripPart(int32_t part, int64_t offset);
+    void StripPart(int32_t part, int64_t offset) {
+        TStripPlaces& s = Strips.back();
+        if (part >= 0) {
+            Indices.push_back(offset);
+            ++s.IndicesRead;
+        } else if (part == StripColourPart) {
+            s.Colour = offset;
+        } else if (part == StripLengthPart) {
+            s.Length = offset;
+        }
+    }
+    void Read(int64_t offset) {
+        const int64_t n = offset - current_->back();
+        lengths_->push_back(n < LongElement ? static_cast<uint16_t>(n) : LongElement);
+    }
 
 private:
-    std::vector<TElementSpan>* current_ = nullptr;
+    // A section begins (again): what an earlier reading of it left goes.
+    void StartSection(int32_t stage, int64_t elements);
+    std::vector<int64_t>* current_ = nullptr;
+    std::vector<uint16_t>* lengths_ = nullptr;
 };
 
 // The hook the loader's loops call (loader/ElementHook.h).
 struct TElementPlacesHook {
     TElementPlaces* Places;
-    void Element(int32_t stage, int32_t element, int64_t offset) { Places->Begin(stage, element, offset); }
-    void ElementRead(int64_t offset) { Places->End(offset); }
+    const TTriStrips* Model;  // the model being read, for its counts
+    void Element(int32_t stage, int32_t element, int64_t offset) {
+        Places->Begin(stage, element, offset,
+                      stage == CodeBadTriangles ? Model->TriangleCount
+                      : stage == CodeBadStrips  ? Model->StripCount
+                                                : Model->VertexCount);
+    }
+    void ElementRead(int64_t offset) { Places->Read(offset); }
     void StripPart(int32_t part, int64_t offset) { Places->StripPart(part, offset); }
 };
 

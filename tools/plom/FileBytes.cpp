@@ -1,10 +1,51 @@
 #include "tools/plom/FileBytes.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace plomtool {
 
 namespace {
+
+// The high bit of each byte of w that equals the byte c (8 bytes at a time).
+uint64_t BytesEqual(uint64_t w, unsigned char c) {
+    constexpr uint64_t Low7 = 0x7F7F7F7F7F7F7F7Full;
+    const uint64_t y = w ^ (0x0101010101010101ull * c);
+    return ~(((y & Low7) + Low7) | y | Low7);
+}
+
+// How many bytes of a mask from BytesEqual are set.
+uint64_t HighBits(uint64_t mask) { return ((mask >> 7) * 0x0101010101010101ull) >> 56; }
+
+// The CRs and LFs of a text, and whether an LF follows no CR; eight bytes a
+// step, as the common file is large and has no such LF at all.
+struct TEndCounts {
+    int64_t Crs = 0, Lfs = 0;
+    bool LoneLf = false;
+};
+TEndCounts CountEnds(std::string_view text) {
+    TEndCounts n;
+    uint64_t crBefore = 0;  // the high bit of byte 0 when the byte before the word is a CR
+    uint64_t lone = 0;
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, text.data() + i, 8);  // little-endian: byte k of the text is bits 8k..8k+7
+        const uint64_t lf = BytesEqual(w, '\n'), cr = BytesEqual(w, '\r');
+        n.Crs += static_cast<int64_t>(HighBits(cr));
+        n.Lfs += static_cast<int64_t>(HighBits(lf));
+        lone |= lf & ~((cr << 8) | crBefore);
+        crBefore = cr >> 56;
+    }
+    n.LoneLf = lone != 0 || (i == 0 && !text.empty() && text[0] == '\n');
+    for (; i < text.size(); ++i) {
+        n.Crs += text[i] == '\r';
+        n.Lfs += text[i] == '\n';
+        n.LoneLf = n.LoneLf || (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'));
+    }
+    return n;
+}
+
 constexpr int CR = 13;
 constexpr int LF = 10;
 constexpr int EndOfText = 26;
@@ -23,25 +64,25 @@ TTextPosition TFileBytes::PositionOf(int64_t offset) {
     at.Line = from.Line;
     int64_t lineStart = from.LineStart;
     bool afterCr = from.AfterCr;
-    for (int64_t i = from.Offset; i < offset; ++i) {
-        const int b = Byte(i);
-        if (b < 0) break;
-        if (afterCr) {
-            afterCr = false;
-            if (b == LF) {
-                lineStart = i + 1;
-                continue;
-            }
-        }
-        if (b == CR) {
-            ++at.Line;
-            lineStart = i + 1;
-            afterCr = true;
-        }
+    const int64_t end = std::min(offset, size_);
+    int64_t i = from.Offset;
+    if (afterCr && i < end && Byte(i) == LF) lineStart = ++i;
+    afterCr = afterCr && i == from.Offset && i == end;
+    // From CR to CR: an LF right after one belongs to its line end.
+    for (size_t cr; i < end && (cr = bytes_.find('\r', static_cast<size_t>(i))) < static_cast<size_t>(end);) {
+        ++at.Line;
+        i = lineStart = static_cast<int64_t>(cr) + 1;
+        afterCr = i == end;
+        if (i < end && Byte(i) == LF) lineStart = ++i;
     }
     at.Column = offset - lineStart + 1;
     if (offset > from.Offset) checkpoints_.push_back({offset, at.Line, lineStart, afterCr});
     return at;
+}
+
+int64_t TFileBytes::TokenEnd(int64_t offset) const {
+    while (Byte(offset) > 32) ++offset;
+    return offset;
 }
 
 int64_t TFileBytes::SkipBlanks(int64_t offset) {
@@ -138,21 +179,29 @@ int64_t TFileBytes::TokensBeforeLineEnd(int64_t offset) const {
 
 TLineEnds TFileBytes::LineEnds() {
     TLineEnds ends;
-    for (int64_t i = 0; i < size_; ++i) {
-        const int b = Byte(i);
-        if (b == EndOfText || b < 0) break;
-        if (b == LF) {
-            ends.LoneLf.push_back(i);
-        } else if (b == CR) {
-            if (Byte(i + 1) == CR && Byte(i + 2) == LF) {
-                ends.CrCrLf.push_back(i);
-                i += 2;
-            } else if (Byte(i + 1) == LF) {
-                if (ends.CrLf++ == 0) ends.FirstCrLf = i;
-                ++i;
-            } else if (ends.CrAlone++ == 0) {
-                ends.FirstCrAlone = i;
-            }
+    const size_t end = std::min(bytes_.find(static_cast<char>(EndOfText)), bytes_.size());
+    const std::string_view text = bytes_.substr(0, end);
+    // The common file, every line ended by CR LF, told in one pass that
+    // needs no branch per byte.
+    const TEndCounts n = CountEnds(text);
+    if (n.Crs == n.Lfs && !n.LoneLf) {  // and so no CR without its LF either
+        ends.CrLf = n.Crs;
+        ends.FirstCrLf = n.Crs > 0 ? static_cast<int64_t>(text.find('\r')) : -1;
+        return ends;
+    }
+    for (size_t lf = text.find('\n'); lf != std::string_view::npos; lf = text.find('\n', lf + 1))
+        if (lf == 0 || text[lf - 1] != '\r') ends.LoneLf.push_back(static_cast<int64_t>(lf));
+    for (size_t cr = text.find('\r'); cr != std::string_view::npos; cr = text.find('\r', cr + 1)) {
+        const int64_t at = static_cast<int64_t>(cr);
+        const char next = cr + 1 < end ? text[cr + 1] : '\0';
+        if (next == '\r' && cr + 2 < end && text[cr + 2] == '\n') {
+            ends.CrCrLf.push_back(at);
+            cr += 2;
+        } else if (next == '\n') {
+            if (ends.CrLf++ == 0) ends.FirstCrLf = at;
+            ++cr;
+        } else if (ends.CrAlone++ == 0) {
+            ends.FirstCrAlone = at;
         }
     }
     return ends;

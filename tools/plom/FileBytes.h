@@ -45,6 +45,8 @@ public:
     // The text at offset up to the next CR, byte 26 or the end of the file,
     // at most limit bytes; *cut tells whether more followed.
     std::string LineAt(int64_t offset, int64_t limit, bool* cut = nullptr);
+    // The first byte at or after offset that is a blank or past the end.
+    int64_t TokenEnd(int64_t offset) const;
     // The run of bytes above 32 at offset, at most limit bytes.
     std::string TokenAt(int64_t offset, int64_t limit);
     // True when the file holds an LF that follows no CR before offset
@@ -62,6 +64,14 @@ public:
     // The first byte after the CR (and its LF) that ends offset's line; the
     // end of the text when none does.
     int64_t NextLine(int64_t offset) const;
+    // True when only blanks other than LF stand from offset to a CR or the end of the text.
+    bool LineEndsAt(int64_t offset) const {
+        for (int b; (b = Byte(offset)) >= 0; ++offset) {
+            if (b == 13 || b == 26) return true;
+            if (b > 32 || b == 10) return false;
+        }
+        return true;
+    }
     // The runs of bytes above 32 from offset up to the next CR.
     int64_t TokensBeforeLineEnd(int64_t offset) const;
     // Over the text up to its end (byte 26 or the end of the file).

@@ -358,36 +358,32 @@ private:
             const TSectionVisit* visit = LastVisit(stage);
             if (!visit || !visit->Ended || visit->EndReads > 0) continue;
             const int s = stage - CodeBadVertices;
-            const std::vector<TElementSpan>& spans = load_.Places.Of(stage);
             const int32_t per = stage == CodeBadVertices ? Dimension(*visit) : stage == CodeBadStrips ? 1 : 3;
             int64_t more = 0, fewer = 0, firstMore = -1, firstFewer = -1;  // offsets
             std::vector<int64_t> moreStarts;  // the first token of each element with more
-            auto see = [&](int64_t first, int64_t end) {
-                const bool runsOn = file_.LineEndBetween(first, end);
-                if (runsOn && !file_.TextBefore(first) && fewer++ == 0) firstFewer = first;
-                if (!runsOn && file_.TextBeforeLineEnd(end)) {
+            // An element that begins its line against the numbers on that line.
+            // Vertices are read across line ends: their line is doubtful only
+            // when its numbers are no whole number of vertices. The common
+            // element, alone on its line, is told by where its reading ended.
+            auto see = [&](int64_t begin, int64_t end) {
+                const int64_t first = file_.SkipBlanks(begin);
+                if (end >= 0 && !file_.LineEndBetween(first, end) && file_.LineEndsAt(end) && !file_.TextBefore(first))
+                    return;
+                if (file_.TextBefore(first)) return;  // another element began its line
+                const int64_t n = file_.TokensBeforeLineEnd(first);
+                if (stage == CodeBadVertices ? n % per == 0 : n == per) return;
+                if (n > per) {
                     if (more++ == 0) firstMore = first;
                     moreStarts.push_back(first);
+                } else if (fewer++ == 0) {
+                    firstFewer = first;
                 }
             };
-            if (stage == CodeBadVertices) {
-                // Vertices are read across line ends: a line is doubtful when
-                // its numbers are no whole number of vertices.
-                for (int64_t p = file_.SkipBlanks(spans.front().Begin); p < spans.back().End;
-                     p = file_.SkipBlanks(file_.NextLine(p))) {
-                    const int64_t n = file_.TokensBeforeLineEnd(p);
-                    if (n % per == 0) continue;
-                    if (n > per && more++ == 0) firstMore = p;
-                    if (n < per && fewer++ == 0) firstFewer = p;
-                }
-            } else if (stage == CodeBadStrips) {
-                // Each index stands on a line of its own.
-                for (size_t i = 0; i < load_.Places.Indices.size(); ++i) {
-                    const int64_t first = file_.SkipBlanks(load_.Places.Indices[i]);
-                    see(first, first + static_cast<int64_t>(file_.TokenAt(first, 64).size()));
-                }
+            if (stage == CodeBadStrips) {
+                for (const int64_t begin : load_.Places.Indices) see(begin, -1);
             } else {
-                for (const TElementSpan& span : spans) see(file_.SkipBlanks(span.Begin), span.End);
+                const std::vector<int64_t>& begins = load_.Places.Of(stage);
+                for (size_t i = 0; i < begins.size(); ++i) see(begins[i], load_.Places.End(stage, i));
             }
             const std::string section = "\"" + SectionOf(stage) + "\"";
             const std::string numbers = per == 1 ? "1 number" : std::to_string(per) + " numbers";
@@ -444,10 +440,9 @@ private:
                 }
         } else if (stage == CodeBadVertices) {
             // Every line of the section holds the same count of numbers.
-            const std::vector<TElementSpan>& spans = load_.Places.Of(stage);
             int64_t lineNumbers = -1;
             bool same = true;
-            for (int64_t p = file_.SkipBlanks(spans.front().Begin); same && p < spans.back().End;) {
+            for (int64_t p = file_.SkipBlanks(load_.Places.Of(stage).front()); same && p < visit.EndOffset;) {
                 const int64_t n = file_.TokensBeforeLineEnd(p);
                 same = n == 0 || lineNumbers < 0 || n == lineNumbers;
                 if (n > 0) lineNumbers = n;
