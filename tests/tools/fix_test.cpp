@@ -166,6 +166,11 @@ TEST(Fix, EachRepairIsReportedAndTheModelIsTheHandRepairedOne) {
          "FILE:3:17: fixed: \"vertices\\t= \" made \"vertices  = \" on line 3 [no-vertex-count]\n"
          "FILE: 1 fix, written to OUT; loads (code 0)\n",
          0},
+        // The next section's header read as the first number of one more.
+        {"a count above the triangle lines", Replaced(Square, "triangles = 2", "triangles = 3"), Square,
+         "FILE:25:1: fixed: \"3\" made \"2\" on line 5 [invalid-number]\n"
+         "FILE: 1 fix, written to OUT; loads (code 0)\n",
+         0},
         // The last section, cut short after a whole element.
         {"a count above the elements present", Replaced(NoStrips, "triangles = 2", "triangles = 3"), NoStrips,
          "FILE:24:1: fixed: \"3\" made \"2\" on line 5 [file-ends-inside-section]\n"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "analysis/IndexBase.h"
+#include "loader/LineReader.h"
 #include "tools/plom/FailureWords.h"
 #include "tools/plom/FileBytes.h"
 #include "tools/plom/Misspellings.h"
@@ -58,6 +59,21 @@ TDiagnostic FailureDiagnostic(const TCheckedFile& f, TFileBytes& file) {
     // note says so): a CR before every LF.
     if (f.Load.Log.Failure.Stage == CodeBadInfo && file.Encoding() == TEncoding::Bytes)
         for (const int64_t at : file.LineEnds().LoneLf) d.FixIts.push_back({at, at, "\r"});
+    // A count above the elements a section holds: the next section's header
+    // read as the first number of one more. The count of those present.
+    const TLoadFailure& failure = f.Load.Log.Failure;
+    const char* const key = failure.Stage == CodeBadVertices    ? "vertices  "
+                            : failure.Stage == CodeBadTriangles ? "triangles "
+                                                                : nullptr;
+    const int64_t begin = key && failure.Element >= 0 ? f.Load.Places.Element(failure.Stage, failure.Element) : -1;
+    if (d.FixIts.empty() && begin >= 0 && failure.Kind == TLoadFailureKind::InvalidNumber &&
+        file.SkipBlanks(begin) == d.Place.Offset && file.TokenAt(d.Place.Offset, 1) == "[" &&
+        f.Load.Log.VisitsOf(failure.Stage).size() == 1)
+        for (const THeaderGroup& g : f.Load.Log.Groups)
+            if (g.IsKey && CompareNoCase(g.Group, key) == 0) {
+                const int64_t at = file.SkipBlanks(g.Offset + 12);
+                d.FixIts = {{at, at + static_cast<int64_t>(file.TokenAt(at, 32).size()), std::to_string(failure.Element)}};
+            }
     // No vertex count, because its key was written with a TAB or other
     // padding: the key put right.
     if (d.FixIts.empty() && f.Load.Log.Failure.Kind == TLoadFailureKind::NoVertexCount)
