@@ -82,6 +82,12 @@ file(READ ${EXAMPLES}/lf/lf-fixed.plom fixed HEX)
 if(NOT fixed STREQUAL "5b696e666f5d0d0a666f726d6174202020203d20706c6f6d0d0a766572746963657320203d20310d0a0d0a5b76657274696365735d0d0a64696d3d310d0a302e310d0a")
   message(SEND_ERROR "plom fix of LF line ends wrote ${fixed}")
 endif()
+execute_process(COMMAND ${EMULATOR} ${PLOM} fix - --dry-run INPUT_FILE ${EXAMPLES}/lf/lf.plom
+  WORKING_DIRECTORY ${EXAMPLES} RESULT_VARIABLE got OUTPUT_VARIABLE out)
+string(REPLACE "\r\n" "\n" out "${out}")
+if(NOT got EQUAL 0 OR NOT out MATCHES "^<stdin>:1:1: fixed: a CR put before 7 LFs.*\n<stdin>: 1 fix \\(dry run")
+  message(SEND_ERROR "plom fix -: status ${got}\n${out}")
+endif()
 file(COPY ${EXAMPLES}/cube-warnings.plom DESTINATION ${EXAMPLES}/in-place)
 expect(1 "written to in-place/cube-warnings.plom \\(the original kept as in-place/cube-warnings.plom.orig\\)"
   fix --in-place in-place/cube-warnings.plom)
@@ -96,6 +102,8 @@ if(EMULATOR)
   expect(2 "cube-broken.plom: does not load \\(code 21\\)\n.*square.plom: loads \\(code 0\\)\n"
     check --quiet -- "*.plom")
   expect(0 "name: +\"square\"" info "sq*.plom")
+  # Windows folder names: the temporary file goes beside the output.
+  expect(0 "written to lf.\\lf-back.plom; loads \\(code 0\\)" fix "lf\\lf.plom" -o "lf\\lf-back.plom")
   expect(2 "cube-broken.plom: not fixed.*cube-fixed.plom: nothing to fix.*square.plom: nothing to fix"
     fix --dry-run -- "*.plom")
 endif()

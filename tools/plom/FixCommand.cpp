@@ -79,15 +79,17 @@ std::string WarningsPhrase(int64_t n) {
 // One file's repair, from its first check to the rename.
 class TFileFix {
 public:
-    TFileFix(const std::string& path, const TFixOptions& o) : path_(path), o_(o) {}
+    TFileFix(const std::string& path, const TFixOptions& o)
+        : path_(path), shown_(path == "-" ? "<stdin>" : path), o_(o) {}
 
     TFixOutcome Run() {
         TCheckedFile current = LoadAndCheck(path_);
         // The whole file: a load that fails stops reading where it fails, and
-        // its fix-its stand in what it read.
-        std::string original;
+        // its fix-its stand in what it read (standard input is read whole).
+        std::string original = current.Load.Bytes;
         const std::string kind = current.Diagnostics.empty() ? "" : current.Diagnostics[0].Kind;
-        if (kind == "cannot-open" || kind == "cannot-read" || kind == "cannot-close" || !ReadBytes(path_, original) ||
+        if (kind == "cannot-open" || kind == "cannot-read" || kind == "cannot-close" ||
+            (path_ != "-" && !ReadBytes(path_, original)) ||
             original.compare(0, current.Load.Bytes.size(), current.Load.Bytes) != 0) {
             PrintRemaining(current);
             return Outcome(TFixOutcome::NotFixed, "not fixed: it cannot be read");
@@ -187,7 +189,7 @@ private:
     }
 
     void Report(const TPlace& place, const std::string& what) {
-        std::string where = path_;
+        std::string where = shown_;
         if (place.Offset >= 0 && place.Line > 0)
             where += ":" + std::to_string(place.Line) + ":" + std::to_string(place.Column);
         std::printf("%s: fixed: %s\n", where.c_str(), what.c_str());
@@ -201,11 +203,12 @@ private:
     }
 
     TFixOutcome Outcome(TFixOutcome outcome, const std::string& line) {
-        std::printf("%s: %s\n", path_.c_str(), line.c_str());
+        std::printf("%s: %s\n", shown_.c_str(), line.c_str());
         return outcome;
     }
 
     const std::string path_;
+    const std::string shown_;  // "<stdin>" for "-"
     const TFixOptions& o_;
     convert::TPendingFiles pending_;
     std::string temporary_;
@@ -245,6 +248,9 @@ int RunFix(int argc, char** argv) {
     if (!outGiven && !o.InPlace && !o.DryRun && !o.Diff)
         return UsageError("say where the repaired file goes: -o OUT or --in-place (or --dry-run to only look)");
     if (!o.Backup && !o.InPlace) return UsageError("--no-backup goes with --in-place");
+    for (const std::string& f : files)
+        if (f == "-" && (o.InPlace || files.size() > 1))
+            return UsageError("standard input (-) is one FILE, repaired to -o OUT or shown with --dry-run");
 
     int64_t clean = 0, warned = 0, failed = 0;
     for (const std::string& path : files) {

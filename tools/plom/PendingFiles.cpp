@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "tools/plom/RenameOver.h"
 
@@ -15,9 +16,10 @@ TPendingFiles::~TPendingFiles() {
 std::string TPendingFiles::Add(const std::string& finalName) {
     for (const TFile& f : files_)
         if (f.Final == finalName) return f.Temporary;
-    const size_t slash = finalName.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : finalName.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? finalName : finalName.substr(slash + 1);
+    // The folder as the platform splits it (Windows: "\\" and "/").
+    const std::filesystem::path name(finalName);
+    const std::string base = name.filename().string();
+    const std::string folder = finalName.substr(0, finalName.size() - base.size());
     std::string temporary = folder + "." + base + ".plom-" + std::to_string(getpid()) + ".tmp";
     files_.push_back({finalName, temporary});
     return temporary;
