@@ -262,6 +262,28 @@ TEST(Fix, InPlaceKeepsTheOriginalAndWritesNothingUnproven) {
     closedir(d);
 }
 
+// Bad input gets a verdict, never a crash, and what is written loads.
+TEST(Fix, EveryCutOfAFileEndsInAVerdictAndWritesOnlyWhatLoads) {
+    const std::string whole = Replaced(Square, "\r\n", "\n");  // every cut has repairs to make
+    const std::string in = PathOf("cut.plom"), out = PathOf("cut-fixed.plom");
+    for (size_t n = 0; n <= whole.size(); ++n) {
+        SCOPED_TRACE(n);
+        WriteFile(in, whole.substr(0, n));
+        std::remove(out.c_str());
+        const TRun run = RunPlom("fix '" + in + "' -o '" + out + "'");
+        ASSERT_TRUE(run.Status == 0 || run.Status == 1 || run.Status == 2) << run.Status << run.Err;
+        // Its last line is the outcome.
+        ASSERT_GE(run.Out.size(), 2u);
+        const size_t last = run.Out.rfind('\n', run.Out.size() - 2);
+        EXPECT_EQ(run.Out.compare(last == std::string::npos ? 0 : last + 1, in.size() + 2, in + ": "), 0) << run.Out;
+        if (run.Status == 2) {
+            EXPECT_FALSE(Exists(out));
+        } else {
+            EXPECT_EQ(TLoaded(out).Result, CodeOk);
+        }
+    }
+}
+
 TEST(Fix, DryRunShowsTheRepairsAsADiffAndSeveralFilesGetASummary) {
     const std::string a = PathOf("dry-a.plom"), b = PathOf("dry-b.plom");
     const std::string misspelt = Replaced(Square, "[vertices' normals]", "[normals]");
