@@ -313,13 +313,13 @@ TEST(ConvertOutOfPlom, StripsThatDrawTheTrianglesAgainAreLeftOutUnlessTaken) {
     const std::string wound = SquarePlom("0 2 1\r\n0 2 3\r\n", "len=4\r\n1\r\n2\r\n0\r\n3\r\n", 1);
     const std::string more = SquarePlom("0 1 2\r\n0 2 3\r\n", "len=4\r\n1\r\n2\r\n0\r\n3\r\nlen=3\r\n0\r\n1\r\n2\r\n", 2);
     const TTakeCase cases[] = {
-        {"the same triangles", same, "", true, "1 meshes, 4 vertices, 2 triangles"},
+        {"the same triangles", same, "", true, "1 mesh, 4 vertices, 2 triangles"},
         {"the same, both taken", same, "--take both", false, "2 meshes, 8 vertices, 4 triangles"},
-        {"the same, strips taken", same, "--take strips", false, "1 meshes, 4 vertices, 2 triangles"},
+        {"the same, strips taken", same, "--take strips", false, "1 mesh, 4 vertices, 2 triangles"},
         {"one wound the other way", wound, "", false, "2 meshes, 8 vertices, 4 triangles"},
         {"a triangle more in the strips", more, "", false, "2 meshes, 8 vertices, 5 triangles"},
-        {"a triangle more, triangles taken", more, "--take triangles", false, "1 meshes, 4 vertices, 2 triangles"},
-        {"a triangle more, strips taken", more, "--take strips", false, "1 meshes, 4 vertices, 3 triangles"},
+        {"a triangle more, triangles taken", more, "--take triangles", false, "1 mesh, 4 vertices, 2 triangles"},
+        {"a triangle more, strips taken", more, "--take strips", false, "1 mesh, 4 vertices, 3 triangles"},
     };
     const std::string in = PathOf("take.plom"), out = PathOf("take.glb");
     for (const TTakeCase& c : cases) {
@@ -421,7 +421,7 @@ TEST(ConvertIntoPlom, BunnyStripsHoldEveryTriangleOnceWithItsWinding) {
     // Out again, the bunny comes once: the strips draw the triangles again.
     const TRun back = RunPlom("convert '" + out + "' '" + PathOf("bunny.glb") + "'");
     ASSERT_EQ(back.Status, 0) << back.Err;
-    EXPECT_NE(back.Out.find(": 1 meshes, 1839 vertices, 3674 triangles,"), std::string::npos) << back.Out;
+    EXPECT_NE(back.Out.find(": 1 mesh, 1839 vertices, 3674 triangles,"), std::string::npos) << back.Out;
 
     // The scan has no normals; smooth ones are made per vertex, of unit length.
     ASSERT_EQ(m->HasNormals, 0);

@@ -22,6 +22,7 @@
 #include "tools/plom/ConvertOptions.h"
 #include "tools/plom/DegenerateTriangles.h"
 #include "tools/plom/DrawnColours.h"
+#include "tools/plom/ModelIndices.h"
 #include "tools/plom/Options.h"
 #include "tools/plom/PendingFiles.h"
 #include "tools/plom/PlomLimits.h"
@@ -291,12 +292,7 @@ TOutcome OutOfPlom(const TConvertOptions& o, const std::string& in, const std::s
     const bool warned = checked.WarningCount() > 0;
     if (warned && o.Strict) return Failed(in, RefusedUnderStrict);
     const TTriStrips& model = *checked.Model;
-    const int base = analysis::ChooseIndexBase(o.Base, model.VertexCount, [&model](auto see) {
-        for (int32_t t = 0; t < model.TriangleCount; ++t)
-            for (int32_t index : model.Triangles[t].V) see(index);
-        for (int32_t s = 0; s < model.StripCount; ++s)
-            for (int32_t k = 0; k < model.Strips[s].Len; ++k) see(model.Strips[s].Indices[k]);
-    });
+    const int base = plomtool::ModelIndexBase(model, o.Base);
 
     // Strips that draw the triangle list again would lie on top of it.
     TTake take = o.Take;
@@ -315,8 +311,8 @@ TOutcome OutOfPlom(const TConvertOptions& o, const std::string& in, const std::s
         std::printf("%s: the %d strips draw the %d triangles again: only the triangles are written (--take both "
                     "writes both)\n",
                     in.c_str(), model.StripCount, model.TriangleCount);
-    std::printf("%s: %llu meshes, %llu vertices, %llu triangles, normals: %s, indices from %d\n", out.c_str(),
-                static_cast<unsigned long long>(counts.Meshes),
+    std::printf("%s: %llu mesh%s, %llu vertices, %llu triangles, normals: %s, indices from %d\n", out.c_str(),
+                static_cast<unsigned long long>(counts.Meshes), counts.Meshes == 1 ? "" : "es",
                 static_cast<unsigned long long>(counts.Vertices), static_cast<unsigned long long>(counts.Faces),
                 model.HasNormals ? "yes" : "no", base);
     return warned ? TOutcome::WrittenWithWarnings : TOutcome::Written;

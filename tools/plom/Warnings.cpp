@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "analysis/IndexBase.h"
 #include "loader/PLOM_parser.h"
 #include "loader/RealConversion.h"
 #include "tools/plom/Misspellings.h"
+#include "tools/plom/ModelIndices.h"
 #include "tools/plom/QuotedText.h"
 
 namespace plomtool {
@@ -197,7 +197,7 @@ private:
                 std::vector<TFixIt> fixes;
                 if (stage == CodeBadStrips) {
                     const TStrip& last = m_.Strips[m_.StripCount - 1];
-                    text += "strip " + Grouped(m_.StripCount) + " of " + Grouped(m_.StripCount) + " has " +
+                    text += "strip " + std::to_string(m_.StripCount) + " of " + std::to_string(m_.StripCount) + " has " +
                             Grouped(last.Len - v->EndReads) + " of " + Grouped(last.Len) +
                             " indices; the rest read as 0";
                 } else {
@@ -221,18 +221,9 @@ private:
         }
     }
 
-    template <class See>
-    void ForEachIndex(See see) const {
-        for (int32_t i = 0; i < trianglesRead_; ++i)
-            for (int32_t k = 0; k < 3; ++k) see(m_.Triangles[i].V[k]);
-        for (int32_t i = 0; i < m_.Strips.Length(); ++i)
-            for (int32_t k = 0; k < m_.Strips[i].Indices.Length(); ++k) see(m_.Strips[i].Indices[k]);
-    }
-
     void Indices() {
         trianglesRead_ = static_cast<int32_t>(ElementsRead(CodeBadTriangles, m_.TriangleCount));
-        const int32_t base = analysis::ChooseIndexBase(analysis::IndexBase::Auto, m_.VertexCount,
-                                                       [this](auto see) { ForEachIndex(see); });
+        const int32_t base = ModelIndexBase(m_);
         const int64_t low = base, high = int64_t(m_.VertexCount) - 1 + base;
         int64_t outside = 0;
         int32_t firstStage = 0, element = -1, part = -1, value = 0;
@@ -254,10 +245,10 @@ private:
         std::string first;
         int64_t at = -1;
         if (firstStage == CodeBadTriangles) {
-            first = "triangle " + Grouped(int64_t(element) + 1) + " has " + std::to_string(value);
+            first = "triangle " + std::to_string(int64_t(element) + 1) + " has " + std::to_string(value);
             at = Places(CodeBadTriangles, {{element, 0}})[0];
         } else {
-            first = "index " + Grouped(int64_t(part) + 1) + " of strip " + Grouped(int64_t(element) + 1) + " is " +
+            first = "index " + std::to_string(int64_t(part) + 1) + " of strip " + std::to_string(int64_t(element) + 1) + " is " +
                     std::to_string(value);
             at = Places(CodeBadStrips, {{element, part}})[0];
         }
@@ -276,7 +267,7 @@ private:
             if (v[0] != v[1] && v[1] != v[2] && v[0] != v[2]) continue;
             if (count++ < static_cast<int64_t>(WarningsShownPerKind)) {
                 refs.push_back({i, 0});
-                texts.push_back("triangle " + Grouped(int64_t(i) + 1) + " is degenerate: " + std::to_string(v[0]) +
+                texts.push_back("triangle " + std::to_string(int64_t(i) + 1) + " is degenerate: " + std::to_string(v[0]) +
                                 " " + std::to_string(v[1]) + " " + std::to_string(v[2]) + " repeats a vertex");
             }
         }
@@ -293,7 +284,7 @@ private:
                 if (std::isfinite(c[j])) continue;
                 if (count++ < static_cast<int64_t>(WarningsShownPerKind)) {
                     refs.push_back({i, stage == CodeBadVertices ? j : 0});
-                    texts.push_back(std::string(what) + " " + Grouped(int64_t(i) + 1) + " has " + part + " that is " +
+                    texts.push_back(std::string(what) + " " + std::to_string(int64_t(i) + 1) + " has " + part + " that is " +
                                     (std::isnan(c[j]) ? "not a number" : "infinite") +
                                     " (the number is beyond a Double)");
                 }
@@ -312,7 +303,7 @@ private:
             if (len >= 3) continue;
             if (count++ < static_cast<int64_t>(WarningsShownPerKind)) {
                 refs.push_back({i, StripLengthPart});
-                texts.push_back("strip " + Grouped(int64_t(i) + 1) + " has " + std::to_string(len) +
+                texts.push_back("strip " + std::to_string(int64_t(i) + 1) + " has " + std::to_string(len) +
                                 (len == 1 ? " index" : " indices") + "; a strip needs at least 3");
             }
         }
