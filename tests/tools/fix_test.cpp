@@ -181,6 +181,7 @@ TEST(Fix, EachRepairIsReportedAndTheModelIsTheHandRepairedOne) {
 }
 
 TEST(Fix, WhatHasNoMechanicalRepairIsLeftAndSaid) {
+    const std::string ShortNormals = Replaced(Square, "0 0 1\r\n\r\n[triangles]", "\r\n[triangles]");
     const std::string outside = Replaced(Square, "0 2 3\r\n", "0 2 7\r\n");
     std::string wide = Utf16Le(Square);
     wide[wide.size() - 1] = '\x01';  // the last character is U+0100
@@ -201,6 +202,16 @@ TEST(Fix, WhatHasNoMechanicalRepairIsLeftAndSaid) {
          "not rewritten mechanically\n"
          "FILE: not fixed: it does not load (code 22) and nothing in it has a mechanical repair\n",
          2},
+        // Read as the normals, the section would run into the next one.
+        {"a misspelt header over too few lines", Replaced(ShortNormals, "[vertices' normals]", "[normals]"),
+         Replaced(ShortNormals, "[vertices' normals]", "[normals]"),
+         "FILE:15:1: not fixed: the repair (\"[normals]\" made \"[vertices' normals]\" on line 15) would keep the "
+         "file from loading (code 21) [misspelt-header]\n"
+         "FILE:15:1: warning: the line \"[normals]\" looks like a section header but is none of \"[vertices]\", "
+         "\"[vertices' normals]\", \"[triangles]\", \"[strips]\" (letter case aside); it was passed over: did you "
+         "mean \"[vertices' normals]\"? [misspelt-header]\n"
+         "FILE: nothing fixed, copied to OUT; loads (code 0) with 1 warning\n",
+         1},
         // Copied as it is, with the warning that stays.
         {"an index outside the vertices", outside, outside,
          "FILE:23:1: warning: 1 index lies outside the 4 vertices for index base 0 (the base the file appears to "

@@ -102,12 +102,41 @@ public:
         std::string text = original;
         int64_t& fixes = fixes_;
         for (int round = 0; round < MaxRounds; ++round) {
-            const TFixedText fixed = ApplyFixIts(text, current.Diagnostics);
+            // A repair that would keep a loading file from loading (its
+            // section then reads into the next) is left, and said.
+            std::vector<TDiagnostic> candidates;
+            for (const TDiagnostic& d : current.Diagnostics)
+                if (!d.FixIts.empty() && !Refused(d)) candidates.push_back(d);
+            TFixedText fixed = ApplyFixIts(text, candidates);
             if (fixed.Applied.empty()) break;
-            for (const TDiagnostic* d : fixed.Applied) Report(d->Place, FixWords(*d, text) + " [" + d->Kind + "]");
+            TCheckedFile next;
+            if (!Prove(fixed.Bytes, next)) return NotWritten(why_);
+            if (current.Loads() && !next.Loads()) {
+                // Each alone, against the same text: those that break it go.
+                std::vector<TDiagnostic> kept;
+                for (const TDiagnostic* d : fixed.Applied) {
+                    TCheckedFile alone;
+                    if (!Prove(ApplyFixIts(text, {*d}).Bytes, alone)) return NotWritten(why_);
+                    if (alone.Loads()) {
+                        kept.push_back(*d);
+                    } else {
+                        refused_.push_back(*d);
+                        Report(d->Place, "not fixed", "the repair (" + FixWords(*d, text) +
+                                                          ") would keep the file from loading (code " +
+                                                          std::to_string(alone.Result) + ") [" + d->Kind + "]");
+                    }
+                }
+                fixed = ApplyFixIts(text, kept);
+                if (fixed.Applied.empty() || !Prove(fixed.Bytes, next) || !next.Loads()) {
+                    Prove(text, current);  // the last text that loads stays the result
+                    break;
+                }
+            }
+            for (const TDiagnostic* d : fixed.Applied)
+                Report(d->Place, "fixed", FixWords(*d, text) + " [" + d->Kind + "]");
             fixes += static_cast<int64_t>(fixed.Applied.size());
             text = fixed.Bytes;
-            if (!Prove(text, current)) return Outcome(TFixOutcome::NotFixed, "not written: " + why_);
+            current = std::move(next);
         }
         if (o_.FromOne) {
             if (!current.Loads()) {
@@ -120,10 +149,10 @@ public:
                 TDiagnostic renumbering;
                 renumbering.FixIts = r.FixIts;
                 text = ApplyFixIts(text, {renumbering}).Bytes;
-                Report(PlaceIn(current, r.FirstOffset), Grouped(static_cast<int64_t>(r.FixIts.size())) +
+                Report(PlaceIn(current, r.FirstOffset), "fixed", Grouped(static_cast<int64_t>(r.FixIts.size())) +
                                                              " indices counted from 1 renumbered to count from 0");
                 ++fixes;
-                if (!Prove(text, current)) return Outcome(TFixOutcome::NotFixed, "not written: " + why_);
+                if (!Prove(text, current)) return NotWritten(why_);
             }
         }
 
@@ -139,8 +168,9 @@ public:
         const TFixOutcome outcome = left == 0 ? TFixOutcome::Clean : TFixOutcome::Warnings;
         const std::string verdict = "loads (code 0)" + WarningsPhrase(left);
         if (o_.Diff) std::fputs(UnifiedDiff(original, text, path_, target.empty() ? path_ : target).c_str(), stdout);
-        if (fixes == 0 && o_.Out.empty()) return Outcome(outcome, "nothing to fix; " + verdict);
-        const std::string done = fixes == 0 ? "nothing to fix, copied" : Times(fixes) + ", written";
+        const std::string nothing = refused_.empty() ? "nothing to fix" : "nothing fixed";
+        if (fixes == 0 && o_.Out.empty()) return Outcome(outcome, nothing + "; " + verdict);
+        const std::string done = fixes == 0 ? nothing + ", copied" : Times(fixes) + ", written";
         if (o_.DryRun || target.empty())
             return Outcome(outcome, Times(fixes) + " (dry run: nothing written); then it " + verdict);
 
@@ -148,12 +178,12 @@ public:
         // FILE.orig (through a temporary file of its own) before FILE is
         // replaced.
         if (fixes == 0 && !WriteBytes(temporary_, text))
-            return Outcome(TFixOutcome::NotFixed, "not written: cannot write " + temporary_ + ": " + std::strerror(errno));
+            return NotWritten("cannot write " + temporary_ + ": " + std::strerror(errno));
         const bool backup = o_.InPlace && o_.Backup && fixes > 0;
         if (backup && !WriteBytes(pending_.Add(path_ + ".orig"), original))
-            return Outcome(TFixOutcome::NotFixed, "not written: cannot write " + path_ + ".orig: " + std::strerror(errno));
+            return NotWritten("cannot write " + path_ + ".orig: " + std::strerror(errno));
         std::string file, reason;
-        if (!pending_.Commit(file, reason)) return Outcome(TFixOutcome::NotFixed, "not written: " + file + ": " + reason);
+        if (!pending_.Commit(file, reason)) return NotWritten(file + ": " + reason);
         return Outcome(outcome, done + " to " + target +
                                     (backup ? " (the original kept as " + path_ + ".orig)" : "") + "; " + verdict);
     }
@@ -178,6 +208,13 @@ private:
         return place;
     }
 
+    // Refused before: its kind and words come back with every check.
+    bool Refused(const TDiagnostic& d) const {
+        for (const TDiagnostic& r : refused_)
+            if (r.Kind == d.Kind && r.Message == d.Message) return true;
+        return false;
+    }
+
     // Writes text to the temporary file and checks it as plom check would.
     bool Prove(const std::string& text, TCheckedFile& current) {
         if (!WriteBytes(temporary_, text)) {
@@ -188,11 +225,11 @@ private:
         return true;
     }
 
-    void Report(const TPlace& place, const std::string& what) {
+    void Report(const TPlace& place, const char* verdict, const std::string& what) {
         std::string where = shown_;
         if (place.Offset >= 0 && place.Line > 0)
             where += ":" + std::to_string(place.Line) + ":" + std::to_string(place.Column);
-        std::printf("%s: fixed: %s\n", where.c_str(), what.c_str());
+        std::printf("%s: %s: %s\n", where.c_str(), verdict, what.c_str());
     }
 
     // What is left, told of the file the repaired text becomes (the file
@@ -201,6 +238,8 @@ private:
         current.Path = fixes_ > 0 && !o_.Out.empty() ? o_.Out : path_;
         PrintText(current, stdout);
     }
+
+    TFixOutcome NotWritten(const std::string& why) { return Outcome(TFixOutcome::NotFixed, "not written: " + why); }
 
     TFixOutcome Outcome(TFixOutcome outcome, const std::string& line) {
         std::printf("%s: %s\n", shown_.c_str(), line.c_str());
@@ -214,6 +253,7 @@ private:
     std::string temporary_;
     std::string why_;
     int64_t fixes_ = 0;
+    std::vector<TDiagnostic> refused_;  // repairs that would keep the file from loading
 };
 
 int UsageError(const std::string& message) { return plomtool::UsageError("fix", message); }

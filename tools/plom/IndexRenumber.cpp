@@ -39,7 +39,8 @@ private:
     // text: those are left to the author.
     bool OnlyVisit(int32_t stage, const char* name) {
         const size_t visits = f_.Load.Log.VisitsOf(stage).size();
-        if (visits > 1 && r_.Refusal.empty()) r_.Refusal = std::string(name) + " is read twice: renumber its indices by hand";
+        if (visits > 1 && r_.Refusal.empty())
+            r_.Refusal = std::string(name) + " is read twice: renumber its indices by hand";
         return visits == 1 && r_.Refusal.empty();
     }
 
