@@ -169,7 +169,7 @@ public:
         const std::string verdict = "loads (code 0)" + WarningsPhrase(left);
         if (o_.Diff) std::fputs(UnifiedDiff(original, text, path_, target.empty() ? path_ : target).c_str(), stdout);
         const std::string nothing = refused_.empty() ? "nothing to fix" : "nothing fixed";
-        if (fixes == 0 && o_.Out.empty()) return Outcome(outcome, nothing + "; " + verdict);
+        if (fixes == 0 && (o_.Out.empty() || o_.DryRun)) return Outcome(outcome, nothing + "; " + verdict);
         const std::string done = fixes == 0 ? nothing + ", copied" : Times(fixes) + ", written";
         if (o_.DryRun || target.empty())
             return Outcome(outcome, Times(fixes) + " (dry run: nothing written); then it " + verdict);
