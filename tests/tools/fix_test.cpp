@@ -125,6 +125,10 @@ TEST(Fix, EachRepairIsReportedAndTheModelIsTheHandRepairedOne) {
          "FILE:23:1: fixed: \"1\" made \"2\" on line 5 [lines-after-section]\n"
          "FILE: 1 fix, written to OUT; loads (code 0)\n",
          0},
+        {"more vertex and normal lines than the count", Replaced(Square, "vertices  = 4", "vertices  = 3"), Square,
+         "FILE:13:1: fixed: \"3\" made \"4\" on line 4 [lines-after-section]\n"
+         "FILE: 1 fix, written to OUT; loads (code 0)\n",
+         0},
         // Counted as an OBJ file counts its faces.
         {"a quad line", Replaced(Replaced(Square, "0 1 2\r\n0 2 3\r\n", "0 1 2 3\r\n"), "triangles = 2", "triangles = 1"),
          Square,

@@ -312,6 +312,18 @@ private:
 
     // Lines with text after a section read its count: the count was written
     // before the last elements were added, or an element spans two lines.
+    // Every vertex read, and the first line after them, holds the section's
+    // dimension of numbers on its line.
+    bool OnePerLine(const TLinesAfterSection& a) {
+        const TSectionVisit* visit = LastVisit(CodeBadVertices);
+        if (!visit) return false;
+        const int64_t dim = Dimension(*visit);
+        if (file_.TokensBeforeLineEnd(a.First.Offset) != dim) return false;
+        for (const int64_t begin : load_.Places.Of(CodeBadVertices))
+            if (file_.TokensBeforeLineEnd(file_.SkipBlanks(begin)) != dim) return false;
+        return true;
+    }
+
     void LinesAfterSections() {
         const int32_t counts[] = {m_.VertexCount, m_.VertexCount, m_.TriangleCount, m_.StripCount};
         const char* const plural[] = {"vertices", "normals", "triangles", "strips"};
@@ -335,6 +347,19 @@ private:
             } else {
                 w.Notes.push_back({-1, "the header's count says how many elements are read; the rest of the "
                                        "section is passed over line by line"});
+                // Vertices one per line, and as many normals after theirs
+                // (or none): the vertex count of the lines present.
+                int64_t normalsAfter = 0;
+                for (const TLinesAfterSection& n : load_.Log.AfterSections)
+                    if (n.Stage == CodeBadNormals) normalsAfter = n.Lines;
+                const bool normals = !load_.Log.VisitsOf(CodeBadNormals).empty();
+                if (a.Stage == CodeBadVertices && (normals ? normalsAfter == a.Lines : true) && OnePerLine(a))
+                    for (const THeaderGroup& g : load_.Log.Groups)
+                        if (g.IsKey && CompareNoCase(g.Group, "vertices  ") == 0) {
+                            const int64_t at = file_.SkipBlanks(g.Offset + 12);
+                            w.FixIts = {{at, at + static_cast<int64_t>(file_.TokenAt(at, 32).size()),
+                                         std::to_string(int64_t(counts[s]) + a.Lines)}};
+                        }
             }
             Add("lines-after-section", std::move(w));
         }
