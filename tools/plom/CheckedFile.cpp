@@ -6,7 +6,6 @@
 #include "tools/plom/ModelIndices.h"
 #include "tools/plom/FailureWords.h"
 #include "tools/plom/FileBytes.h"
-#include "tools/plom/Misspellings.h"
 #include "tools/plom/Warnings.h"
 
 namespace plomtool {
@@ -55,13 +54,14 @@ TDiagnostic FailureDiagnostic(const TCheckedFile& f, TFileBytes& file) {
     d.Message = MessageOnOneLine(f.Result) + " (code " + std::to_string(f.Result) + "): " + w.Expected +
                 ", found " + w.Found;
     for (const TNote& n : w.Notes) d.Notes.push_back({n.Offset < 0 ? TPlace() : PlaceOf(file, n.Offset), n.Text});
+    d.FixIts = w.FixIts;
     // A header read as one line because its lines end in LF alone (its
     // note says so): a CR before every LF.
-    if (f.Load.Log.Failure.Stage == CodeBadInfo && file.Encoding() == TEncoding::Bytes)
+    const TLoadFailure& failure = f.Load.Log.Failure;
+    if (d.FixIts.empty() && failure.Stage == CodeBadInfo && file.Encoding() == TEncoding::Bytes)
         for (const int64_t at : file.LineEnds().LoneLf) d.FixIts.push_back({at, at, "\r"});
     // A count above the elements a section holds: the next section's header
     // read as the first number of one more. The count of those present.
-    const TLoadFailure& failure = f.Load.Log.Failure;
     const char* const key = failure.Stage == CodeBadVertices    ? "vertices  "
                             : failure.Stage == CodeBadTriangles ? "triangles "
                                                                 : nullptr;
@@ -74,13 +74,6 @@ TDiagnostic FailureDiagnostic(const TCheckedFile& f, TFileBytes& file) {
                 const int64_t at = file.SkipBlanks(g.Offset + 12);
                 d.FixIts = {{at, at + static_cast<int64_t>(file.TokenAt(at, 32).size()), std::to_string(failure.Element)}};
             }
-    // No vertex count, because its key was written with a TAB or other
-    // padding: the key put right.
-    if (d.FixIts.empty() && f.Load.Log.Failure.Kind == TLoadFailureKind::NoVertexCount)
-        for (const THeaderGroup& g : f.Load.Log.Groups)
-            if (TFixIt fix; !g.IsKey && MeantHeaderKey(g.Group) == "vertices  " &&
-                            HeaderKeyRepair(f.Load.Log, file, g, "vertices  ", fix))
-                d.FixIts = {fix};
     return d;
 }
 

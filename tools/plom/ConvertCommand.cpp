@@ -302,7 +302,7 @@ TOutcome OutOfPlom(const TConvertOptions& o, const std::string& in, const std::s
     TPendingFiles pending;
     TExportCounts counts;
     std::string error, errorFile;
-    const std::vector<bool> drawn = StripsWithDrawnColours(model, checked.Load.SeedBefore);
+    const std::vector<bool> drawn = plomtool::StripsWithDrawnColours(model, checked.Load.SeedBefore);
     if (!ExportModel(model, drawn, base, take, out, format, pending, counts, error, errorFile, progress))
         return Failed(errorFile.empty() ? in : errorFile, error);
     if (!pending.Commit(errorFile, error)) return Failed(errorFile, error);

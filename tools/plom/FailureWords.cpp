@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "loader/PLOM_parser.h"
+#include "loader/PlomWords.h"
 #include "loader/RealConversion.h"
 #include "tools/plom/HostMemory.h"
 #include "tools/plom/Misspellings.h"
@@ -68,15 +69,7 @@ TArrayFacts FactsOf(TLoadItem item) {
     }
 }
 
-std::string SectionName(int32_t stage) {
-    switch (stage) {
-        case CodeBadVertices: return "[vertices]";
-        case CodeBadNormals: return "[vertices' normals]";
-        case CodeBadTriangles: return "[triangles]";
-        case CodeBadStrips: return "[strips]";
-        default: return "[info]";
-    }
-}
+std::string SectionName(int32_t stage) { return plomword::SectionOf(stage); }
 
 std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -162,6 +155,19 @@ void FileTroubleWords(const TCheckedLoad& load, const char* doing, TFailureWords
 
 }  // namespace
 
+std::optional<TFixIt> KeyLineFix(TFileBytes& file, int64_t offset, const std::string& key) {
+    const std::string line = file.LineAt(offset, 1 << 20);
+    size_t value = 0;
+    while (value < line.size() && static_cast<unsigned char>(line[value]) > 32 && line[value] != '=' &&
+           line[value] != ':')
+        ++value;
+    while (value < line.size() &&
+           (static_cast<unsigned char>(line[value]) <= 32 || line[value] == '=' || line[value] == ':'))
+        ++value;
+    if (value == 0 || value >= line.size()) return std::nullopt;
+    return TFixIt{offset, offset + static_cast<int64_t>(value), key + "= "};
+}
+
 std::string MessageOnOneLine(int32_t code) {
     std::string text = StatusMessageText(code);
     std::string out;
@@ -196,7 +202,7 @@ TFailureWords DescribeFailure(const TCheckedLoad& load, const TTriStrips& m, TFi
         case TLoadFailureKind::FormatKey:
             w.Expected = "the key \"format    \" in columns 1 to 10 of line 2";
             w.Found = FoundAt(file, w.Offset, TFoundShape::Field, 10, &raw);
-            KeyColumnsNote(raw, "format    ", w);
+            KeyColumnsNote(raw, plomword::FormatKey, w);
             break;
         case TLoadFailureKind::FormatWord:
             w.Expected = "the format word \"plom\" from column 13 of line 2";
@@ -217,12 +223,15 @@ TFailureWords DescribeFailure(const TCheckedLoad& load, const TTriStrips& m, TFi
                         std::string text = "the header group " + Quote(g.Group) +
                                            " is no key; what follows it on its line is read as further groups of "
                                            "ten bytes";
-                        if (MeantHeaderKey(g.Group) == "vertices  ")
+                        if (MeantHeaderKey(g.Group) == plomword::VertexCountKey) {
                             text = "the header group " + Quote(g.Group) + " is no key: the key \"vertices\" is "
                                    "padded with blanks to exactly 10 bytes, then two separator bytes, then the count "
                                    "from column 13";
-                        else if (g.Group[0] == '[')
+                            if (const auto fix = KeyLineFix(file, g.Offset, plomword::VertexCountKey))
+                                w.FixIts.push_back(*fix);
+                        } else if (g.Group[0] == '[') {
                             text = "the header ran into " + Quote(g.Group) + " before any vertex count";
+                        }
                         w.Notes.push_back({g.Offset, text});
                         break;
                     }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "tools/plom/DrawnColours.h"
 #include "tools/plom/ModelIndices.h"
 #include "loader/PLOM_parser.h"
 
@@ -33,11 +34,10 @@ TModelFacts GatherFacts(const TCheckedLoad& load, const TTriStrips& m) {
         const size_t n = lengths.size();
         f.MedianStripLength = n % 2 ? lengths[n / 2] : (double(lengths[n / 2 - 1]) + lengths[n / 2]) / 2;
     }
-    // Every strip read draws three values for a colour it was not given.
-    int64_t stripsRead = 0;
-    for (const TSectionVisit* v : load.Log.VisitsOf(CodeBadStrips)) (void)v, stripsRead += m.StripCount;
-    f.ColoursDrawn = DrawnColourStrips(load.SeedBefore, load.SeedAfter, stripsRead);
-    f.ColoursGiven = f.ColoursDrawn >= 0 ? stripsRead - f.ColoursDrawn : -1;
+    // The one replay of the loader's draws.
+    f.ColoursDrawn = 0;
+    for (const bool drawn : StripsWithDrawnColours(m, load.SeedBefore)) f.ColoursDrawn += drawn;
+    f.ColoursGiven = m.StripCount - f.ColoursDrawn;
     f.IndexBase = ModelIndexBase(m);
     f.ModelBytes = TTriStrips_Size + ArrayBytes(m.Format.Length(), 1) + ArrayBytes(m.Name.Length(), 1) +
                    ArrayBytes(m.Description.Length(), 1) + ArrayBytes(m.Vertices.Length(), TVertex_Size) +

@@ -1,8 +1,10 @@
 #include "tools/plom/Warnings.h"
 
 #include <cmath>
+#include <optional>
 
 #include "loader/PLOM_parser.h"
+#include "loader/PlomWords.h"
 #include "loader/RealConversion.h"
 #include "tools/plom/Misspellings.h"
 #include "tools/plom/ModelIndices.h"
@@ -21,11 +23,7 @@ struct TElementRef {
 };
 constexpr int32_t StripTag = -2;
 
-const char* const SectionHeaders[] = {"[vertices]", "[vertices' normals]", "[triangles]", "[strips]"};
-
-std::string SectionOf(int32_t stage) {
-    return stage >= CodeBadVertices && stage <= CodeBadStrips ? SectionHeaders[stage - CodeBadVertices] : "[info]";
-}
+std::string SectionOf(int32_t stage) { return plomword::SectionOf(stage); }
 
 class TCollector {
 public:
@@ -106,22 +104,18 @@ private:
                                     static_cast<unsigned char>(p.Text.front()) <= 32))
                 text += " (a header line has no blank before or after it)";
             TWarning w{p.Offset, text};
-            // The repair, when the section meant is read nowhere else and no
-            // other line means it too.
+            // The repair only when the header meant is read nowhere else and
+            // no other line means it too.
             int32_t stage = 0;
             for (int32_t s = CodeBadVertices; s <= CodeBadStrips; ++s)
                 if (SectionOf(s) == meant) stage = s;
             int64_t meaning = 0;
             for (const TPassedLine& q : load_.Log.HeaderLike) meaning += MeantSectionHeader(q.Text) == meant;
-            if (stage != 0 && !p.Cut && meaning == 1 && load_.Log.VisitsOf(stage).empty())
-                w.FixIts.push_back({p.Offset, p.Offset + static_cast<int64_t>(p.Text.size()), meant});
+            if (stage != 0 && meaning == 1 && load_.Log.VisitsOf(stage).empty())
+                w.FixIts.push_back(
+                    {p.Offset, p.Offset + static_cast<int64_t>(file_.LineAt(p.Offset, 1 << 20).size()), meant});
             Add("misspelt-header", std::move(w));
         }
-    }
-
-    void KeyRepair(const THeaderGroup& g, const std::string& meant, std::vector<TFixIt>& fixes) {
-        TFixIt fix;
-        if (HeaderKeyRepair(load_.Log, file_, g, meant, fix)) fixes.push_back(fix);
     }
 
     void HeaderGroups() {
@@ -131,25 +125,36 @@ private:
             previousEnd = g.IsKey ? -1 : g.Offset + static_cast<int64_t>(g.Group.size());
             if (g.IsKey || g.Group.empty() || follows) continue;
             std::string text;
-            std::vector<TFixIt> fixes;
+            std::vector<TFixIt> fixIts;
             if (g.Group[0] == '[') {
                 text = "no empty line ends the header: " + Quote(g.Group) +
                        " was read as a header group, and the lines of its section are passed over";
-                fixes.push_back({g.Offset, g.Offset, "\r\n"});
+                fixIts.push_back({g.Offset, g.Offset, "\r\n"});
             } else {
                 text = "the header group " + Quote(g.Group) +
                        " is no key (keys are \"name\", \"descript\", \"vertices\", \"triangles\", \"strips\" padded "
                        "with blanks to 10 bytes); it was passed over";
                 if (g.Group.find('\t') != std::string::npos) text += "; a TAB stands in its key columns";
                 const std::string meant = MeantHeaderKey(g.Group);
-                if (!meant.empty() && meant != "format    ") {
+                if (!meant.empty() && meant != plomword::FormatKey) {
                     text += ": did you mean the key " + Quote(meant) +
                             "? a key is padded with blanks to exactly 10 bytes, then two separator bytes";
-                    KeyRepair(g, meant, fixes);
+                    if (const auto fix = KeyLineFix(file_, g.Offset, meant)) fixIts.push_back(*fix);
                 }
             }
-            Add("header-group-passed-over", {g.Offset, text, {}, fixes});
+            Add("header-group-passed-over", {g.Offset, text, {}, fixIts});
         }
+    }
+
+    // The header's count after key replaced by count, when the key is there.
+    std::optional<TFixIt> CountFix(const char* key, int64_t count) {
+        std::optional<TFixIt> fix;
+        for (const THeaderGroup& g : load_.Log.Groups)
+            if (g.IsKey && CompareNoCase(g.Group, key) == 0) {
+                const int64_t at = file_.SkipBlanks(g.Offset + 12);
+                fix = TFixIt{at, at + static_cast<int64_t>(file_.TokenAt(at, 32).size()), std::to_string(count)};
+            }
+        return fix;
     }
 
     // The dimension a vertex section declared.
@@ -172,7 +177,7 @@ private:
 
     void Sections() {
         const int32_t counts[] = {m_.VertexCount, m_.VertexCount, m_.TriangleCount, m_.StripCount};
-        const char* const keys[] = {"vertices  ", nullptr, "triangles ", "strips    "};
+        const char* const keys[] = {plomword::VertexCountKey, nullptr, plomword::TriangleCountKey, plomword::StripCountKey};
         const char* const plural[] = {"vertices", "normals", "triangles", "strips"};
         const char* const zero[] = {"they stay at (0, 0, 0)", "", "they stay 0 0 0", "they stay empty"};
         for (int32_t stage = CodeBadVertices; stage <= CodeBadStrips; ++stage) {
@@ -194,7 +199,6 @@ private:
             for (const TSectionVisit* v : visits) {
                 if (!v->Ended || v->EndReads == 0) continue;
                 std::string text = "the file ends inside \"" + SectionOf(stage) + "\": ";
-                std::vector<TFixIt> fixes;
                 if (stage == CodeBadStrips) {
                     const TStrip& last = m_.Strips[m_.StripCount - 1];
                     text += "strip " + std::to_string(m_.StripCount) + " of " + std::to_string(m_.StripCount) + " has " +
@@ -205,18 +209,17 @@ private:
                     const int64_t missing = (v->EndReads + per - 1) / per;
                     text += Grouped(counts[s] - missing) + " of " + Grouped(counts[s]) + " " + plural[s] +
                             " read; the rest read as " + (per == 1 ? "0" : per == 2 ? "0 0" : "0 0 0");
-                    // The count of the elements present, when the file ends
-                    // after a whole one and the section is read once.
-                    if (keys[s] && v->EndReads % per == 0 && visits.size() == 1)
-                        for (const THeaderGroup& g : load_.Log.Groups)
-                            if (g.IsKey && CompareNoCase(g.Group, keys[s]) == 0) {
-                                const int64_t at = file_.SkipBlanks(g.Offset + 12);
-                                const std::string token = file_.TokenAt(at, 32);
-                                fixes.push_back({at, at + static_cast<int64_t>(token.size()),
-                                                 std::to_string(counts[s] - missing)});
-                            }
+                    // The count of what the file holds, where no other section
+                    // shares it and no element was cut in two.
+                    const bool shared = stage != CodeBadTriangles && !load_.Log.VisitsOf(CodeBadNormals).empty();
+                    if (stage != CodeBadNormals && !shared && v->EndReads % per == 0) {
+                        TWarning w{v->EndOffset, text};
+                        if (const auto fix = CountFix(keys[s], counts[s] - missing)) w.FixIts.push_back(*fix);
+                        Add("file-ends-inside-section", std::move(w));
+                        continue;
+                    }
                 }
-                Add("file-ends-inside-section", {v->EndOffset, text, {}, fixes});
+                Add("file-ends-inside-section", v->EndOffset, text);
             }
         }
     }
@@ -337,13 +340,8 @@ private:
                 w.Notes.push_back({-1, "a triangle line holds 3 indices and the count in the header says how many "
                                        "lines are read: with the count " +
                                            std::to_string(int64_t(counts[s]) + a.Lines) + " these lines are read"});
-                for (const THeaderGroup& g : load_.Log.Groups)
-                    if (g.IsKey && CompareNoCase(g.Group, "triangles ") == 0) {
-                        const int64_t at = file_.SkipBlanks(g.Offset + 12);
-                        const std::string token = file_.TokenAt(at, 32);
-                        w.FixIts = {{at, at + static_cast<int64_t>(token.size()),
-                                     std::to_string(int64_t(counts[s]) + a.Lines)}};
-                    }
+                if (const auto fix = CountFix(plomword::TriangleCountKey, int64_t(counts[s]) + a.Lines))
+                    w.FixIts = {*fix};
             } else {
                 w.Notes.push_back({-1, "the header's count says how many elements are read; the rest of the "
                                        "section is passed over line by line"});
@@ -353,13 +351,9 @@ private:
                 for (const TLinesAfterSection& n : load_.Log.AfterSections)
                     if (n.Stage == CodeBadNormals) normalsAfter = n.Lines;
                 const bool normals = !load_.Log.VisitsOf(CodeBadNormals).empty();
-                if (a.Stage == CodeBadVertices && (normals ? normalsAfter == a.Lines : true) && OnePerLine(a))
-                    for (const THeaderGroup& g : load_.Log.Groups)
-                        if (g.IsKey && CompareNoCase(g.Group, "vertices  ") == 0) {
-                            const int64_t at = file_.SkipBlanks(g.Offset + 12);
-                            w.FixIts = {{at, at + static_cast<int64_t>(file_.TokenAt(at, 32).size()),
-                                         std::to_string(int64_t(counts[s]) + a.Lines)}};
-                        }
+                if (a.Stage == CodeBadVertices && (!normals || normalsAfter == a.Lines) && OnePerLine(a))
+                    if (const auto fix = CountFix(plomword::VertexCountKey, int64_t(counts[s]) + a.Lines))
+                        w.FixIts = {*fix};
             }
             Add("lines-after-section", std::move(w));
         }
@@ -447,13 +441,8 @@ private:
                 }
                 w.FixIts.push_back({at, p, t[0] + " " + t[1] + " " + t[2] + "\r\n" + t[0] + " " + t[2] + " " + t[3]});
             }
-            for (const THeaderGroup& g : load_.Log.Groups)
-                if (g.IsKey && CompareNoCase(g.Group, "triangles ") == 0) {
-                    const int64_t at = file_.SkipBlanks(g.Offset + 12);
-                    const std::string token = file_.TokenAt(at, 32);
-                    w.FixIts.insert(w.FixIts.begin(), {at, at + static_cast<int64_t>(token.size()),
-                                                       std::to_string(int64_t(m_.TriangleCount) + more)});
-                }
+            if (const auto fix = CountFix(plomword::TriangleCountKey, int64_t(m_.TriangleCount) + more))
+                w.FixIts.insert(w.FixIts.begin(), *fix);
         } else if (stage == CodeBadVertices) {
             // Every line of the section holds the same count of numbers.
             int64_t lineNumbers = -1;
@@ -524,20 +513,6 @@ private:
 };
 
 }  // namespace
-
-bool HeaderKeyRepair(const TLoadLog& log, TFileBytes& file, const THeaderGroup& group, const std::string& meant,
-                     TFixIt& fix) {
-    for (const THeaderGroup& other : log.Groups)
-        if (other.IsKey && CompareNoCase(other.Group, meant) == 0) return false;
-    bool cut = false;
-    const std::string line = file.LineAt(group.Offset, 256, &cut);
-    size_t value = line.find('=');
-    if (cut || value == std::string::npos) return false;
-    ++value;
-    while (value < line.size() && (line[value] == ' ' || line[value] == '\t')) ++value;
-    fix = {group.Offset, group.Offset + static_cast<int64_t>(value), meant + "= "};
-    return true;
-}
 
 std::vector<TWarningKind> CollectWarnings(const TCheckedLoad& load, const TTriStrips& model, TFileBytes& file) {
     return TCollector(load, model, file).Run();

@@ -30,12 +30,6 @@ struct TWarningKind {
 
 constexpr size_t WarningsShownPerKind = 3;
 
-// A key line written with a TAB or other padding: the key meant in its ten
-// columns and "= " before the value, when the line holds "=" and the key is
-// not given already.
-bool HeaderKeyRepair(const TLoadLog& log, TFileBytes& file, const THeaderGroup& group, const std::string& meant,
-                     TFixIt& fix);
-
 std::vector<TWarningKind> CollectWarnings(const TCheckedLoad& load, const TTriStrips& model, TFileBytes& file);
 // Of a file that does not load: the line ends that may be why.
 std::vector<TWarningKind> CollectLineEndWarnings(const TCheckedLoad& load, const TTriStrips& model, TFileBytes& file);
