@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "loader/LineReader.h"
+#include "loader/PlomWords.h"
 #include "tools/plom/ModelIndices.h"
 #include "tools/plom/FailureWords.h"
 #include "tools/plom/FileBytes.h"
@@ -55,24 +56,34 @@ TDiagnostic FailureDiagnostic(const TCheckedFile& f, TFileBytes& file) {
                 ", found " + w.Found;
     for (const TNote& n : w.Notes) d.Notes.push_back({n.Offset < 0 ? TPlace() : PlaceOf(file, n.Offset), n.Text});
     d.FixIts = w.FixIts;
+    const TLoadFailure& lf = f.Load.Log.Failure;
+    if (lf.Element >= 0 || lf.Stage != CodeBadInfo) {
+        d.Place.Element.Section = plomword::SectionOf(lf.Stage);
+        if (lf.Element >= 0) d.Place.Element.Number = int64_t(lf.Element) + 1;
+        if (lf.Item == TLoadItem::StripIndex && lf.Part >= 0) d.Place.Element.Field = "index " + std::to_string(lf.Part + 1);
+        else if (lf.Item == TLoadItem::StripLength) d.Place.Element.Field = plomword::LengthTag;
+        else if (lf.Item == TLoadItem::Colour) d.Place.Element.Field = plomword::ColourTag;
+        else if (lf.Item == TLoadItem::Coordinate && lf.Part >= 0 && lf.Part < 3)
+            d.Place.Element.Field = std::string(1, "xyz"[lf.Part]);
+    }
     // A header read as one line because its lines end in LF alone (its
     // note says so): a CR before every LF.
-    const TLoadFailure& failure = f.Load.Log.Failure;
-    if (d.FixIts.empty() && failure.Stage == CodeBadInfo && file.Encoding() == TEncoding::Bytes)
+    if (d.FixIts.empty() && lf.Stage == CodeBadInfo && file.Encoding() == TEncoding::Bytes)
         for (const int64_t at : file.LineEnds().LoneLf) d.FixIts.push_back({at, at, "\r"});
     // A count above the elements a section holds: the next section's header
     // read as the first number of one more. The count of those present.
-    const char* const key = failure.Stage == CodeBadVertices    ? "vertices  "
-                            : failure.Stage == CodeBadTriangles ? "triangles "
-                                                                : nullptr;
-    const int64_t begin = key && failure.Element >= 0 ? f.Load.Places.Element(failure.Stage, failure.Element) : -1;
-    if (d.FixIts.empty() && begin >= 0 && failure.Kind == TLoadFailureKind::InvalidNumber &&
+    const char* const key = lf.Stage == CodeBadVertices    ? plomword::VertexCountKey
+                            : lf.Stage == CodeBadTriangles ? plomword::TriangleCountKey
+                                                           : nullptr;
+    const int64_t begin = key && lf.Element >= 0 ? f.Load.Places.Element(lf.Stage, lf.Element) : -1;
+    if (d.FixIts.empty() && begin >= 0 && lf.Kind == TLoadFailureKind::InvalidNumber &&
         file.SkipBlanks(begin) == d.Place.Offset && file.TokenAt(d.Place.Offset, 1) == "[" &&
-        f.Load.Log.VisitsOf(failure.Stage).size() == 1)
+        f.Load.Log.VisitsOf(lf.Stage).size() == 1)
         for (const THeaderGroup& g : f.Load.Log.Groups)
             if (g.IsKey && CompareNoCase(g.Group, key) == 0) {
                 const int64_t at = file.SkipBlanks(g.Offset + 12);
-                d.FixIts = {{at, at + static_cast<int64_t>(file.TokenAt(at, 32).size()), std::to_string(failure.Element)}};
+                d.FixIts = {
+                    {at, at + static_cast<int64_t>(file.TokenAt(at, 32).size()), std::to_string(lf.Element)}};
             }
     return d;
 }
@@ -161,6 +172,7 @@ TCheckedFile LoadAndCheck(const std::string& path, const TCheckOptions& options)
             for (const TNote& n : w.Notes)
                 d.Notes.push_back({n.Offset < 0 ? TPlace() : PlaceOf(file, n.Offset), n.Text});
             d.FixIts = w.FixIts;
+            d.Place.Element = w.Element;
             f.Diagnostics.push_back(std::move(d));
         }
         f.Totals.push_back({k.Name, k.Count, static_cast<int64_t>(k.First.size())});

@@ -255,10 +255,14 @@ private:
                     std::to_string(value);
             at = Places(CodeBadStrips, {{element, part}})[0];
         }
-        Add("index-outside-vertices", at,
+        const TElementRef ref = firstStage == CodeBadTriangles ? TElementRef{element, 0} : TElementRef{element, part};
+        TWarning w{at, ""};
+        w.Element = ElementOf(firstStage, ref);
+        w.Text =
             Grouped(outside) + (outside == 1 ? " index lies" : " indices lie") + " outside the " +
                 Grouped(m_.VertexCount) + " vertices for index base " + std::to_string(base) + " (the base the file " +
-                "appears to use: " + std::to_string(low) + " to " + std::to_string(high) + "); the first: " + first);
+                "appears to use: " + std::to_string(low) + " to " + std::to_string(high) + "); the first: " + first;
+        Add("index-outside-vertices", std::move(w));
     }
 
     void DegenerateTriangles() {
@@ -501,8 +505,22 @@ private:
         if (count == 0) return;
         const std::vector<int64_t> at = Places(stage, refs);
         TWarningKind& k = Kind(kind);
-        for (size_t i = 0; i < texts.size(); ++i) k.First.push_back({at[i], texts[i]});
+        for (size_t i = 0; i < texts.size(); ++i)
+            k.First.push_back({at[i], texts[i], {}, {}, ElementOf(stage, refs[i])});
         k.Count += count;
+    }
+
+    // The element a ref names, numbered from 1.
+    static TElementPlace ElementOf(int32_t stage, const TElementRef& r) {
+        static const char* const Axis[] = {"x", "y", "z"};
+        TElementPlace e{SectionOf(stage), int64_t(r.Element) + 1, ""};
+        if (stage == CodeBadStrips)
+            e.Field = r.Part == StripLengthPart ? plomword::LengthTag
+                      : r.Part >= 0             ? "index " + std::to_string(int64_t(r.Part) + 1)
+                                                : "";
+        else if (stage == CodeBadVertices && r.Part >= 0 && r.Part < 3)
+            e.Field = Axis[r.Part];
+        return e;
     }
 
     const TCheckedLoad& load_;
