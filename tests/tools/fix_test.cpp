@@ -251,6 +251,14 @@ TEST(Fix, InPlaceKeepsTheOriginalAndWritesNothingUnproven) {
     EXPECT_EQ(ReadFile(file), Square);
     EXPECT_EQ(ReadFile(backup), bom);
 
+    // The file keeps its permissions.
+    WriteFile(file, bom);
+    chmod(file.c_str(), 0640);
+    EXPECT_EQ(RunPlom("fix --in-place '" + file + "'").Status, 0);
+    struct stat st;
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+
     // Already clean: nothing is written, no backup made.
     std::remove(backup.c_str());
     EXPECT_EQ(RunPlom("fix --in-place '" + file + "'").Status, 0);

@@ -14,6 +14,7 @@
 #include "tools/plom/Commands.h"
 #include "tools/plom/DiagnosticPrinter.h"
 #include "tools/plom/FileBytes.h"
+#include "tools/plom/FileMode.h"
 #include "tools/plom/FixIts.h"
 #include "tools/plom/FixWords.h"
 #include "tools/plom/IndexRenumber.h"
@@ -179,6 +180,7 @@ public:
         // replaced.
         if (fixes == 0 && !WriteBytes(temporary_, text))
             return NotWritten("cannot write " + temporary_ + ": " + std::strerror(errno));
+        if (o_.InPlace) CopyFileMode(path_, temporary_);
         const bool backup = o_.InPlace && o_.Backup && fixes > 0;
         if (backup && !WriteBytes(pending_.Add(path_ + ".orig"), original))
             return NotWritten("cannot write " + path_ + ".orig: " + std::strerror(errno));
