@@ -90,7 +90,7 @@ TDiagnostic FailureDiagnostic(const TCheckedFile& f, TFileBytes& file) {
 
 // A text that is not one byte per character: the module reads its first line
 // as something other than "[info]".
-bool EncodingDiagnostic(TFileBytes& file, TDiagnostic& d) {
+bool EncodingDiagnostic(TFileBytes& file, bool whole, TDiagnostic& d) {
     const TEncoding encoding = file.Encoding();
     if (encoding == TEncoding::Bytes) return false;
     d.Severity = TSeverity::Warning;
@@ -121,9 +121,9 @@ bool EncodingDiagnostic(TFileBytes& file, TDiagnostic& d) {
         narrow = high == 0;
         text.push_back(bytes[little ? i : i + 1]);
     }
-    if (narrow) {
+    if (narrow && whole) {
         d.FixIts.push_back({0, file.Size(), text});
-    } else if (bytes.size() % 2 == 0) {
+    } else if (!narrow && bytes.size() % 2 == 0) {
         // The repair would have to choose bytes for it: it is left to the author.
         const int64_t at = (mark ? 2 : 0) + 2 * static_cast<int64_t>(text.size() - 1);
         d.Notes.push_back({PlaceOf(file, at), "the character at byte " + std::to_string(at) +
@@ -152,7 +152,7 @@ TCheckedFile LoadAndCheck(const std::string& path, const TCheckOptions& options)
     TFileBytes file(f.Load.Bytes);
     if (!f.Loads()) {
         f.Diagnostics.push_back(FailureDiagnostic(f, file));
-        if (TDiagnostic encoding; EncodingDiagnostic(file, encoding)) {
+        if (TDiagnostic encoding; EncodingDiagnostic(file, f.Load.FileSize == file.Size(), encoding)) {
             f.Diagnostics.push_back(std::move(encoding));
             f.Totals.push_back({f.Diagnostics.back().Kind, 1, 1});
             return f;

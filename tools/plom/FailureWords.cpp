@@ -194,7 +194,7 @@ TFailureWords DescribeFailure(const TCheckedLoad& load, const TTriStrips& m, TFi
         case TLoadFailureKind::InfoLine:
             w.Expected = "the line \"[info]\" first";
             w.Found = FoundAt(file, w.Offset, TFoundShape::Line, 0, &raw);
-            if (file.Size() == 0) w.Found = "an empty file";
+            if (load.FileSize == 0) w.Found = "an empty file";
             LoneLfNote(file, w);
             if (Lower(raw).rfind("[info]", 0) == 0 && raw.size() > 6 && raw.find('\n') == std::string::npos)
                 w.Notes.push_back({-1, "bytes after \"[info]\" make it another line; nothing may follow it"});
@@ -324,10 +324,10 @@ TFailureWords DescribeFailure(const TCheckedLoad& load, const TTriStrips& m, TFi
                                                "): the module fails to load the file here too"});
             }
             if (f.Value > 0 && f.Item != TLoadItem::Line && f.Item != TLoadItem::None &&
-                f.Value > file.Size() / facts.FewestFileBytes)
+                f.Value > load.FileSize / facts.FewestFileBytes)
                 w.Notes.push_back({-1, "the count is far larger than the file could hold: its " +
-                                           Grouped(file.Size()) + " bytes hold at most " +
-                                           Grouped(file.Size() / facts.FewestFileBytes) + " " + facts.Plural});
+                                           Grouped(load.FileSize) + " bytes hold at most " +
+                                           Grouped(load.FileSize / facts.FewestFileBytes) + " " + facts.Plural});
             break;
         }
         case TLoadFailureKind::InvalidNumber: {
