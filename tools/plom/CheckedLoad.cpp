@@ -120,13 +120,14 @@ void ReadChecked(const std::string& path, TTriStrips& model, TCheckedLoad& load,
     const TElementPlacesHook hook{&load.Places, &model};
     if (path == "-") {
         load.Bytes = StandardInput();
+        load.Places.TextEnd = static_cast<int64_t>(load.Bytes.size());
         TMemorySource source(load.Bytes.data(), load.Bytes.size());
         load.Result = ReadTriStripSourceWith(source, model, blockSize, &load.Log, hook);
     } else {
         // The whole file is kept: room for it at once, when its size is known.
         std::error_code unknown;
         const auto size = std::filesystem::file_size(path, unknown);
-        if (!unknown) load.FileSize = static_cast<int64_t>(size);
+        if (!unknown) load.FileSize = load.Places.TextEnd = static_cast<int64_t>(size);
         if (!unknown && size < (uint64_t(1) << 31)) load.Bytes.reserve(static_cast<size_t>(size));
         TRecordingSource source(load.Bytes);
         if (source.Open(path) != 0) {
