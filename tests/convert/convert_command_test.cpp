@@ -146,16 +146,67 @@ TEST(ConvertIntoPlom, StripColoursAreTheMaterialsDiffuseAsSingles) {
     EXPECT_EQ(ReadFile(out).find("col="), std::string::npos);
 }
 
-TEST(ConvertIntoPlom, PointsAndLinesAreLeftOutWithACountedWarning) {
-    const std::string obj = PathOf("mixed.obj"), out = PathOf("mixed.plom");
-    WriteFile(obj, "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nf 1 2 3 4\nl 1 2\nl 2 3 4\np 4\n");
-    const TRun run = RunPlom("convert '" + obj + "' '" + out + "' --normals none");
-    EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Err, obj + ": warning: 1 points and 3 lines left out (PLOM holds triangles)\n");
-    TLoaded m(out);
-    ASSERT_EQ(m.Result, CodeOk);
-    EXPECT_EQ(m->TriangleCount, 2);  // the quad, triangulated
-    EXPECT_EQ(m->HasNormals, 0);
+// What is left out on the way into PLOM is counted in a warning; the file is
+// written (exit 0) unless --strict refuses it, and what is written is checked
+// as plom check checks it before it gets its name.
+struct TIntoPlomWarningCase {
+    const char* Name;
+    const char* Obj;
+    const char* Options;
+    int Status;
+    const char* Err;     // FILE stands for the input, OUT for the output
+    int32_t Triangles;   // in the file written; -1: nothing written
+};
+
+TEST(ConvertIntoPlom, WhatIsLeftOutIsCountedAndStrictRefusesIt) {
+    // The fifth vertex is the first again: joined, it makes the second face
+    // repeat a vertex.
+    const char* const mixed = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nf 1 2 3 4\nl 1 2\nl 2 3 4\np 4\n";
+    const char* const degenerate = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nv 0 0 0\nf 1 2 3\nf 2 4 3\nf 1 2 5\n";
+    const TIntoPlomWarningCase cases[] = {
+        {"points and lines", mixed, "", 0, "FILE: warning: 1 points and 3 lines left out (PLOM holds triangles)\n", 2},
+        {"points and lines, strict", mixed, "--strict", 2,
+         "FILE: warning: 1 points and 3 lines left out (PLOM holds triangles)\n"
+         "FILE: error: not written: --strict refuses a file with warnings\n",
+         -1},
+        {"degenerate", degenerate, "", 0,
+         "FILE: warning: 1 degenerate triangle left out: it repeats a vertex once identical vertices were joined "
+         "(--keep-degenerate keeps them)\n",
+         2},
+        {"degenerate, strict", degenerate, "--strict", 2,
+         "FILE: warning: 1 degenerate triangle left out: it repeats a vertex once identical vertices were joined "
+         "(--keep-degenerate keeps them)\n"
+         "FILE: error: not written: --strict refuses a file with warnings\n",
+         -1},
+        // Kept, the triangle gets the warning plom check gives the file.
+        {"degenerate kept", degenerate, "--keep-degenerate", 0,
+         "OUT:19:1: warning: triangle 3 is degenerate: 0 1 0 repeats a vertex [degenerate-triangle]\n", 3},
+        {"degenerate kept, strict", degenerate, "--keep-degenerate --strict", 2,
+         "OUT:19:1: warning: triangle 3 is degenerate: 0 1 0 repeats a vertex [degenerate-triangle]\n"
+         "OUT: error: not written: --strict refuses a file with warnings\n",
+         -1},
+    };
+    const std::string obj = PathOf("left-out.obj"), out = PathOf("left-out.plom");
+    for (const TIntoPlomWarningCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::remove(out.c_str());
+        WriteFile(obj, c.Obj);
+        const TRun run = RunPlom("convert '" + obj + "' '" + out + "' --normals none " + c.Options);
+        EXPECT_EQ(run.Status, c.Status);
+        std::string err = c.Err;
+        for (size_t at; (at = err.find("FILE")) != std::string::npos;) err.replace(at, 4, obj);
+        for (size_t at; (at = err.find("OUT")) != std::string::npos;) err.replace(at, 3, out);
+        EXPECT_EQ(run.Err, err);
+        if (c.Triangles < 0) {
+            EXPECT_FALSE(Exists(out));
+            continue;
+        }
+        TLoaded m(out);
+        ASSERT_EQ(m.Result, CodeOk);
+        EXPECT_EQ(m->TriangleCount, c.Triangles);
+        const TRun check = RunPlom("check '" + out + "'");
+        EXPECT_EQ(check.Status, std::string(c.Err).find("OUT") == std::string::npos ? 0 : 1) << check.Out;
+    }
 }
 
 // Six vertices up a ladder: one triangle, and a strip of five indices whose
@@ -241,6 +292,72 @@ TEST(ConvertOutOfPlom, StripsWithDrawnColoursShareOneMesh) {
     EXPECT_NE(mtl.find("Kd 0.200000003 0.400000006 0.600000024"), std::string::npos) << mtl;  // as assimp prints Singles
 }
 
+// A square of four vertices, its two triangles, and the strips given.
+std::string SquarePlom(const std::string& triangles, const std::string& strips, int stripCount) {
+    return "[info]\r\nformat    = plom\r\nvertices  = 4\r\ntriangles = 2\r\nstrips    = " +
+           std::to_string(stripCount) + "\r\n\r\n[vertices]\r\ndim=2\r\n0 0\r\n1 0\r\n1 1\r\n0 1\r\n\r\n"
+           "[triangles]\r\n" + triangles + "\r\n[strips]\r\n" + strips;
+}
+
+struct TTakeCase {
+    const char* Name;
+    std::string Plom;
+    const char* Take;   // the option, or "" for the default
+    bool Told;          // the line that says only the triangles are written
+    const char* Counts;  // of the outcome line
+};
+
+TEST(ConvertOutOfPlom, StripsThatDrawTheTrianglesAgainAreLeftOutUnlessTaken) {
+    // "1 2 0 3" draws 1 2 0 and, turned round, 0 2 3: the two triangles.
+    const std::string same = SquarePlom("0 1 2\r\n0 2 3\r\n", "col=1 0 0\r\nlen=4\r\n1\r\n2\r\n0\r\n3\r\n", 1);
+    const std::string wound = SquarePlom("0 2 1\r\n0 2 3\r\n", "len=4\r\n1\r\n2\r\n0\r\n3\r\n", 1);
+    const std::string more = SquarePlom("0 1 2\r\n0 2 3\r\n", "len=4\r\n1\r\n2\r\n0\r\n3\r\nlen=3\r\n0\r\n1\r\n2\r\n", 2);
+    const TTakeCase cases[] = {
+        {"the same triangles", same, "", true, "1 mesh, 4 vertices, 2 triangles"},
+        {"the same, both taken", same, "--take both", false, "2 meshes, 8 vertices, 4 triangles"},
+        {"the same, strips taken", same, "--take strips", false, "1 mesh, 4 vertices, 2 triangles"},
+        {"one wound the other way", wound, "", false, "2 meshes, 8 vertices, 4 triangles"},
+        {"a triangle more in the strips", more, "", false, "2 meshes, 8 vertices, 5 triangles"},
+        {"a triangle more, triangles taken", more, "--take triangles", false, "1 mesh, 4 vertices, 2 triangles"},
+        {"a triangle more, strips taken", more, "--take strips", false, "1 mesh, 4 vertices, 3 triangles"},
+    };
+    const std::string in = PathOf("take.plom"), out = PathOf("take.glb");
+    for (const TTakeCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteFile(in, c.Plom);
+        const TRun run = RunPlom("convert '" + in + "' '" + out + "' " + c.Take);
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(run.Err, "");
+        const std::string told = in + ": the " + (c.Plom == more ? "2" : "1") +
+                                 " strips draw the 2 triangles again: only the triangles are written (--take both "
+                                 "writes both)\n";
+        EXPECT_EQ(run.Out, (c.Told ? told : "") + out + ": " + c.Counts + ", normals: no, indices from 0\n");
+    }
+    EXPECT_EQ(RunPlom("convert '" + in + "' '" + out + "' --take all").Status, 64);
+    EXPECT_EQ(RunPlom("convert in.obj out.plom --take strips").Status, 64);  // for reading PLOM only
+}
+
+TEST(ConvertOutOfPlom, CheckWarningsArePrintedAndStrictRefusesThem) {
+    const std::string in = PathOf("cube-warnings.plom"), out = PathOf("cube-warnings.obj");
+    WriteFile(in, ReadFile(PLOM_SOURCE_DIR "/examples/cube-warnings.plom"));
+    const TRun check = RunPlom("check '" + in + "'");
+    ASSERT_EQ(check.Status, 1);
+    const std::string warnings = check.Out.substr(0, check.Out.rfind('\n', check.Out.size() - 2) + 1);
+    ASSERT_NE(warnings.find("[misspelt-header]"), std::string::npos) << warnings;
+
+    const TRun run = RunPlom("convert '" + in + "' '" + out + "'");
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Err, warnings);
+    EXPECT_TRUE(Exists(out));
+
+    std::remove(out.c_str());
+    const TRun strict = RunPlom("convert '" + in + "' '" + out + "' --strict");
+    EXPECT_EQ(strict.Status, 2);
+    EXPECT_EQ(strict.Err, warnings + in + ": error: not written: --strict refuses a file with warnings\n");
+    EXPECT_EQ(strict.Out, "");
+    EXPECT_FALSE(Exists(out));
+}
+
 // --- the bunny ----------------------------------------------------------
 
 // The bunny's PLY from the mesh cache; empty with a reason when the registry
@@ -301,6 +418,11 @@ TEST(ConvertIntoPlom, BunnyStripsHoldEveryTriangleOnceWithItsWinding) {
     EXPECT_EQ(fromStrips, 3674);
     EXPECT_TRUE(strips == triangles);
 
+    // Out again, the bunny comes once: the strips draw the triangles again.
+    const TRun back = RunPlom("convert '" + out + "' '" + PathOf("bunny.glb") + "'");
+    ASSERT_EQ(back.Status, 0) << back.Err;
+    EXPECT_NE(back.Out.find(": 1 mesh, 1839 vertices, 3674 triangles,"), std::string::npos) << back.Out;
+
     // The scan has no normals; smooth ones are made per vertex, of unit length.
     ASSERT_EQ(m->HasNormals, 0);
     ASSERT_EQ(RunPlom("convert '" + bunny + "' '" + out + "' --normals smooth").Status, 0);
@@ -323,7 +445,7 @@ TEST(ConvertIntoPlom, TheBunnyCutInHalfKeepsEachTriangleOnceAndSaysSo) {
     const std::string cut = PathOf("bunny-cut.ply"), out = PathOf("bunny-cut.plom");
     WriteFile(cut, whole.substr(0, whole.find('\n', whole.size() / 2) + 1));
     const TRun run = RunPlom("convert '" + cut + "' '" + out + "'");
-    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Status, 0);  // written, warnings included
     EXPECT_NE(run.Err.find(cut + ": warning: "), std::string::npos);
     EXPECT_NE(run.Err.find(" of 3674 triangles repeat another exactly and are left out\n"), std::string::npos)
         << run.Err;

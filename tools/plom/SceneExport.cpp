@@ -178,13 +178,20 @@ const TExportFormat* FindExportFormat(const std::string& extension) {
     return nullptr;
 }
 
-bool ExportModel(const TTriStrips& model, const std::vector<bool>& drawnColours, int indexBase,
+std::vector<const char*> ExportExtensions() {
+    std::vector<const char*> names;
+    for (const TExportFormat& f : Formats) names.push_back(f.Extension);
+    return names;
+}
+
+bool ExportModel(const TTriStrips& model, const std::vector<bool>& drawnColours, int indexBase, TTake take,
                  const std::string& outName, const TExportFormat& format,
                  TPendingFiles& pending, TExportCounts& counts, std::string& error, std::string& errorFile,
                  TProgress& progress) {
     progress.Phase("meshes", static_cast<uint64_t>(model.TriangleCount) + static_cast<uint64_t>(model.StripCount));
     std::vector<TMeshBuilder> meshes;
-    if (model.TriangleCount > 0) {
+    const bool triangles = take != TTake::Strips, strips = take != TTake::Triangles;
+    if (triangles && model.TriangleCount > 0) {
         TMeshBuilder& t = meshes.emplace_back();
         t.Vertices.resize(static_cast<size_t>(model.VertexCount));
         for (int32_t v = 0; v < model.VertexCount; ++v) t.Vertices[static_cast<size_t>(v)] = static_cast<uint32_t>(v);
@@ -205,7 +212,7 @@ bool ExportModel(const TTriStrips& model, const std::vector<bool>& drawnColours,
     std::map<std::array<uint32_t, 3>, size_t> byColour;
     const std::array<uint32_t, 3> drawnKey = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     std::vector<uint32_t> vertices;
-    for (int32_t s = 0; s < model.StripCount; ++s) {
+    for (int32_t s = 0; strips && s < model.StripCount; ++s) {
         const TStrip& strip = model.Strips[s];
         const bool drawn = drawnColours[static_cast<size_t>(s)];
         std::array<uint32_t, 3> key = drawnKey;
@@ -245,7 +252,9 @@ bool ExportModel(const TTriStrips& model, const std::vector<bool>& drawnColours,
         counts.Faces += b.Faces.size() / 3;
     }
     if (made.empty()) {
-        error = "the file holds no triangles and no strip of three vertices";
+        error = take == TTake::Triangles ? "the file holds no triangles (--take triangles)"
+                : take == TTake::Strips    ? "the file holds no strip of three vertices (--take strips)"
+                                           : "the file holds no triangles and no strip of three vertices";
         return false;
     }
     counts.Meshes = made.size();

@@ -19,18 +19,24 @@ struct TExportFormat {
 };
 // The formats out of PLOM, or null for an extension not among them.
 const TExportFormat* FindExportFormat(const std::string& extension);
+// Their extensions, in the order the help lists them.
+std::vector<const char*> ExportExtensions();
+
+// Which of the model's elements become meshes.
+enum class TTake { Triangles, Strips, Both };
 
 struct TExportCounts {
     uint64_t Meshes = 0, Vertices = 0, Faces = 0;
 };
 
-// drawnColours marks the strips without a colour line (StripsWithDrawnColours).
+// drawnColours marks the strips without a colour line (StripsWithDrawnColours);
+// take says whether the triangles, the strips or both are written.
 // indexBase (0 or 1) is subtracted from every index. false with the reason in
 // error when an index is outside the vertices or nothing is left to write
 // (errorFile empty: the input is at fault), or when a file cannot be written
 // or the exporter fails (errorFile names the file). Every file the exporter writes (an OBJ's
 // .mtl, a .gltf's .bin) goes through pending.
-bool ExportModel(const TTriStrips& model, const std::vector<bool>& drawnColours, int indexBase,
+bool ExportModel(const TTriStrips& model, const std::vector<bool>& drawnColours, int indexBase, TTake take,
                  const std::string& outName, const TExportFormat& format,
                  TPendingFiles& pending, TExportCounts& counts, std::string& error, std::string& errorFile,
                  TProgress& progress);
