@@ -22,6 +22,7 @@
 #include "tools/plom/SceneExport.h"
 #include "tools/plom/SceneImport.h"
 #include "tools/plom/StripBuilder.h"
+#include "tools/plom/VertexWeld.h"
 
 namespace {
 
@@ -197,6 +198,7 @@ int IntoPlom(const TOptions& o) {
     std::string error;
     if (!ImportScene(o.In, importOptions, imported, error, progress)) return Failed(o.In, error);
     TPlomMesh& mesh = imported.Mesh;
+    WeldVertices(mesh, imported.Parts);
     mesh.Name = o.HasName ? o.Name : BaseName(o.In);
     mesh.Description = o.HasDescription ? o.Description : "converted from " + imported.Format;
 

@@ -1,8 +1,8 @@
 #pragma once
 // Reads any mesh format the Open Asset Import Library knows into one flat
 // mesh: every mesh of the scene with its node transforms applied, polygons
-// triangulated, identical vertices joined; points and lines are counted and
-// left out.
+// triangulated; points and lines are counted and left out. Vertices are as
+// the library gives them, not yet joined.
 #include <cstdint>
 #include <string>
 #include <vector>
