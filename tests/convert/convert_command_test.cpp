@@ -59,11 +59,16 @@ void WriteBinaryPly(const std::string& path, const TPly& ply) {
     WriteFile(path, b);
 }
 
+// exact: the loader reads the very widened Singles; float: Doubles that round
+// to them. Either way the PLY written back holds the source's bits.
 TEST(ConvertIntoPlom, PlyCoordinatesAndNormalsComeBackBitForBit) {
+  for (const char* digits : {"exact", "float"}) {
+    SCOPED_TRACE(digits);
+    const bool exact = std::string(digits) == "exact";
     const TPly ply = AwkwardPly();
     const std::string in = PathOf("awkward.ply"), out = PathOf("awkward.plom");
     WriteBinaryPly(in, ply);
-    const TRun run = RunPlom("convert '" + in + "' '" + out + "'");
+    const TRun run = RunPlom("convert '" + in + "' '" + out + "' --digits " + digits);
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Err, "");
     TLoaded loaded(out);
@@ -82,9 +87,11 @@ TEST(ConvertIntoPlom, PlyCoordinatesAndNormalsComeBackBitForBit) {
             const double* n = &loaded->Normals[index].X;
             const size_t source = static_cast<size_t>(ply.Faces[t][static_cast<size_t>(k)]);
             for (int c = 0; c < 3; ++c) {
-                EXPECT_TRUE(SameBits(p[c], static_cast<double>(ply.Positions[source][static_cast<size_t>(c)])))
+                const float sp = ply.Positions[source][static_cast<size_t>(c)];
+                const float sn = ply.Normals[source][static_cast<size_t>(c)];
+                EXPECT_TRUE(exact ? SameBits(p[c], static_cast<double>(sp)) : SameBits(static_cast<float>(p[c]), sp))
                     << t << " " << k << " " << c << " " << p[c];
-                EXPECT_TRUE(SameBits(n[c], static_cast<double>(ply.Normals[source][static_cast<size_t>(c)])))
+                EXPECT_TRUE(exact ? SameBits(n[c], static_cast<double>(sn)) : SameBits(static_cast<float>(n[c]), sn))
                     << t << " " << k << " " << c << " " << n[c];
             }
         }
@@ -103,6 +110,42 @@ TEST(ConvertIntoPlom, PlyCoordinatesAndNormalsComeBackBitForBit) {
         const double* p = &loaded->Vertices[static_cast<int32_t>(v)].X;
         const float read[3] = {mesh->mVertices[v].x, mesh->mVertices[v].y, mesh->mVertices[v].z};
         for (int c = 0; c < 3; ++c) EXPECT_TRUE(SameBits(read[c], static_cast<float>(p[c]))) << v << " " << c;
+    }
+  }
+}
+
+// Vertices are joined only where every written attribute has the same bits:
+// one place of the last bit apart, 0 and -0, or another normal keep them
+// apart; without normals written, the normal does not.
+TEST(ConvertIntoPlom, OnlyBitIdenticalVerticesAreJoined) {
+    const float one = 1.0f, next = std::nextafter(1.0f, 2.0f);
+    TPly ply;
+    ply.Positions = {{0, 0, one}, {0, 0, one}, {0, 0, next}, {0.0f, 1, 1}, {-0.0f, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}};
+    ply.Normals = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 1, 0}, {0, 0, 1}};
+    ply.Faces = {{0, 2, 3}, {1, 4, 5}, {6, 7, 3}};
+    const std::string in = PathOf("near.ply"), out = PathOf("near.plom");
+    WriteBinaryPly(in, ply);
+    struct TCase {
+        const char* Normals;
+        int Vertices;
+    } cases[] = {{"keep", 6}, {"none", 5}};  // vertex 1 joins 0, 7 joins 5, and without normals 6 joins 5
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Normals);
+        const TRun run = RunPlom("convert '" + in + "' '" + out + "' --normals " + c.Normals);
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        TLoaded m(out);
+        ASSERT_EQ(m.Result, CodeOk);
+        EXPECT_EQ(m->VertexCount, c.Vertices);
+        ASSERT_EQ(m->TriangleCount, 3);
+        // Every corner still stands where the source had it.
+        for (int32_t t = 0; t < 3; ++t)
+            for (int k = 0; k < 3; ++k) {
+                const auto& want = ply.Positions[static_cast<size_t>(ply.Faces[size_t(t)][size_t(k)])];
+                const TVertex& got = m->Vertices[m->Triangles[t].V[k]];
+                EXPECT_TRUE(SameBits(got.X, double(want[0])) && SameBits(got.Y, double(want[1])) &&
+                            SameBits(got.Z, double(want[2])))
+                    << t << " " << k;
+            }
     }
 }
 
@@ -396,6 +439,8 @@ TEST(ConvertFailures, BadUsageIsExit64) {
     EXPECT_EQ(RunPlom("convert a.ply b.obj").Status, 64);
     EXPECT_EQ(RunPlom("convert a.plom b.xyz").Status, 64);
     EXPECT_EQ(RunPlom("convert a.ply b.plom --normals maybe").Status, 64);
+    EXPECT_EQ(RunPlom("convert a.ply b.plom --digits half").Status, 64);
+    EXPECT_EQ(RunPlom("convert a.plom b.ply --digits float").Status, 64);
     EXPECT_EQ(RunPlom("convert --help").Status, 0);
 }
 

@@ -52,6 +52,10 @@ const char* const Usage =
     "  --index-base 0|1|auto  PLOM indices counted from 0 or 1; reading PLOM, auto\n"
     "                         (default) takes the base the file appears to use,\n"
     "                         writing PLOM the default is 0\n"
+    "  --digits exact|float   writing PLOM: exact (default) writes each coordinate\n"
+    "                         as the very Double read; float the fewest digits\n"
+    "                         that come back as the same 32-bit float, the\n"
+    "                         precision the importer reads every format in\n"
     "\n"
     "exit status: 0 converted; 1 converted, with warnings (points or lines left\n"
     "out, normals dropped); 2 the input did not load or the output could not be\n"
@@ -65,6 +69,8 @@ struct TOptions {
     bool StripColours = true;
     analysis::IndexBase Base = analysis::IndexBase::Auto;
     bool BaseGiven = false;
+    TDigits Digits = TDigits::Exact;
+    bool DigitsGiven = false;
 };
 
 int UsageError(const std::string& message) {
@@ -143,6 +149,12 @@ int ParseOptions(int argc, char** argv, TOptions& o, bool& help) {
             else if (v == "auto") o.Base = analysis::IndexBase::Auto;
             else return UsageError("--index-base takes 0, 1 or auto, not '" + v + "'");
             o.BaseGiven = true;
+        } else if (a == "--digits") {
+            if (!value(v)) return UsageError("--digits needs exact or float");
+            if (v == "exact") o.Digits = TDigits::Exact;
+            else if (v == "float") o.Digits = TDigits::Float;
+            else return UsageError("--digits takes exact or float, not '" + v + "'");
+            o.DigitsGiven = true;
         } else if (a.size() > 1 && a[0] == '-') {
             return UsageError("unknown option '" + a + "'");
         } else if (positional == 0) {
@@ -234,7 +246,7 @@ int IntoPlom(const TOptions& o) {
     bool written = false;
     int writeErrno = 0;
     try {
-        written = WritePlom(mesh, base, f, progress);
+        written = WritePlom(mesh, base, f, progress, o.Digits);
         writeErrno = errno;
     } catch (...) {
         std::fclose(f);  // the temporary file goes with pending
@@ -264,8 +276,8 @@ struct TModelHolder {
 
 int OutOfPlom(const TOptions& o, const TExportFormat& format) {
     TProgress progress;
-    if (o.Strips || o.HasName || o.HasDescription)
-        return UsageError("--strips, --name and --description are for writing PLOM");
+    if (o.Strips || o.HasName || o.HasDescription || o.DigitsGiven)
+        return UsageError("--strips, --name, --description and --digits are for writing PLOM");
     TModelHolder holder;
     progress.Phase("reading", 1);
     const uint32_t seedBeforeLoad = RandSeed;

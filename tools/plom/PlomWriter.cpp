@@ -41,6 +41,10 @@ public:
         Room(MaxRealText);
         used_ += static_cast<size_t>(WriteShortestSingle(x, buffer_ + used_));
     }
+    void SingleAsDouble(float x) {
+        Room(MaxRealText);
+        used_ += static_cast<size_t>(WriteShortestSingleAsDouble(x, buffer_ + used_));
+    }
     bool Finish() {
         Flush();
         return ok_ && std::fflush(out_) == 0;
@@ -68,14 +72,19 @@ void Key(TOutBuffer& w, const char* key) {
     w.Text(column, 12);
 }
 
+void Coordinate(TOutBuffer& w, double x, TDigits digits) {
+    if (digits == TDigits::Exact) w.Double(x);
+    else w.SingleAsDouble(static_cast<float>(x));
+}
+
 // done counts the lines written, for the progress bar.
-void Triples(TOutBuffer& w, const std::vector<double>& values, TProgress& progress, uint64_t& done) {
+void Triples(TOutBuffer& w, const std::vector<double>& values, TDigits digits, TProgress& progress, uint64_t& done) {
     for (size_t i = 0; i < values.size(); i += 3) {
-        w.Double(values[i]);
+        Coordinate(w, values[i], digits);
         w.Text(" ", 1);
-        w.Double(values[i + 1]);
+        Coordinate(w, values[i + 1], digits);
         w.Text(" ", 1);
-        w.Double(values[i + 2]);
+        Coordinate(w, values[i + 2], digits);
         w.EndLine();
         progress.Step(++done);
     }
@@ -90,7 +99,7 @@ std::string HeaderText(const std::string& text) {
     return s;
 }
 
-bool WritePlom(const TPlomMesh& mesh, int indexBase, std::FILE* out, TProgress& progress) {
+bool WritePlom(const TPlomMesh& mesh, int indexBase, std::FILE* out, TProgress& progress, TDigits digits) {
     TOutBuffer w(out);
     const uint64_t base = static_cast<uint64_t>(indexBase);
     w.Line("[info]");
@@ -118,11 +127,11 @@ bool WritePlom(const TPlomMesh& mesh, int indexBase, std::FILE* out, TProgress& 
                                   mesh.Strips.size());
     w.Line("[vertices]");
     w.Line("dim=3");
-    Triples(w, mesh.Positions, progress, done);
+    Triples(w, mesh.Positions, digits, progress, done);
     if (!mesh.Normals.empty()) {
         w.EndLine();
         w.Line("[vertices' normals]");
-        Triples(w, mesh.Normals, progress, done);
+        Triples(w, mesh.Normals, digits, progress, done);
     }
     if (!mesh.Triangles.empty()) {
         w.EndLine();
