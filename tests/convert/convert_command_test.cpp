@@ -3,6 +3,7 @@
 // tool read, strips on a real scanned mesh, and every way it fails.
 #include <gtest/gtest.h>
 
+#include <assimp/Exporter.hpp>
 #include <assimp/Importer.hpp>
 #include <assimp/material.h>
 #include <assimp/scene.h>
@@ -11,8 +12,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -282,6 +285,112 @@ TEST(ConvertOutOfPlom, StripsWithDrawnColoursShareOneMesh) {
     const std::string mtl = ReadFile(PathOf("drawn.mtl"));
     EXPECT_NE(mtl.find("newmtl strips with drawn colours"), std::string::npos) << mtl;
     EXPECT_NE(mtl.find("Kd 0.200000003 0.400000006 0.600000024"), std::string::npos) << mtl;  // as assimp prints Singles
+}
+
+// What the library's reader makes of an OBJ: meshes in order, each with its
+// material's name and colour, its faces and its corners' bits.
+struct TObjRead {
+    struct TMesh {
+        std::string Material;
+        std::array<float, 3> Diffuse{};
+        unsigned Faces = 0;
+        std::vector<float> Corners, Normals;
+    };
+    std::vector<TMesh> Meshes;
+};
+
+// Ours against the library's export: the same meshes, materials, faces and
+// corners. Values, not bits: the library's exporter writes -0 as 0. Normals
+// are the file's own, below: the GLB way makes them unit length, or up.
+void ExpectSameObj(const TObjRead& ours, const TObjRead& theirs) {
+    ASSERT_EQ(ours.Meshes.size(), theirs.Meshes.size());
+    for (size_t i = 0; i < ours.Meshes.size(); ++i) {
+        const TObjRead::TMesh &a = ours.Meshes[i], &b = theirs.Meshes[i];
+        EXPECT_EQ(a.Material, b.Material) << i;
+        EXPECT_TRUE(a.Diffuse == b.Diffuse) << i;
+        EXPECT_EQ(a.Faces, b.Faces) << i;
+        EXPECT_TRUE(a.Corners == b.Corners) << i;
+    }
+}
+
+TObjRead ReadObj(const std::string& path) {
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(path, 0);
+    TObjRead read;
+    if (!scene) return read;
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+        const aiMesh* mesh = scene->mMeshes[m];
+        TObjRead::TMesh& r = read.Meshes.emplace_back();
+        const aiMaterial* material = scene->mMaterials[mesh->mMaterialIndex];
+        aiString name;
+        material->Get(AI_MATKEY_NAME, name);
+        r.Material = name.C_Str();
+        aiColor3D c;
+        if (material->Get(AI_MATKEY_COLOR_DIFFUSE, c) == AI_SUCCESS) r.Diffuse = {c.r, c.g, c.b};
+        r.Faces = mesh->mNumFaces;
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f)
+            for (unsigned k = 0; k < mesh->mFaces[f].mNumIndices; ++k) {
+                const unsigned v = mesh->mFaces[f].mIndices[k];
+                r.Corners.insert(r.Corners.end(), {mesh->mVertices[v].x, mesh->mVertices[v].y, mesh->mVertices[v].z});
+                if (mesh->HasNormals())
+                    r.Normals.insert(r.Normals.end(), {mesh->mNormals[v].x, mesh->mNormals[v].y, mesh->mNormals[v].z});
+            }
+    }
+    return read;
+}
+
+// Our OBJ writer against the library's own OBJ exporter of the same meshes
+// (taken from our GLB, which holds the Singles as bits): the library's reader
+// makes the same of both, awkward coordinates, normals and colours included.
+TEST(ConvertOutOfPlom, ObjReadsBackAsTheLibrarysOwnObjExport) {
+    const std::string awkwardPly = PathOf("obj-awkward.ply"), awkward = PathOf("obj-awkward.plom");
+    WriteBinaryPly(awkwardPly, AwkwardPly());
+    ASSERT_EQ(RunPlom("convert '" + awkwardPly + "' '" + awkward + "' --strips").Status, 0);
+    const std::string ladder = PathOf("obj-ladder.plom"), drawn = PathOf("obj-drawn.plom");
+    WriteFile(ladder, LadderPlom(1));
+    WriteFile(drawn,
+              "[info]\r\nformat    = plom\r\nvertices  = 4\r\nstrips    = 2\r\n\r\n[vertices]\r\ndim=3\r\n"
+              "0.1 0.2 0.3\r\n1e-30 0 0\r\n0 16777217 0\r\n-0.7 1 1\r\n\r\n[strips]\r\ncol=0.2 0.4 0.6\r\n"
+              "len=3\r\n0\r\n1\r\n2\r\nlen=4\r\n0\r\n1\r\n2\r\n3\r\n");
+    for (const std::string& in : {awkward, ladder, drawn}) {
+        SCOPED_TRACE(in);
+        const std::string obj = in + ".obj", glb = in + ".glb", reference = in + ".reference.obj";
+        ASSERT_EQ(RunPlom("convert '" + in + "' '" + obj + "'").Status, 0);
+        ASSERT_EQ(RunPlom("convert '" + in + "' '" + glb + "'").Status, 0);
+        Assimp::Importer importer;
+        const aiScene* scene = importer.ReadFile(glb, 0);
+        ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+        Assimp::Exporter exporter;
+        ASSERT_EQ(exporter.Export(scene, "obj", reference, 0), AI_SUCCESS) << exporter.GetErrorString();
+        const TObjRead ours = ReadObj(obj);
+        ASSERT_FALSE(ours.Meshes.empty());
+        ExpectSameObj(ours, ReadObj(reference));
+        // Every vertex once, v and vn lines in the file's order: each number,
+        // read correctly rounded, is the file's Single (the library's reader
+        // is not exact for some, subnormals among them).
+        TLoaded loaded(in);
+        ASSERT_EQ(loaded.Result, CodeOk);
+        std::vector<float> v, vn;
+        std::istringstream lines(ReadFile(obj));
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            std::string tag, x, y, z;
+            words >> tag >> x >> y >> z;
+            if (tag == "v" || tag == "vn")
+                (tag == "v" ? v : vn).insert((tag == "v" ? v : vn).end(),
+                                             {std::strtof(x.c_str(), nullptr), std::strtof(y.c_str(), nullptr),
+                                              std::strtof(z.c_str(), nullptr)});
+        }
+        ASSERT_EQ(v.size(), size_t(loaded->VertexCount) * 3);
+        ASSERT_EQ(vn.size(), loaded->HasNormals ? v.size() : 0u);
+        for (int32_t i = 0; i < loaded->VertexCount; ++i)
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_TRUE(SameBits(v[size_t(i) * 3 + size_t(c)], float((&loaded->Vertices[i].X)[c]))) << i;
+                if (loaded->HasNormals) {
+                    EXPECT_TRUE(SameBits(vn[size_t(i) * 3 + size_t(c)], float((&loaded->Normals[i].X)[c]))) << i;
+                }
+            }
+    }
 }
 
 // --- the bunny ----------------------------------------------------------

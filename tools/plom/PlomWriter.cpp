@@ -1,84 +1,46 @@
 #include "tools/plom/PlomWriter.h"
 
-#include <charconv>
-#include <cstring>
-
+#include "tools/plom/OutBuffer.h"
 #include "tools/plom/ShortestReal.h"
 
 namespace convert {
 namespace {
 
-// Collects the file in blocks; one fwrite per block.
-class TOutBuffer {
+// The PLOM file's lines and numbers.
+class TPlomOut : public TOutBuffer {
 public:
-    explicit TOutBuffer(std::FILE* out) : out_(out) {}
-
-    void Text(const char* s, size_t n) {
-        if (used_ + n > sizeof buffer_) Flush();
-        if (n > sizeof buffer_) {
-            ok_ = ok_ && std::fwrite(s, 1, n, out_) == n;
-            return;
-        }
-        std::memcpy(buffer_ + used_, s, n);
-        used_ += n;
-    }
-    void Text(const std::string& s) { Text(s.data(), s.size()); }
-    void Text(const char* s) { Text(s, std::strlen(s)); }
+    using TOutBuffer::TOutBuffer;
     void EndLine() { Text("\r\n", 2); }
     void Line(const char* s) {
         Text(s);
         EndLine();
     }
-    void Integer(uint64_t v) {
-        Room(24);
-        used_ = static_cast<size_t>(std::to_chars(buffer_ + used_, buffer_ + used_ + 24, v).ptr - buffer_);
-    }
-    void Double(double x) {
-        Room(MaxRealText);
-        used_ += static_cast<size_t>(WriteShortestDouble(x, buffer_ + used_));
-    }
-    void Single(float x) {
-        Room(MaxRealText);
-        used_ += static_cast<size_t>(WriteShortestSingle(x, buffer_ + used_));
-    }
-    void SingleAsDouble(float x) {
-        Room(MaxRealText);
-        used_ += static_cast<size_t>(WriteShortestSingleAsDouble(x, buffer_ + used_));
-    }
-    bool Finish() {
-        Flush();
-        return ok_ && std::fflush(out_) == 0;
-    }
+    void Double(double x) { Number(WriteShortestDouble, x); }
+    void Single(float x) { Number(WriteShortestSingle, x); }
+    void SingleAsDouble(float x) { Number(WriteShortestSingleAsDouble, x); }
 
 private:
-    void Room(size_t n) {
-        if (used_ + n > sizeof buffer_) Flush();
+    template <class Real>
+    void Number(int (*write)(Real, char*), Real x) {
+        char* at = Room(MaxRealText);
+        Advance(at + write(x, at));
     }
-    void Flush() {
-        if (used_ != 0) ok_ = ok_ && std::fwrite(buffer_, 1, used_, out_) == used_;
-        used_ = 0;
-    }
-
-    std::FILE* out_;
-    char buffer_[1 << 16];
-    size_t used_ = 0;
-    bool ok_ = true;
 };
 
 // A key in its ten-byte column, then the two separator bytes.
-void Key(TOutBuffer& w, const char* key) {
+void Key(TPlomOut& w, const char* key) {
     char column[13];
     std::snprintf(column, sizeof column, "%-10s= ", key);
     w.Text(column, 12);
 }
 
-void Coordinate(TOutBuffer& w, double x, TDigits digits) {
+void Coordinate(TPlomOut& w, double x, TDigits digits) {
     if (digits == TDigits::Exact) w.Double(x);
     else w.SingleAsDouble(static_cast<float>(x));
 }
 
 // done counts the lines written, for the progress bar.
-void Triples(TOutBuffer& w, const std::vector<double>& values, TDigits digits, TProgress& progress, uint64_t& done) {
+void Triples(TPlomOut& w, const std::vector<double>& values, TDigits digits, TProgress& progress, uint64_t& done) {
     for (size_t i = 0; i < values.size(); i += 3) {
         Coordinate(w, values[i], digits);
         w.Text(" ", 1);
@@ -100,7 +62,7 @@ std::string HeaderText(const std::string& text) {
 }
 
 bool WritePlom(const TPlomMesh& mesh, int indexBase, std::FILE* out, TProgress& progress, TDigits digits) {
-    TOutBuffer w(out);
+    TPlomOut w(out);
     const uint64_t base = static_cast<uint64_t>(indexBase);
     w.Line("[info]");
     Key(w, "format");

@@ -1,8 +1,7 @@
 #pragma once
-// Writes a loaded PLOM model through the Open Asset Import Library's
-// exporter: the triangles as one mesh with every vertex of the file, and the
-// strips, turned into triangles, as one mesh per strip colour with the
-// vertices they use; normals go with the vertices when the file has them.
+// Writes a loaded PLOM model as its export meshes (ExportMeshes.h): OBJ by our
+// own writer, the other formats through the Open Asset Import Library's
+// exporter; normals go with the vertices when the file has them.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,7 +14,7 @@ namespace convert {
 
 struct TExportFormat {
     const char* Extension;  // as on the command line: obj, ply, stl, gltf, glb
-    const char* ExporterId;  // the library's name for the exporter
+    const char* ExporterId;  // the library's name for the exporter; null: our own writer
 };
 // The formats out of PLOM, or null for an extension not among them.
 const TExportFormat* FindExportFormat(const std::string& extension);

@@ -1,0 +1,54 @@
+#pragma once
+// An output file collected in blocks: one fwrite per block, and the first
+// failed write remembered (errno tells why) so that the writers need not
+// look at each.
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace convert {
+
+class TOutBuffer {
+public:
+    explicit TOutBuffer(std::FILE* out) : out_(out) {}
+    TOutBuffer(const TOutBuffer&) = delete;
+    TOutBuffer& operator=(const TOutBuffer&) = delete;
+
+    void Text(const char* s, size_t n) {
+        if (used_ + n > sizeof buffer_) Flush();
+        if (n > sizeof buffer_) {
+            ok_ = ok_ && std::fwrite(s, 1, n, out_) == n;
+            return;
+        }
+        std::memcpy(buffer_ + used_, s, n);
+        used_ += n;
+    }
+    void Text(const std::string& s) { Text(s.data(), s.size()); }
+    void Text(const char* s) { Text(s, std::strlen(s)); }
+    void Integer(uint64_t v) { Advance(std::to_chars(Room(24), buffer_ + sizeof buffer_, v).ptr); }
+    // Where the next n bytes (at most a block) go; Advance(end) once written.
+    char* Room(size_t n) {
+        if (used_ + n > sizeof buffer_) Flush();
+        return buffer_ + used_;
+    }
+    void Advance(const char* end) { used_ = static_cast<size_t>(end - buffer_); }
+    bool Finish() {
+        Flush();
+        return ok_ && std::fflush(out_) == 0;
+    }
+
+private:
+    void Flush() {
+        if (used_ != 0) ok_ = ok_ && std::fwrite(buffer_, 1, used_, out_) == used_;
+        used_ = 0;
+    }
+
+    std::FILE* out_;
+    char buffer_[1 << 16];
+    size_t used_ = 0;
+    bool ok_ = true;
+};
+
+}  // namespace convert
