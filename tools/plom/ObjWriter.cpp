@@ -1,6 +1,5 @@
 #include "tools/plom/ObjWriter.h"
 
-#include <cerrno>
 #include <cstring>
 
 #include "tools/plom/OutBuffer.h"
@@ -82,28 +81,6 @@ void WriteMeshes(TOutBuffer& w, const TTriStrips& model, const std::vector<TExpo
 }
 
 // One file through pending: false with the file and the reason on failure.
-template <class Write>
-bool WriteFile(const std::string& name, TPendingFiles& pending, std::string& error, std::string& errorFile,
-               Write write) {
-    std::FILE* f = std::fopen(pending.Add(name).c_str(), "wb");
-    bool ok = f != nullptr;
-    int why = errno;
-    if (ok) {
-        TOutBuffer w(f);
-        write(w);
-        ok = w.Finish();
-        why = errno;
-        if (std::fclose(f) != 0 && ok) {
-            ok = false;
-            why = errno;
-        }
-    }
-    if (!ok) {
-        errorFile = name;
-        error = std::string("cannot write: ") + std::strerror(why);
-    }
-    return ok;
-}
 
 }  // namespace
 
@@ -117,8 +94,8 @@ std::string MaterialFileName(const std::string& outName) {
 bool WriteObj(const TTriStrips& model, const std::vector<TExportMesh>& meshes, const std::string& outName,
               TPendingFiles& pending, std::string& error, std::string& errorFile, TProgress& progress) {
     const std::string materialFile = MaterialFileName(outName);
-    return WriteFile(materialFile, pending, error, errorFile, [&](TOutBuffer& w) { WriteMaterials(w, meshes); }) &&
-           WriteFile(outName, pending, error, errorFile,
+    return WritePendingFile(materialFile, pending, error, errorFile, [&](TOutBuffer& w) { WriteMaterials(w, meshes); }) &&
+           WritePendingFile(outName, pending, error, errorFile,
                      [&](TOutBuffer& w) { WriteMeshes(w, model, meshes, materialFile, progress); });
 }
 

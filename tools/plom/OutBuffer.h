@@ -1,12 +1,15 @@
 #pragma once
 // An output file collected in blocks: one fwrite per block, and the first
 // failed write remembered (errno tells why) so that the writers need not
-// look at each.
+// look at each; and a whole file written so through the pending files.
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "tools/plom/PendingFiles.h"
 
 namespace convert {
 
@@ -50,5 +53,30 @@ private:
     size_t used_ = 0;
     bool ok_ = true;
 };
+
+// Writes one file through pending with write(TOutBuffer&): false with the
+// file in errorFile and the reason in error when it cannot be written.
+template <class Write>
+bool WritePendingFile(const std::string& name, TPendingFiles& pending, std::string& error, std::string& errorFile,
+                      Write write) {
+    std::FILE* f = std::fopen(pending.Add(name).c_str(), "wb");
+    bool ok = f != nullptr;
+    int why = errno;
+    if (ok) {
+        TOutBuffer w(f);
+        write(w);
+        ok = w.Finish();
+        why = errno;
+        if (std::fclose(f) != 0 && ok) {
+            ok = false;
+            why = errno;
+        }
+    }
+    if (!ok) {
+        errorFile = name;
+        error = std::string("cannot write: ") + std::strerror(why);
+    }
+    return ok;
+}
 
 }  // namespace convert

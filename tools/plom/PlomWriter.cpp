@@ -1,5 +1,10 @@
 #include "tools/plom/PlomWriter.h"
 
+#include <algorithm>
+#include <exception>
+#include <thread>
+
+#include "platform/FpuControl.h"
 #include "tools/plom/OutBuffer.h"
 #include "tools/plom/ShortestReal.h"
 
@@ -34,21 +39,56 @@ void Key(TPlomOut& w, const char* key) {
     w.Text(column, 12);
 }
 
-void Coordinate(TPlomOut& w, double x, TDigits digits) {
-    if (digits == TDigits::Exact) w.Double(x);
-    else w.SingleAsDouble(static_cast<float>(x));
+// The longest line of three numbers, with its line end.
+constexpr size_t MaxTripleLine = 3 * MaxRealText + 4;
+
+// The lines of count vertices' values from v into out; the end of the text.
+char* TripleLines(const double* v, size_t count, TDigits digits, char* out) {
+    for (size_t i = 0; i < count * 3; ++i) {
+        out += digits == TDigits::Exact ? WriteShortestDouble(v[i], out)
+                                        : WriteShortestSingleAsDouble(static_cast<float>(v[i]), out);
+        *out++ = i % 3 == 2 ? '\r' : ' ';
+        if (i % 3 == 2) *out++ = '\n';
+    }
+    return out;
 }
+
+// Lines are made in blocks, several blocks at once on their own threads (the
+// digits are most of a file's cost), and written in order. Each thread takes
+// the writer's floating-point setting, which the loader's conversion needs.
+constexpr size_t BlockVertices = 16384;
 
 // done counts the lines written, for the progress bar.
 void Triples(TPlomOut& w, const std::vector<double>& values, TDigits digits, TProgress& progress, uint64_t& done) {
-    for (size_t i = 0; i < values.size(); i += 3) {
-        Coordinate(w, values[i], digits);
-        w.Text(" ", 1);
-        Coordinate(w, values[i + 1], digits);
-        w.Text(" ", 1);
-        Coordinate(w, values[i + 2], digits);
-        w.EndLine();
-        progress.Step(++done);
+    const size_t vertices = values.size() / 3;
+    const size_t threads = vertices < 2 * BlockVertices ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+    std::vector<std::vector<char>> blocks(threads, std::vector<char>(BlockVertices * MaxTripleLine));
+    std::vector<size_t> lengths(threads);
+    std::vector<std::exception_ptr> failures(threads);
+    const uint16_t fpu = GetFpuControlWord();
+    for (size_t first = 0; first < vertices; first += threads * BlockVertices) {
+        auto make = [&](size_t t) {
+            const size_t begin = first + t * BlockVertices, end = std::min(vertices, begin + BlockVertices);
+            lengths[t] = 0;
+            if (begin >= end) return;
+            try {
+                SetFpuControlWord(fpu);
+                char* text = blocks[t].data();
+                lengths[t] = static_cast<size_t>(TripleLines(&values[begin * 3], end - begin, digits, text) - text);
+            } catch (...) {
+                failures[t] = std::current_exception();
+            }
+        };
+        std::vector<std::thread> running;
+        for (size_t t = 1; t < threads; ++t) running.emplace_back(make, t);
+        make(0);
+        for (std::thread& r : running) r.join();
+        for (size_t t = 0; t < threads; ++t) {
+            if (failures[t]) std::rethrow_exception(failures[t]);
+            w.Text(blocks[t].data(), lengths[t]);
+        }
+        done += std::min(vertices - first, threads * BlockVertices);
+        progress.Step(done);
     }
 }
 

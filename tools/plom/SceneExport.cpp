@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "tools/plom/ExportMeshes.h"
+#include "tools/plom/GltfWriter.h"
 #include "tools/plom/ObjWriter.h"
 
 namespace convert {
 namespace {
 
 const TExportFormat Formats[] = {
-    {"obj", nullptr}, {"ply", "plyb"}, {"stl", "stlb"}, {"gltf", "gltf2"}, {"glb", "glb2"},
+    {"obj", nullptr}, {"ply", "plyb"}, {"stl", "stlb"}, {"gltf", nullptr}, {"glb", nullptr},
 };
 
 // The first failure of the export's files: which file, and why.
@@ -153,7 +154,11 @@ bool ExportModel(const TTriStrips& model, const std::vector<bool>& drawnColours,
         counts.Vertices += b.Vertices.size();
         counts.Faces += b.Faces.size() / 3;
     }
-    if (format.ExporterId == nullptr) return WriteObj(model, meshes, outName, pending, error, errorFile, progress);
+    if (format.ExporterId == nullptr) {
+        const std::string extension = format.Extension;
+        if (extension == "obj") return WriteObj(model, meshes, outName, pending, error, errorFile, progress);
+        return WriteGltf(model, meshes, extension == "glb", outName, pending, error, errorFile, progress);
+    }
 
     auto scene = std::make_unique<aiScene>();
     scene->mRootNode = new aiNode("plom");

@@ -1,7 +1,7 @@
 #pragma once
-// Writes a loaded PLOM model as its export meshes (ExportMeshes.h): OBJ by our
-// own writer, the other formats through the Open Asset Import Library's
-// exporter; normals go with the vertices when the file has them.
+// Writes a loaded PLOM model as its export meshes (ExportMeshes.h): OBJ and
+// glTF by our own writers, PLY and STL through the Open Asset Import
+// Library's exporter; normals go with the vertices when the file has them.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -284,14 +284,27 @@ int WriteShortest(Real x, char* out) {
     }
     if (p == 1) return length;
     // The decimals of p - 1 digits on either side, at least their distance
-    // less half a unit away; where both could read back, the search decides.
+    // less half a unit away. Where one of them is near enough it is the only
+    // shorter text that can read back: a decimal of fewer digits still is one
+    // of these two, or farther.
     const uint64_t last = v % 10;
     const bool below = static_cast<double>(last) - 0.5 <= Near * place;
     const bool above = 9.5 - static_cast<double>(last) <= Near * place;
-    if (below && above) return Search<Real, Stored, Full>(x, out);
-    if (below || above) {
-        char shorter[MaxRealText];
-        if (int n = TryCandidate<Real, Stored>(negative, v / 10 + (above ? 1 : 0), p - 1, point, x, shorter)) {
+    if (!below && !above) return length;
+    bool upFirst = above;
+    if (below && above) {
+        // Both: the search's order, a text of fewer digits first, else the
+        // nearer by the Full digits, which are the p digits when p is Full.
+        // Unless the decimals of p - 1 digits lie farther apart than the
+        // reach, two on one side could both be near: the search decides.
+        if (p < Full || 10.0 <= Near * place) return Search<Real, Stored, Full>(x, out);
+        const bool belowShorter = (v / 10) % 10 == 0, aboveShorter = (v / 10 + 1) % 10 == 0;
+        upFirst = belowShorter == aboveShorter ? last >= 5 : aboveShorter;
+    }
+    char shorter[MaxRealText];
+    for (int k = 0; k < (below && above ? 2 : 1); ++k) {
+        const bool up = k == 0 ? upFirst : !upFirst;
+        if (int n = TryCandidate<Real, Stored>(negative, v / 10 + (up ? 1 : 0), p - 1, point, x, shorter)) {
             std::memcpy(out, shorter, static_cast<size_t>(n));
             return n;
         }
