@@ -7,7 +7,6 @@
 //                            the dragon: scripts/fetch-meshes.sh dragon)
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -236,14 +235,19 @@ void Conversions(const char* label, const std::string& ply, const std::string& f
                 1e3 * exports["ply"], 1e3 * exports["glb"]);
 }
 
-// One run of a program: its wall time and peak resident memory.
+// One run of a program: its wall time and peak resident memory. The peak is
+// measured by /usr/bin/time, a small process of its own: a child of this one
+// would carry this process's peak into its own count.
 struct TRun {
     double Seconds = 0;
     long PeakKiB = 0;
     bool Ok = false;
 };
 
-TRun Run(const std::vector<std::string>& words) {
+TRun Run(const std::vector<std::string>& command, const std::string& folder) {
+    const std::string peakFile = folder + "/peak.txt";
+    std::vector<std::string> words = {"/usr/bin/time", "-f", "%M", "-o", peakFile};
+    words.insert(words.end(), command.begin(), command.end());
     std::vector<char*> argv;
     for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
     argv.push_back(nullptr);
@@ -254,13 +258,15 @@ TRun Run(const std::vector<std::string>& words) {
     TRun run;
     const auto start = Clock::now();
     pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
         int status = 0;
-        rusage usage{};
-        wait4(pid, &status, 0, &usage);
+        waitpid(pid, &status, 0);
         run.Seconds = Seconds(start);
-        run.PeakKiB = usage.ru_maxrss;
         run.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (std::FILE* f = std::fopen(peakFile.c_str(), "r")) {
+            if (std::fscanf(f, "%ld", &run.PeakKiB) != 1) run.PeakKiB = 0;
+            std::fclose(f);
+        }
     }
     posix_spawn_file_actions_destroy(&actions);
     return run;
@@ -274,8 +280,8 @@ bool Installed(const char* program) {
 // busy machine slows all alike; the best and the median of the rounds.
 void WholeRuns(const std::string& ply, const std::string& folder) {
     const std::string plom = folder + "/run.plom", obj = folder + "/dragon.obj";
-    Run({PLOM_PROGRAM, "convert", ply, plom});
-    Run({PLOM_PROGRAM, "convert", plom, obj});  // gltfpack's input: the same mesh as OBJ
+    Run({PLOM_PROGRAM, "convert", ply, plom}, folder);
+    Run({PLOM_PROGRAM, "convert", plom, obj}, folder);  // gltfpack's input: the same mesh as OBJ
     struct TCommand {
         const char* Name;
         std::vector<std::string> Words;
@@ -291,16 +297,20 @@ void WholeRuns(const std::string& ply, const std::string& folder) {
         {"plom convert PLOM -> GLB", {PLOM_PROGRAM, "convert", plom, folder + "/out.glb"}, {}},
     };
     const bool gltfpack = Installed("gltfpack"), assimp = Installed("assimp");
+    if (!Installed("/usr/bin/time")) {
+        std::printf("  (/usr/bin/time is missing: scripts/setup.sh installs it; no whole runs)\n");
+        return;
+    }
     if (!gltfpack) std::printf("  (gltfpack is not installed: scripts/setup.sh installs it)\n");
     if (!assimp) std::printf("  (assimp is not installed: scripts/setup.sh installs assimp-utils)\n");
     const int rounds = 5;
     for (int r = 0; r < rounds; ++r)
         for (TCommand& c : commands) {
             if ((c.Words[0] == "gltfpack" && !gltfpack) || (c.Words[0] == "assimp" && !assimp)) continue;
-            c.Runs.push_back(Run(c.Words));
+            c.Runs.push_back(Run(c.Words, folder));
         }
-    std::map<std::string, double> best;
-    std::printf("whole runs on the dragon, %d rounds in turn (best, median, peak memory):\n", rounds);
+    std::map<std::string, double> best, peaks;
+    std::printf("whole runs on the dragon, %d rounds in turn (best, median, largest peak memory):\n", rounds);
     for (TCommand& c : commands) {
         if (c.Runs.empty()) continue;
         std::vector<double> t;
@@ -315,6 +325,7 @@ void WholeRuns(const std::string& ply, const std::string& folder) {
         best[c.Name] = t.front();
         std::printf("  %-42s %7.3f s %7.3f s %8.1f MiB%s\n", c.Name, t.front(), t[t.size() / 2], double(peak) / 1024.0,
                     ok ? "" : "  (failed)");
+        peaks[c.Name] = double(peak) * 1024.0;
     }
     auto ratio = [&](const char* a, const char* b) {
         return best.count(a) && best.count(b) ? best[a] / best[b] : 0.0;
@@ -323,6 +334,9 @@ void WholeRuns(const std::string& ply, const std::string& folder) {
                 ratio("plom convert PLY -> PLOM", "gltfpack OBJ -> GLB"));
     std::printf("  PLOM -> OBJ / assimp export PLY -> OBJ:   %.2f (goal <= 0.25)\n",
                 ratio("plom convert PLOM -> OBJ", "assimp export PLY -> OBJ"));
+    std::printf("  peak memory: PLY -> PLOM %.1f x the PLY (goal <= 5), PLOM -> GLB %.1f x the PLOM (goal <= 5)\n",
+                peaks["plom convert PLY -> PLOM"] / double(FileSize(ply)),
+                peaks["plom convert PLOM -> GLB"] / double(FileSize(plom)));
     std::printf("  files: PLY %.1f MB, PLOM %.1f MB, PLOM with --digits float %.1f MB\n",
                 1e-6 * double(FileSize(ply)), 1e-6 * double(FileSize(plom)),
                 1e-6 * double(FileSize(folder + "/out-float.plom")));

@@ -7,6 +7,9 @@ packages=(
   g++-mingw-w64-i686-win32 wine wine32:i386
   xvfb xauth xdotool x11-apps imagemagick libstb-dev fonts-wine
   libassimp-dev libmeshoptimizer-dev assimp-utils nodejs
+  # for convert_bench only: the converters it is measured against, and the
+  # peak memory of a run
+  gltfpack time
 )
 
 missing=()

@@ -156,6 +156,7 @@ TEST(ShortestText, QuickWayWritesWhatTheSearchAloneWrites) {
     std::vector<double> doubles;
     std::vector<float> singles(std::begin(AwkwardSingles), std::end(AwkwardSingles));
     for (const TDoubleCase& c : AwkwardDoubles) doubles.push_back(c.Value);
+    doubles.insert(doubles.end(), {6.02214076e23, -2.5e-320, 0.056575, -0.0503644});  // the PLOM writer's, the dragon's
     std::mt19937_64 rng(20261226);
     for (int i = 0; i < 20000; ++i) {
         const uint64_t bits = rng();
