@@ -98,4 +98,11 @@ void MaterialDiffuse(const TExportMesh& mesh, float rgb[3]) {
     for (int c = 0; c < 3; ++c) rgb[c] = mesh.Strips && mesh.Colour ? mesh.Rgb[c] : grey;
 }
 
+std::string BesideOutput(const std::string& outName, const char* extension) {
+    const size_t slash = outName.rfind('/');
+    const size_t dot = outName.rfind('.');
+    const bool has = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return (has ? outName.substr(0, dot) : outName) + extension;
+}
+
 }  // namespace convert

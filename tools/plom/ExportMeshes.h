@@ -39,4 +39,8 @@ bool GroupExportMeshes(const TTriStrips& model, const std::vector<bool>& drawnCo
 std::string MaterialName(const TExportMesh& mesh, unsigned int number);
 void MaterialDiffuse(const TExportMesh& mesh, float rgb[3]);
 
+// The file an export writes beside outName: the same name with extension
+// (".mtl", ".bin") in place of its own.
+std::string BesideOutput(const std::string& outName, const char* extension);
+
 }  // namespace convert

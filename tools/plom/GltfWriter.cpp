@@ -153,13 +153,6 @@ void WriteBuffer(TOutBuffer& w, const TTriStrips& model, const std::vector<TExpo
 
 }  // namespace
 
-std::string BufferFileName(const std::string& outName) {
-    const size_t slash = outName.rfind('/');
-    const size_t dot = outName.rfind('.');
-    const bool extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    return (extension ? outName.substr(0, dot) : outName) + ".bin";
-}
-
 bool WriteGltf(const TTriStrips& model, const std::vector<TExportMesh>& meshes, bool binary,
                const std::string& outName, TPendingFiles& pending, std::string& error, std::string& errorFile,
                TProgress& progress) {
@@ -181,7 +174,7 @@ bool WriteGltf(const TTriStrips& model, const std::vector<TExportMesh>& meshes, 
         return false;
     }
     progress.Phase("writing", steps);
-    const std::string bin = BufferFileName(outName);
+    const std::string bin = BesideOutput(outName, ".bin");
     const size_t slash = bin.rfind('/');
     std::string json = Json(model, meshes, primitives, bytes,
                             binary ? std::string() : slash == std::string::npos ? bin : bin.substr(slash + 1));

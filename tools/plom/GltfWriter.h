@@ -14,9 +14,6 @@
 
 namespace convert {
 
-// The .bin beside a .gltf: the same name with .bin for its extension.
-std::string BufferFileName(const std::string& outName);
-
 // binary: GLB, else .gltf and .bin. false with the file in errorFile and the
 // reason in error when one cannot be written. Every file goes through pending.
 bool WriteGltf(const TTriStrips& model, const std::vector<TExportMesh>& meshes, bool binary,

@@ -80,20 +80,11 @@ void WriteMeshes(TOutBuffer& w, const TTriStrips& model, const std::vector<TExpo
     }
 }
 
-// One file through pending: false with the file and the reason on failure.
-
 }  // namespace
-
-std::string MaterialFileName(const std::string& outName) {
-    const size_t slash = outName.rfind('/');
-    const size_t dot = outName.rfind('.');
-    const bool extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    return (extension ? outName.substr(0, dot) : outName) + ".mtl";
-}
 
 bool WriteObj(const TTriStrips& model, const std::vector<TExportMesh>& meshes, const std::string& outName,
               TPendingFiles& pending, std::string& error, std::string& errorFile, TProgress& progress) {
-    const std::string materialFile = MaterialFileName(outName);
+    const std::string materialFile = BesideOutput(outName, ".mtl");
     return WritePendingFile(materialFile, pending, error, errorFile, [&](TOutBuffer& w) { WriteMaterials(w, meshes); }) &&
            WritePendingFile(outName, pending, error, errorFile,
                      [&](TOutBuffer& w) { WriteMeshes(w, model, meshes, materialFile, progress); });

@@ -13,9 +13,6 @@
 
 namespace convert {
 
-// The .mtl beside outName: the same name with .mtl for its extension.
-std::string MaterialFileName(const std::string& outName);
-
 // false with the file in errorFile and the reason in error when one cannot be
 // written. Both files go through pending.
 bool WriteObj(const TTriStrips& model, const std::vector<TExportMesh>& meshes, const std::string& outName,
