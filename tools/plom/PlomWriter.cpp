@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <system_error>
 #include <thread>
 
 #include "platform/FpuControl.h"
@@ -62,7 +63,7 @@ constexpr size_t BlockVertices = 16384;
 void Triples(TPlomOut& w, const std::vector<double>& values, TDigits digits, TProgress& progress, uint64_t& done) {
     const size_t vertices = values.size() / 3;
     const size_t threads = vertices < 2 * BlockVertices ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
-    std::vector<std::vector<char>> blocks(threads, std::vector<char>(BlockVertices * MaxTripleLine));
+    std::vector<std::vector<char>> blocks(threads, std::vector<char>(std::min(vertices, BlockVertices) * MaxTripleLine));
     std::vector<size_t> lengths(threads);
     std::vector<std::exception_ptr> failures(threads);
     const uint16_t fpu = GetFpuControlWord();
@@ -80,7 +81,13 @@ void Triples(TPlomOut& w, const std::vector<double>& values, TDigits digits, TPr
             }
         };
         std::vector<std::thread> running;
-        for (size_t t = 1; t < threads; ++t) running.emplace_back(make, t);
+        for (size_t t = 1; t < threads; ++t) {
+            try {
+                running.emplace_back(make, t);
+            } catch (const std::system_error&) {
+                make(t);  // no thread to be had: here, then
+            }
+        }
         make(0);
         for (std::thread& r : running) r.join();
         for (size_t t = 0; t < threads; ++t) {
