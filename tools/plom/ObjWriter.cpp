@@ -85,7 +85,8 @@ void WriteMeshes(TOutBuffer& w, const TTriStrips& model, const std::vector<TExpo
 bool WriteObj(const TTriStrips& model, const std::vector<TExportMesh>& meshes, const std::string& outName,
               TPendingFiles& pending, std::string& error, std::string& errorFile, TProgress& progress) {
     const std::string materialFile = BesideOutput(outName, ".mtl");
-    return WritePendingFile(materialFile, pending, error, errorFile, [&](TOutBuffer& w) { WriteMaterials(w, meshes); }) &&
+    return WritePendingFile(materialFile, pending, error, errorFile,
+                            [&](TOutBuffer& w) { WriteMaterials(w, meshes); }) &&
            WritePendingFile(outName, pending, error, errorFile,
                      [&](TOutBuffer& w) { WriteMeshes(w, model, meshes, materialFile, progress); });
 }

@@ -62,8 +62,10 @@ constexpr size_t BlockVertices = 16384;
 // done counts the lines written, for the progress bar.
 void Triples(TPlomOut& w, const std::vector<double>& values, TDigits digits, TProgress& progress, uint64_t& done) {
     const size_t vertices = values.size() / 3;
-    const size_t threads = vertices < 2 * BlockVertices ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
-    std::vector<std::vector<char>> blocks(threads, std::vector<char>(std::min(vertices, BlockVertices) * MaxTripleLine));
+    const size_t threads =
+        vertices < 2 * BlockVertices ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+    const size_t blockBytes = std::min(vertices, BlockVertices) * MaxTripleLine;
+    std::vector<std::vector<char>> blocks(threads, std::vector<char>(blockBytes));
     std::vector<size_t> lengths(threads);
     std::vector<std::exception_ptr> failures(threads);
     const uint16_t fpu = GetFpuControlWord();
