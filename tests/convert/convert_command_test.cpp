@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <sstream>
@@ -463,6 +465,45 @@ TEST(ConvertIntoPlom, BunnyStripsHoldEveryTriangleOnceWithItsWinding) {
         const TVertex& n = smooth->Normals[v];
         EXPECT_NEAR(n.X * n.X + n.Y * n.Y + n.Z * n.Z, 1.0, 1e-5) << v;
     }
+}
+
+// The dragon, when the mesh cache holds it (scripts/fetch-meshes.sh dragon;
+// never fetched here): as many vertices as it has distinct positions.
+TEST(ConvertIntoPlom, DragonKeepsOneVertexPerDistinctPosition) {
+    const char* given = std::getenv("PLOM_MESH_CACHE");
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    const std::string dragon = (given ? std::string(given)
+                                : cache ? std::string(cache) + "/plom-meshes"
+                                        : std::string(home ? home : "/tmp") + "/.cache/plom-meshes") +
+                               "/dragon.ply";
+    if (!Exists(dragon)) GTEST_SKIP() << dragon << " is not in the mesh cache";
+    std::ifstream text(dragon);
+    std::string line;
+    size_t vertices = 0;
+    while (std::getline(text, line) && line != "end_header")
+        if (line.rfind("element vertex ", 0) == 0) vertices = std::stoul(line.substr(15));
+    std::vector<std::array<uint32_t, 3>> positions;
+    for (size_t v = 0; v < vertices && std::getline(text, line); ++v) {
+        std::array<uint32_t, 3> bits{};
+        const char* p = line.c_str();
+        for (uint32_t& b : bits) {
+            char* end = nullptr;
+            const float x = std::strtof(p, &end);
+            std::memcpy(&b, &x, sizeof b);
+            p = end;
+        }
+        positions.push_back(bits);
+    }
+    std::sort(positions.begin(), positions.end());
+    const size_t distinct = static_cast<size_t>(std::unique(positions.begin(), positions.end()) - positions.begin());
+    const std::string out = PathOf("dragon.plom");
+    const TRun run = RunPlom("convert '" + dragon + "' '" + out + "'");
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    TLoaded m(out);
+    ASSERT_EQ(m.Result, CodeOk);
+    EXPECT_EQ(static_cast<size_t>(m->VertexCount), distinct);
+    std::remove(out.c_str());
 }
 
 // --- failures -------------------------------------------------------------
