@@ -52,6 +52,24 @@ void Number(std::string& json, float x) {
     json.append(text, std::to_chars(text, text + sizeof text, x).ptr);
 }
 
+// A JSON string of text (a file name may hold quotes and backslashes).
+std::string Quoted(const std::string& text) {
+    std::string q = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            q += '\\';
+            q += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", c);
+            q += escape;
+        } else {
+            q += static_cast<char>(c);
+        }
+    }
+    return q + '"';
+}
+
 void Numbers(std::string& json, const float* x, int n) {
     json += '[';
     for (int i = 0; i < n; ++i) {
@@ -103,14 +121,14 @@ std::string Json(const TTriStrips& model, const std::vector<TExportMesh>& meshes
         float rgb[4] = {0, 0, 0, 1};
         MaterialDiffuse(meshes[i], rgb);
         if (i) materials += ',';
-        materials += "{\"name\":\"" + MaterialName(meshes[i], static_cast<unsigned int>(i)) +
-                     "\",\"pbrMetallicRoughness\":{\"baseColorFactor\":";
+        materials += "{\"name\":" + Quoted(MaterialName(meshes[i], static_cast<unsigned int>(i))) +
+                     ",\"pbrMetallicRoughness\":{\"baseColorFactor\":";
         Numbers(materials, rgb, 4);
         materials += ",\"metallicFactor\":0,\"roughnessFactor\":1}}";
     }
     json += "]}],\"materials\":[" + materials + "],\"accessors\":[" + accessors + "],\"bufferViews\":[" + views +
             "],\"buffers\":[{\"byteLength\":" + std::to_string(bufferBytes);
-    if (!bufferUri.empty()) json += ",\"uri\":\"" + bufferUri + "\"";
+    if (!bufferUri.empty()) json += ",\"uri\":" + Quoted(bufferUri);
     json += "}]}";
     return json;
 }
