@@ -25,7 +25,7 @@
 
 #include "loader/PLOM_parser.h"
 #include "platform/FpuControl.h"
-#include "tools/plom/Diagnostic.h"
+#include "tools/plom/CheckedFile.h"
 #include "tools/plom/PendingFiles.h"
 #include "tools/plom/PlomWriter.h"
 #include "tools/plom/SceneExport.h"
@@ -208,8 +208,8 @@ void Conversions(const char* label, const std::string& ply, const std::string& f
             ReadTriStripFile(d ? plomFloat : plom, *model);
             ReleaseTriStrips(model);
         });
-    TTriStrips* model = CreateTriStrips();
-    plomtool::LoadWithDiagnostic(plom, *model, stderr);
+    const plomtool::TCheckedFile checked = plomtool::LoadAndCheck(plom, {TLineReader::DefaultBlockSize, false});
+    const TTriStrips* model = checked.Model.get();
     std::map<std::string, double> exports;
     for (const char* ext : {"obj", "ply", "glb"})
         exports[ext] = Best(3, [&] {
@@ -220,7 +220,6 @@ void Conversions(const char* label, const std::string& ply, const std::string& f
                                  *convert::FindExportFormat(ext), pending, counts, error, errorFile, progress);
             pending.Commit(errorFile, error);
         });
-    ReleaseTriStrips(model);
 
     std::printf("%s: %llu vertices read, %llu after the weld, %llu triangles\n", label,
                 static_cast<unsigned long long>(importedVertices),

@@ -2,7 +2,8 @@
 // times, on that same file, our LoadTriStripFile against two limits: reading
 // the file and finding every CR, and parsing every number with from_chars;
 // and `plom check` of the file (the load with its report, and every warning
-// analysis) against the module's load.
+// analysis) against the module's load, taking turns with it round by round,
+// and of a copy of the file as large with a warning on most triangles.
 // Prints MB/s and vertices/s (median of the runs), the ratios of ours to each
 // limit, and our peak heap use against the model's own bytes.
 //   load_bench [--runs N] [--side N] [--block SIZE]
@@ -25,9 +26,7 @@
 #include "platform/FpuControl.h"
 #include "platform/NoticeProbe.h"
 #include "platform/SharedMemProbe.h"
-#include "tools/plom/CheckedLoad.h"
-#include "tools/plom/FileBytes.h"
-#include "tools/plom/Warnings.h"
+#include "tools/plom/CheckedFile.h"
 
 namespace {
 
@@ -161,22 +160,37 @@ Figures TimeOurs(const std::string& path, int runs, int32_t block, double fileBy
 }
 
 // What `plom check FILE` does short of printing: the load with its report,
-// then the warnings over the model.
-Figures TimeCheck(const std::string& path, int runs, double fileBytes, double vertices, int64_t& warnings) {
-    const std::vector<double> seconds = Times(runs, [&] {
-        TTriStrips* model = CreateTriStrips();
-        plomtool::TCheckedLoad load;
-        plomtool::ReadChecked(path, *model, load);
-        if (load.Result != 0) {
-            std::fprintf(stderr, "check: load failed with %d\n", load.Result);
-            std::exit(1);
-        }
-        plomtool::TFileBytes file(path);
-        warnings = 0;
-        for (const plomtool::TWarningKind& k : plomtool::CollectWarnings(load, *model, file)) warnings += k.Count;
-        ReleaseTriStrips(model);
-    });
-    return Summarise(seconds, fileBytes, vertices);
+// then the warnings over the model; the number of warnings.
+int64_t Check(const std::string& path) {
+    const plomtool::TCheckedFile checked = plomtool::LoadAndCheck(path);
+    if (!checked.Loads()) {
+        std::fprintf(stderr, "check: load failed with %d\n", checked.Result);
+        std::exit(1);
+    }
+    return checked.WarningCount();
+}
+
+// The file again with every triangle whose first index is no longer than its
+// second made degenerate (its second index replaced by its first, padded with
+// blanks): as large as the original, with a warning on most lines.
+void WriteDegenerateCopy(const std::string& from, const std::string& to) {
+    std::FILE* in = std::fopen(from.c_str(), "rb");
+    std::FILE* out = std::fopen(to.c_str(), "wb");
+    if (!in || !out) std::exit(2);
+    std::string line;
+    bool triangles = false;
+    for (int c; (c = std::fgetc(in)) != EOF;) {
+        line += static_cast<char>(c);
+        if (c != '\n') continue;
+        if (line[0] == '[') triangles = line.rfind("[triangles]", 0) == 0;
+        const size_t a = line.find(' '), b = a == std::string::npos ? a : line.find(' ', a + 1);
+        if (triangles && line[0] != '[' && b != std::string::npos && a <= b - a - 1)
+            line.replace(a + 1, b - a - 1, std::string(b - a - 1 - a, ' ') + line.substr(0, a));
+        std::fwrite(line.data(), 1, line.size(), out);
+        line.clear();
+    }
+    std::fclose(in);
+    std::fclose(out);
 }
 
 }  // namespace
@@ -231,11 +245,36 @@ int main(int argc, char** argv) {
                 static_cast<long long>(peakBytes), static_cast<long long>(modelBytes),
                 static_cast<double>(peakBytes) / static_cast<double>(modelBytes),
                 static_cast<long long>(peakBytes - modelBytes), peakBytes <= limit ? "met" : "missed");
-    int64_t warnings = 0;
-    const Figures check = TimeCheck(path, runs, fileBytes, vertices, warnings);
+    // The load, the check of the file and the check of its warning-heavy copy
+    // take turns round by round, so that a change of the machine's pace
+    // falls on all three alike.
+    const std::string warned = std::string(folder) + "/degenerate.plom";
+    WriteDegenerateCopy(path, warned);
+    std::vector<double> loads, checks, heavyChecks;
+    int64_t warnings = 0, heavyWarnings = 0;
+    for (int r = 0; r < runs; ++r) {
+        loads.push_back(Times(1, [&] {
+            TTriStrips* model = CreateTriStrips();
+            LoadTriStripFile(path, *model);
+            ReleaseTriStrips(model);
+        })[0]);
+        checks.push_back(Times(1, [&] { warnings = Check(path); })[0]);
+        heavyChecks.push_back(Times(1, [&] { heavyWarnings = Check(warned); })[0]);
+    }
+    const Figures load = Summarise(loads, fileBytes, vertices);
+    const Figures check = Summarise(checks, fileBytes, vertices);
+    const double heavyBytes = static_cast<double>(std::filesystem::file_size(warned));
+    const Figures heavy = Summarise(heavyChecks, heavyBytes, vertices);
+    std::printf("  %-34s %8.3f s  %8.1f MB/s  %12.0f vertices/s   (taking turns with the checks)\n",
+                "LoadTriStripFile", load.Seconds, load.MBps, load.Vps);
     std::printf("  %-34s %8.3f s  %8.1f MB/s  %12.0f vertices/s   (%lld warnings)\n", "plom check", check.Seconds,
                 check.MBps, check.Vps, static_cast<long long>(warnings));
-    std::printf("  check / LoadTriStripFile: %.2f x   (goal: at most 1.30 x)\n", check.Seconds / ours.Seconds);
+    std::printf("  %-34s %8.3f s  %8.1f MB/s  %12.0f vertices/s   (%lld warnings, %.1f MB)\n",
+                "plom check, degenerate copy", heavy.Seconds, heavy.MBps, heavy.Vps,
+                static_cast<long long>(heavyWarnings), heavyBytes / 1e6);
+    std::printf("  check / LoadTriStripFile: %.2f x   (goal: at most 1.30 x)\n", check.Seconds / load.Seconds);
+    std::printf("  warning-heavy check / clean check: %.2f x   (goal: at most 1.30 x)\n",
+                heavy.Seconds / check.Seconds);
     if (block > 0) {
         int64_t m2 = 0, p2 = 0;
         const Figures other = TimeOurs(path, runs, block, fileBytes, vertices, m2, p2);

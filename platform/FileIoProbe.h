@@ -7,6 +7,7 @@
 
 namespace FileIoProbe {
 int32_t OpenFiles();  // opened and not yet closed
+int32_t OpenCalls();  // opens asked for since the program began, failed ones too
 // The nth read from now (1 = the next one) fails with code: that one only,
 // or with persistent every later one too. A failed read reads nothing.
 // 0 turns failing off.

@@ -23,6 +23,7 @@ struct Countdown {
 struct State {
     SpinLock Lock;
     int32_t Open = 0;
+    int32_t OpenCalls = 0;
     Countdown Reads;
     Countdown Closes;
 };
@@ -37,6 +38,7 @@ int32_t FileOpenRead(const char* name, FileHandle& out) {
     const int32_t code = SystemFileOpenRead(name, out);
     std::lock_guard<SpinLock> g(state().Lock);
     if (code == 0) ++state().Open;
+    ++state().OpenCalls;
     return code;
 }
 
@@ -63,6 +65,10 @@ namespace FileIoProbe {
 int32_t OpenFiles() {
     std::lock_guard<SpinLock> g(state().Lock);
     return state().Open;
+}
+int32_t OpenCalls() {
+    std::lock_guard<SpinLock> g(state().Lock);
+    return state().OpenCalls;
 }
 void FailReadsFrom(int32_t n, int32_t code, bool persistent) {
     std::lock_guard<SpinLock> g(state().Lock);

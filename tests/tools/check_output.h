@@ -5,11 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "loader/Deklarace.h"
-#include "tools/plom/CheckedLoad.h"
-#include "tools/plom/FileBytes.h"
-#include "tools/plom/Report.h"
-#include "tools/plom/Warnings.h"
+#include "tools/plom/CheckedFile.h"
+#include "tools/plom/DiagnosticPrinter.h"
 
 namespace plomtest {
 
@@ -37,17 +34,12 @@ inline std::vector<std::string> LinesOf(std::FILE* f, const std::string& path) {
 
 inline CheckOutput RunCheck(const std::string& path, int32_t blockSize) {
     CheckOutput out;
-    TTriStrips* model = CreateTriStrips();
-    plomtool::TCheckedLoad load;
-    plomtool::ReadChecked(path, *model, load, blockSize);
-    out.Result = load.Result;
+    const plomtool::TCheckedFile checked = plomtool::LoadAndCheck(path, {blockSize, true});
+    out.Result = checked.Result;
     std::FILE* f = std::tmpfile();
-    plomtool::TFileBytes file(path);
-    if (load.Result != 0) plomtool::PrintFailure(load, *model, file, f);
-    else plomtool::PrintWarnings(load, plomtool::CollectWarnings(load, *model, file), file, f);
+    plomtool::PrintText(checked, f);
     out.Lines = LinesOf(f, path);
     std::fclose(f);
-    ReleaseTriStrips(model);
     return out;
 }
 

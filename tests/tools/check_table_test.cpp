@@ -11,6 +11,7 @@
 #include "platform/SharedMemProbe.h"
 #include "tests/loader/parser_load.h"
 #include "tests/tools/check_output.h"
+#include "tools/plom/DiagnosticKinds.h"
 
 namespace {
 
@@ -145,6 +146,42 @@ const std::vector<Case>& Failures() {
          {"FILE:7:1: error: File format error. Bad [STRIPS]. (code 26): \"len=\" in columns 1 to 4 (after an "
           "optional \"col=\" line) for strip 1 of 1, found the end of the file",
           "FILE:7:1: note: the file ends after 0 of 1 strips"}},
+        {"commas between a colour's numbers",
+         Header("1", "strips    = 1\r\n") + "[strips]\r\ncol=1,0,0\r\nlen=1\r\n0\r\n", 21,
+         {"FILE:7:5: error: File format error (code 21): a real number for the colour of strip 1 of 1, found "
+          "\"1,0,0\"",
+          "FILE:7:5: note: the numbers of a line are separated by blanks, not commas, and the decimal separator is "
+          "\".\", whatever the locale"}},
+        {"a decimal comma first on a colour line", Header("1", "strips    = 1\r\n") + "[strips]\r\ncol=0,5 1 1\r\n"
+                                                                                   "len=1\r\n0\r\n",
+         21,
+         {"FILE:7:5: error: File format error (code 21): a real number for the colour of strip 1 of 1, found \"0,5\"",
+          "FILE:7:5: note: the decimal separator is \".\", whatever the locale"}},
+        {"a decimal comma on a line of its own", Header("2") + "[vertices]\r\ndim=1\r\n0\r\n1,5\r\n", 21,
+         {"FILE:8:1: error: File format error (code 21): a real number for coordinate x of vertex 2 of 2, found "
+          "\"1,5\"",
+          "FILE:8:1: note: the decimal separator is \".\", whatever the locale"}},
+        {"a UTF-8 byte-order mark", "\xEF\xBB\xBF" + Header("1"), 22,
+         {"FILE:1:1: error: File format error. Bad [INFO]. (code 22): the line \"[info]\" first, found "
+          "\"\\xEF\\xBB\\xBF[info]\"",
+          "FILE:1:1: warning: the file begins with a UTF-8 byte-order mark (EF BB BF), which stands before "
+          "\"[info]\" on its first line [utf8-bom]",
+          "FILE:1:1: note: save the file as UTF-8 without a byte-order mark (or as ANSI); PowerShell 5: Out-File "
+          "-Encoding ascii"}},
+        {"UTF-16 with a byte-order mark", std::string("\xFF\xFE[\0i\0n\0f\0o\0]\0\r\0\n\0", 18), 22,
+         {"FILE:1:1: error: File format error. Bad [INFO]. (code 22): the line \"[info]\" first, found "
+          "\"\\xFF\\xFE[\\x00i\\x00n\\x00f\\x00o\\x00]\\x00\"",
+          "FILE:1:1: warning: the file is UTF-16 (little-endian, with a byte-order mark): two bytes per character, "
+          "where PLOM has one [utf16-text]",
+          "FILE:1:1: note: PowerShell 5 writes UTF-16 with '>' and Out-File: write with Out-File -Encoding ascii (or "
+          "Set-Content), or save the file as ANSI; converting its line ends does not help"}},
+        {"UTF-16 without a byte-order mark, lines in LF", std::string("[\0i\0n\0f\0o\0]\0\n\0", 14), 22,
+         {"FILE:1:1: error: File format error. Bad [INFO]. (code 22): the line \"[info]\" first, found "
+          "\"[\\x00i\\x00n\\x00f\\x00o\\x00]\\x00\\n\\x00\"",
+          "FILE:1:1: warning: the file is UTF-16 (little-endian, without a byte-order mark): two bytes per "
+          "character, where PLOM has one [utf16-text]",
+          "FILE:1:1: note: PowerShell 5 writes UTF-16 with '>' and Out-File: write with Out-File -Encoding ascii (or "
+          "Set-Content), or save the file as ANSI; converting its line ends does not help"}},
         {"fewer strips than the count", Header("1", "strips    = 2\r\n") + "[strips]\r\nlen=1\r\n0\r\n[triangles]\r\n",
          26,
          {"FILE:9:1: error: File format error. Bad [STRIPS]. (code 26): \"len=\" in columns 1 to 4 (after an "
@@ -161,23 +198,23 @@ const std::vector<Case>& Warnings() {
          Header("3", "triangles = 1\r\n") + "[vertices]\r\ndim=2\r\n0 0\r\n1 0\r\n0 1\r\n[triangle]\r\n0 1 2\r\n"
                                             "[Triangles] \r\n0 1 2\r\n",
          0,
-         {"FILE:11:1: warning: the line \"[triangle]\" looks like a section header but is none of \"[vertices]\", "
+         {"FILE:4:1: warning: the header declares 1 triangles but the file has no \"[triangles]\" section: they stay "
+          "0 0 0 [section-missing]",
+          "FILE:11:1: warning: the line \"[triangle]\" looks like a section header but is none of \"[vertices]\", "
           "\"[vertices' normals]\", \"[triangles]\", \"[strips]\" (letter case aside); it was passed over: did you "
           "mean \"[triangles]\"? [misspelt-header]",
           "FILE:13:1: warning: the line \"[Triangles] \" looks like a section header but is none of \"[vertices]\", "
           "\"[vertices' normals]\", \"[triangles]\", \"[strips]\" (letter case aside); it was passed over: did you "
-          "mean \"[triangles]\"? (a header line has no blank before or after it) [misspelt-header]",
-          "FILE:4:1: warning: the header declares 1 triangles but the file has no \"[triangles]\" section: they stay "
-          "0 0 0 [section-missing]"}},
+          "mean \"[triangles]\"? (a header line has no blank before or after it) [misspelt-header]"}},
         {"header group passed over", Info + "vertices  = 1\r\ncolour    = red\r\n\r\n[vertices]\r\ndim=1\r\n0\r\n", 0,
          {"FILE:4:1: warning: the header group \"colour    \" is no key (keys are \"name\", \"descript\", "
           "\"vertices\", \"triangles\", \"strips\" padded with blanks to 10 bytes); it was passed over "
           "[header-group-passed-over]"}},
         {"no empty line after the header", Info + "vertices  = 2\r\n[vertices]\r\ndim=3\r\n1 2 3\r\n4 5 6\r\n", 0,
-         {"FILE:4:1: warning: no empty line ends the header: \"[vertices]\" was read as a header group, and the "
-          "lines of its section are passed over [header-group-passed-over]",
-          "FILE:3:1: warning: the header declares 2 vertices but the file has no \"[vertices]\" section: they stay "
-          "at (0, 0, 0) [section-missing]"}},
+         {"FILE:3:1: warning: the header declares 2 vertices but the file has no \"[vertices]\" section: they stay "
+          "at (0, 0, 0) [section-missing]",
+          "FILE:4:1: warning: no empty line ends the header: \"[vertices]\" was read as a header group, and the "
+          "lines of its section are passed over [header-group-passed-over]"}},
         {"a section twice", Header("1") + "[vertices]\r\ndim=1\r\n5\r\n[VERTICES]\r\ndim=1\r\n-3\r\n", 0,
          {"FILE:8:1: warning: the section \"[vertices]\" appears again (first at line 5); it reads its elements "
           "again over the first [section-twice]"}},
@@ -222,6 +259,48 @@ const std::vector<Case>& Warnings() {
          0,
          {"FILE:10:5: warning: strip 1 has 2 indices; a strip needs at least 3 [short-strip]",
           "FILE:13:5: warning: strip 2 has 0 indices; a strip needs at least 3 [short-strip]"}},
+        {"more triangle lines than the count",
+         Header("3", "triangles = 1\r\n") + "[vertices]\r\ndim=1\r\n0 1 2\r\n[triangles]\r\n0 1 2\r\n2 1 0\r\n1 2 0\r\n", 0,
+         {"FILE:11:1: warning: \"[triangles]\" holds more than the header's count of triangles (1): 2 lines after "
+          "them passed over, the first \"2 1 0\"; their data is lost [lines-after-section]",
+          "FILE:11:1: note: a triangle line holds 3 indices and the count in the header says how many lines are "
+          "read: with the count 3 these lines are read"}},
+        {"a quad line", Header("3", "triangles = 2\r\n") + "[vertices]\r\ndim=1\r\n0 1 2\r\n[triangles]\r\n0 1 2 1\r\n"
+                                                          "0 2 1\r\n",
+         0,
+         {"FILE:10:1: warning: 1 line of \"[triangles]\" holds more than the 3 numbers of a triangle, the first "
+          "\"0 1 2 1\"; the numbers past them are passed over [more-numbers-than-element]",
+          "FILE:10:1: note: a line of 4 indices is a quad, read as its first 3: split it into the triangles a b c and "
+          "a c d, and raise the header's count by one for each"}},
+        {"x y z under dim=2", Header("3") + "[vertices]\r\ndim=2\r\n0 0 0\r\n1 0 0\r\n0 1 0\r\n", 0,
+         {"FILE:7:1: warning: 1 line of \"[vertices]\" holds more than the 2 numbers of a vertex under \"dim=2\", "
+          "the first \"0 0 0\"; the vertices after it shift [more-numbers-than-element]",
+          "FILE:7:1: note: every line of the section holds 3 numbers: the dimension is 3",
+          "FILE:9:1: warning: \"[vertices]\" holds more than the header's count of vertices (3): 1 line after them "
+          "passed over, the first \"0 1 0\"; their data is lost [lines-after-section]",
+          "FILE:9:1: note: the header's count says how many elements are read; the rest of the section is passed "
+          "over line by line"}},
+        {"a triangle line short of a number",
+         Header("3", "triangles = 2\r\n") + "[vertices]\r\ndim=1\r\n0 1 2\r\n[triangles]\r\n0 1\r\n2 0 2\r\n1 2 0\r\n",
+         0,
+         {"FILE:10:1: warning: 1 line of \"[triangles]\" holds fewer than the 3 numbers of a triangle, the first "
+          "\"0 1\"; the triangle runs on into the next line and takes its numbers [fewer-numbers-than-element]"}},
+        {"two indices on a strip's line",
+         Header("3", "strips    = 1\r\n") + "[vertices]\r\ndim=1\r\n0 1 2\r\n[strips]\r\nlen=3\r\n0 1\r\n1\r\n2\r\n", 0,
+         {"FILE:11:1: warning: 1 line of \"[strips]\" holds more than the 1 number of a strip index, the first "
+          "\"0 1\"; the numbers past them are passed over [more-numbers-than-element]"}},
+        {"LF alone and CR CR LF inside the file",
+         Header("3", "triangles = 1\r\n") + "[vertices]\r\ndim=1\r\n0\n1 2\r\n[triangles]\r\n0 1 2\r\r\n", 0,
+         {"FILE:8:2: warning: 1 LF stands without a CR before it, the first on line 8: a PLOM line ends in CR (CR LF), "
+          "so the text on both sides reads as one line [lf-line-end]",
+          "FILE:8:2: note: a line appended by a tool that ends lines in LF alone; CR LF everywhere mends it",
+          "FILE:10:6: warning: 1 line ends in CR CR LF, the first line 10: each reads as a line and an empty line "
+          "[cr-cr-lf-line-end]",
+          "FILE:10:6: note: \"\\r\\n\" written through a text-mode stream on Windows gives CR CR LF; write in binary "
+          "mode, or write \"\\n\" in text mode"}},
+        {"CR LF and CR alone", Header("3") + "[vertices]\r\ndim=1\r0 1 2\r\n", 0,
+         {"FILE:6:6: warning: the lines end in CR LF (6, the first line 1) and in CR alone (1, the first line 6): "
+          "the file was put together from pieces written by different tools [mixed-line-ends]"}},
         {"the example, clean", plomtest::ExampleFile(), 0, {}},
     };
     return cases;
@@ -237,6 +316,12 @@ void ExpectLines(const Case& c) {
         SharedMemProbe::LimitBlockSize(0);
         EXPECT_EQ(out.Result, c.Code);
         EXPECT_EQ(out.Lines, c.Lines);
+        for (const std::string& line : out.Lines) {
+            // Every warning's kind is one of the table's.
+            if (line.find(": warning: ") == std::string::npos) continue;
+            const size_t open = line.rfind('[');
+            EXPECT_NE(plomtool::FindDiagnosticKind(line.substr(open + 1, line.size() - open - 2)), nullptr) << line;
+        }
     }
 }
 
@@ -246,6 +331,22 @@ TEST(CheckTable, EveryFailureKindWithItsLineColumnAndNotes) {
 
 TEST(CheckTable, EveryWarningKindWithItsLine) {
     for (const Case& c : Warnings()) ExpectLines(c);
+}
+
+// Every warning kind is found from the one reading of the load: the file is
+// opened once, whatever it holds.
+TEST(CheckTable, ACheckOpensItsFileOnce) {
+    for (const std::vector<Case>* table : {&Failures(), &Warnings()})
+        for (const Case& c : *table) {
+            SCOPED_TRACE(c.Name);
+            FixtureFile file(c.Bytes);
+            SharedMemProbe::LimitBlockSize(1 << 30);
+            const int32_t before = FileIoProbe::OpenCalls();
+            plomtest::RunCheck(file.Path(), 128);
+            SharedMemProbe::LimitBlockSize(0);
+            EXPECT_EQ(FileIoProbe::OpenCalls() - before, 1);
+            EXPECT_EQ(FileIoProbe::OpenFiles(), 0);
+        }
 }
 
 // A file that cannot be opened names the system's reason.

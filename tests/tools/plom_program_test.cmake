@@ -1,5 +1,6 @@
 # The plom program as a user runs it: exit statuses, one diagnostic line,
-# --quiet and --no-warnings, and info --json read back by a JSON parser.
+# --quiet and --no-warnings, one-line usage errors, standard input, and
+# info --json and check --json read back by a JSON parser.
 #   cmake -DEMULATOR=... -DPLOM=... -DEXAMPLES=... -P plom_program_test.cmake
 # The examples are copied first: the loader's own tests open the bundled
 # example for writing meanwhile, which a reader of the same file would deny.
@@ -19,10 +20,37 @@ function(expect status pattern)
   endif()
 endfunction()
 
+# A usage error: status 64 and one line on stderr that points to --help.
+function(expect_usage_error pattern)
+  execute_process(COMMAND ${EMULATOR} ${PLOM} ${ARGN} WORKING_DIRECTORY ${EXAMPLES}
+    RESULT_VARIABLE got OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(REPLACE "\r\n" "\n" err "${err}")
+  if(NOT got EQUAL 64 OR NOT "${out}" STREQUAL "" OR NOT "${err}" MATCHES "^${pattern} \\(see 'plom [a-z ]*--help'\\)\n$")
+    message(SEND_ERROR "plom ${ARGN}: status ${got}, expected 64 and one line '${pattern}':\n${out}${err}")
+  endif()
+endfunction()
+
+expect(0 "^plom [0-9]+\\.[0-9]+\\.[0-9]+ " --version)
+expect_usage_error("plom: no COMMAND given")
+expect_usage_error("plom: unknown command 'chek'" chek square.plom)
+expect_usage_error("plom check: unknown option '--bogus'" check --bogus square.plom)
+expect_usage_error("plom check: --block-size takes a whole number of bytes from 1, not '0'" check --block-size 0 square.plom)
+expect_usage_error("plom check: --block-size takes a whole number of bytes from 1, not '12abc'" check --block-size=12abc square.plom)
+expect_usage_error("plom info: more than one FILE given" info square.plom square.plom)
+expect_usage_error("plom check: --quiet takes no value" check --quiet=1 square.plom)
+configure_file(${EXAMPLES}/square.plom ${EXAMPLES}/-square.plom COPYONLY)
+expect(0 "^square.plom: loads \\(code 0\\)\n-square.plom: loads" check --block-size 7 -- square.plom -square.plom)
+expect(0 "misspelt-header +warning +a passed-over line" check --list)
+# Standard input, named <stdin>.
+execute_process(COMMAND ${EMULATOR} ${PLOM} check - INPUT_FILE ${EXAMPLES}/cube-broken.plom WORKING_DIRECTORY ${EXAMPLES}
+  RESULT_VARIABLE got OUTPUT_VARIABLE out)
+if(NOT got EQUAL 2 OR NOT out MATCHES "^<stdin>:17:1: error: ")
+  message(SEND_ERROR "plom check -: status ${got}\n${out}")
+endif()
+
 expect(64 "^$")
 expect(0 "usage: plom COMMAND.*check .*info " --help)
 expect(64 "^$" check)
-expect(64 "^$" check --bogus square.plom)
 expect(0 "usage: plom check" check --help)
 expect(0 "^square.plom: loads \\(code 0\\)\n$" check square.plom)
 expect(2 "^cube-broken.plom:17:1: error: File format error \\(code 21\\): a real number for coordinate x of vertex 7 of 8, found \"1.1.1\"\ncube-broken.plom: does not load \\(code 21\\)\n$"
@@ -66,4 +94,30 @@ sys.exit(0 if d == {'file': 'cube-broken.plom', 'result': 21, 'loads': False, 'm
 " ${CMAKE_CURRENT_BINARY_DIR}/plom-info-broken.json RESULT_VARIABLE parsed ERROR_VARIABLE why)
 if(NOT got EQUAL 2 OR NOT parsed EQUAL 0 OR NOT err MATCHES "cube-broken.plom:17:1: error: ")
   message(SEND_ERROR "plom info --json of a broken file: status ${got}; ${why}\n${json}${err}")
+endif()
+
+# check --json of several files, parsed back; every key the documentation names.
+execute_process(COMMAND ${EMULATOR} ${PLOM} check --json square.plom cube-warnings.plom cube-broken.plom
+  WORKING_DIRECTORY ${EXAMPLES} RESULT_VARIABLE got OUTPUT_VARIABLE json)
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/plom-check.json "${json}")
+execute_process(COMMAND python3 -c "
+import json, sys
+d = json.load(open(sys.argv[1]))
+assert set(d) == {'files', 'summary'}, d.keys()
+assert d['summary'] == {'files': 3, 'clean': 1, 'with_warnings': 1, 'not_loading': 1}, d['summary']
+square, warned, broken = d['files']
+keys = {'file', 'result', 'loads', 'counts', 'warnings', 'diagnostics', 'more'}
+assert all(set(f) == keys for f in d['files'])
+assert (square['result'], square['loads'], square['diagnostics']) == (0, True, [])
+assert square['counts'] == {'vertices': 4, 'triangles': 2, 'strips': 2}
+assert warned['warnings'] == 2 and broken['result'] == 21 and not broken['loads']
+e = broken['diagnostics'][0]
+assert set(e) == {'kind', 'severity', 'message', 'line', 'column', 'offset', 'element', 'fix_it', 'notes'}, e
+assert (e['kind'], e['severity'], e['line'], e['column']) == ('invalid-number', 'error', 17, 1), e
+assert e['message'].startswith('File format error (code 21): a real number for coordinate x of vertex 7 of 8'), e
+w = warned['diagnostics'][0]
+assert (w['kind'], w['severity'], w['line']) == ('misspelt-header', 'warning', 19), w
+" ${CMAKE_CURRENT_BINARY_DIR}/plom-check.json RESULT_VARIABLE parsed ERROR_VARIABLE why)
+if(NOT got EQUAL 2 OR NOT parsed EQUAL 0)
+  message(SEND_ERROR "plom check --json: status ${got}; ${why}\n${json}")
 endif()

@@ -86,10 +86,11 @@ void ExpectWarnings(const std::string& name, const std::string& mesh, int64_t tr
     const plomtest::CheckOutput m = plomtest::RunCheck(misspelt.Path(), TLineReader::DefaultBlockSize);
     EXPECT_EQ(m.Result, 0);
     if (strips != std::string::npos) {
-        ASSERT_FALSE(m.Lines.empty());
-        EXPECT_NE(m.Lines[0].find("warning: the line \"[Strip]\" looks like a section header"), std::string::npos)
-            << m.Lines[0];
-        EXPECT_NE(m.Lines[0].find("did you mean \"[strips]\"?"), std::string::npos) << m.Lines[0];
+        bool named = false;  // in file order, after the header's warning on the strip count
+        for (const std::string& line : m.Lines)
+            named = named || (line.find("warning: the line \"[Strip]\" looks like a section header") != std::string::npos &&
+                              line.find("did you mean \"[strips]\"?") != std::string::npos);
+        EXPECT_TRUE(named);
     }
 
     plomtest::FixtureFile shortened(mesh.substr(0, cut));

@@ -1,6 +1,8 @@
 #pragma once
 // One load with the module's loader (no message box) and a report of where it
-// failed and what its header and section loops met.
+// failed, what its header and section loops met and where each element stood.
+// The file is opened once: the bytes the loader reads are kept for the tools
+// to quote from.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,6 +11,7 @@
 #include "loader/Deklarace.h"
 #include "loader/LineReader.h"
 #include "loader/LoadReport.h"
+#include "tools/plom/ElementPlaces.h"
 
 namespace plomtool {
 
@@ -33,6 +36,14 @@ struct TPassedLine {
     int64_t Offset;
 };
 
+// Lines with text that the section loop passed over right after a section
+// had read its count of elements, up to the next section or header-like line.
+struct TLinesAfterSection {
+    int32_t Stage;
+    int64_t Lines = 0;
+    TPassedLine First;
+};
+
 // The report the loader fills. Passed-over lines are kept only when they
 // look like a section header; the rest are only counted.
 class TLoadLog : public TLoadReport {
@@ -40,6 +51,7 @@ public:
     std::vector<THeaderGroup> Groups;
     std::vector<TSectionVisit> Sections;
     std::vector<TPassedLine> HeaderLike;
+    std::vector<TLinesAfterSection> AfterSections;
     int64_t PassedOver = 0;
 
     void HeaderGroup(std::string_view group, bool isKey, int64_t offset) override;
@@ -49,17 +61,25 @@ public:
 
     // The visits of one section, in file order.
     std::vector<const TSectionVisit*> VisitsOf(int32_t stage) const;
+
+private:
+    int32_t endedStage_ = 0;  // the section that ended last, until another line begins one
+    bool runOpen_ = false;    // AfterSections.back() counts the lines after it
 };
 
 struct TCheckedLoad {
-    std::string Path;
+    std::string Path;  // "-": standard input
     int32_t Result = -1;
     TLoadLog Log;
+    TElementPlaces Places;
+    std::string Bytes;  // the file as read: all of it, or up to a read that failed
     uint32_t SeedBefore = 0;  // the colour generator's seed around the load
     uint32_t SeedAfter = 0;
 };
 
-// Loads path into model (a new record); the caller releases it.
+// Loads path into model (a new record); the caller releases it. A file that
+// cannot be opened is tried once more by name, so that the loader itself
+// says why.
 void ReadChecked(const std::string& path, TTriStrips& model, TCheckedLoad& load,
                  int32_t blockSize = TLineReader::DefaultBlockSize);
 

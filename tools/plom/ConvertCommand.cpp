@@ -9,12 +9,15 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "analysis/IndexBase.h"
 #include "loader/PLOM_parser.h"
 #include "tools/plom/Commands.h"
-#include "tools/plom/Diagnostic.h"
+#include "tools/plom/CheckedFile.h"
+#include "tools/plom/DiagnosticPrinter.h"
 #include "tools/plom/DrawnColours.h"
+#include "tools/plom/Options.h"
 #include "tools/plom/PendingFiles.h"
 #include "tools/plom/PlomLimits.h"
 #include "tools/plom/PlomWriter.h"
@@ -73,10 +76,7 @@ struct TOptions {
     bool DigitsGiven = false;
 };
 
-int UsageError(const std::string& message) {
-    std::fprintf(stderr, "plom convert: %s\n%s", message.c_str(), Usage);
-    return ExitUsage;
-}
+int UsageError(const std::string& message) { return plomtool::UsageError("convert", message); }
 
 // One line naming the file and the reason; nothing was written.
 int Failed(const std::string& file, const std::string& reason) {
@@ -104,70 +104,49 @@ std::string BaseName(const std::string& name) {
 
 // 0 when parsed; otherwise the exit status (usage, or 0 after --help).
 int ParseOptions(int argc, char** argv, TOptions& o, bool& help) {
+    std::string normals, colours, base, digits;
+    bool baseGiven = false;
+    std::vector<std::string> files;
     help = false;
-    int positional = 0;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&](std::string& into) {
-            if (i + 1 >= argc) return false;
-            into = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--help" || a == "-h") {
-            help = true;
-            return 0;
-        } else if (a == "--from") {
-            if (!value(o.From)) return UsageError("--from needs a format");
-            o.From = Lower(o.From);
-        } else if (a == "--to") {
-            if (!value(o.To)) return UsageError("--to needs a format");
-            o.To = Lower(o.To);
-        } else if (a == "--name") {
-            if (!value(o.Name)) return UsageError("--name needs a text");
-            o.HasName = true;
-        } else if (a == "--description") {
-            if (!value(o.Description)) return UsageError("--description needs a text");
-            o.HasDescription = true;
-        } else if (a == "--normals") {
-            if (!value(v)) return UsageError("--normals needs keep, smooth or none");
-            if (v == "keep") o.Normals = NormalsMode::Keep;
-            else if (v == "smooth") o.Normals = NormalsMode::Smooth;
-            else if (v == "none") o.Normals = NormalsMode::None;
-            else return UsageError("--normals takes keep, smooth or none, not '" + v + "'");
-        } else if (a == "--strips") {
-            o.Strips = true;
-        } else if (a == "--strip-colours" || a == "--strip-colors") {
-            if (!value(v)) return UsageError("--strip-colours needs material or drawn");
-            if (v == "material") o.StripColours = true;
-            else if (v == "drawn") o.StripColours = false;
-            else return UsageError("--strip-colours takes material or drawn, not '" + v + "'");
-        } else if (a == "--index-base") {
-            if (!value(v)) return UsageError("--index-base needs 0, 1 or auto");
-            if (v == "0") o.Base = analysis::IndexBase::Zero;
-            else if (v == "1") o.Base = analysis::IndexBase::One;
-            else if (v == "auto") o.Base = analysis::IndexBase::Auto;
-            else return UsageError("--index-base takes 0, 1 or auto, not '" + v + "'");
-            o.BaseGiven = true;
-        } else if (a == "--digits") {
-            if (!value(v)) return UsageError("--digits needs exact or float");
-            if (v == "exact") o.Digits = TDigits::Exact;
-            else if (v == "float") o.Digits = TDigits::Float;
-            else return UsageError("--digits takes exact or float, not '" + v + "'");
-            o.DigitsGiven = true;
-        } else if (a.size() > 1 && a[0] == '-') {
-            return UsageError("unknown option '" + a + "'");
-        } else if (positional == 0) {
-            o.In = a;
-            ++positional;
-        } else if (positional == 1) {
-            o.Out = a;
-            ++positional;
-        } else {
-            return UsageError("more than two files given");
-        }
+    switch (plomtool::ParseArguments("convert", argc, argv,
+                                     {{"--from", nullptr, &o.From},
+                                      {"--to", nullptr, &o.To},
+                                      {"--name", nullptr, &o.Name, &o.HasName},
+                                      {"--description", nullptr, &o.Description, &o.HasDescription},
+                                      {"--normals", nullptr, &normals},
+                                      {"--strips", &o.Strips},
+                                      {"--strip-colours", nullptr, &colours},
+                                      {"--strip-colors", nullptr, &colours},
+                                      {"--index-base", nullptr, &base, &baseGiven},
+                                      {"--digits", nullptr, &digits, &o.DigitsGiven}},
+                                     files)) {
+        case plomtool::TParsed::Help: help = true; return 0;
+        case plomtool::TParsed::UsageError: return ExitUsage;
+        default: break;
     }
-    if (positional != 2) return UsageError("needs an input and an output file");
+    o.From = Lower(o.From);
+    o.To = Lower(o.To);
+    if (normals == "keep" || normals.empty()) o.Normals = NormalsMode::Keep;
+    else if (normals == "smooth") o.Normals = NormalsMode::Smooth;
+    else if (normals == "none") o.Normals = NormalsMode::None;
+    else return UsageError("--normals takes keep, smooth or none, not '" + normals + "'");
+    if (colours == "material" || colours.empty()) o.StripColours = true;
+    else if (colours == "drawn") o.StripColours = false;
+    else return UsageError("--strip-colours takes material or drawn, not '" + colours + "'");
+    if (baseGiven) {
+        if (base == "0") o.Base = analysis::IndexBase::Zero;
+        else if (base == "1") o.Base = analysis::IndexBase::One;
+        else if (base == "auto") o.Base = analysis::IndexBase::Auto;
+        else return UsageError("--index-base takes 0, 1 or auto, not '" + base + "'");
+        o.BaseGiven = true;
+    }
+    if (digits == "exact" || digits.empty()) o.Digits = TDigits::Exact;
+    else if (digits == "float") o.Digits = TDigits::Float;
+    else return UsageError("--digits takes exact or float, not '" + digits + "'");
+    if (files.size() > 2) return UsageError("more than two files given");
+    if (files.size() != 2) return UsageError("needs an input and an output file");
+    o.In = files[0];
+    o.Out = files[1];
     return 0;
 }
 
@@ -268,26 +247,21 @@ int IntoPlom(const TOptions& o) {
     return status;
 }
 
-// The model of a load, released with it.
-struct TModelHolder {
-    TTriStrips* Model = CreateTriStrips();
-    ~TModelHolder() { ReleaseTriStrips(Model); }
-};
-
 int OutOfPlom(const TOptions& o, const TExportFormat& format) {
     TProgress progress;
     if (o.Strips || o.HasName || o.HasDescription || o.DigitsGiven)
         return UsageError("--strips, --name, --description and --digits are for writing PLOM");
-    TModelHolder holder;
     progress.Phase("reading", 1);
     const uint32_t seedBeforeLoad = RandSeed;
     // The verdict and the diagnostic of plom check: a file that does not
     // load is not converted.
-    if (plomtool::LoadWithDiagnostic(o.In, *holder.Model, stderr) != CodeOk) {
+    const plomtool::TCheckedFile checked = plomtool::LoadAndCheck(o.In, {TLineReader::DefaultBlockSize, false});
+    if (!checked.Loads()) {
         progress.Clear();
+        plomtool::PrintText(checked, stderr);
         return ExitFailed;
     }
-    const TTriStrips& model = *holder.Model;
+    const TTriStrips& model = *checked.Model;
     const int base = analysis::ChooseIndexBase(o.Base, model.VertexCount, [&model](auto see) {
         for (int32_t t = 0; t < model.TriangleCount; ++t)
             for (int32_t index : model.Triangles[t].V) see(index);

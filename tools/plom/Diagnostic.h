@@ -1,22 +1,67 @@
 #pragma once
-// A PLOM file loaded with the module's own loader and verdict, without its
-// message box, and the diagnostic a failed load prints. `plom check`,
-// `plom info` and `plom convert` all read their PLOM input through this.
+// One diagnostic of a checked file, as data: what `plom check` prints (as text
+// or JSON), what `plom info` and `plom convert` print for a file that does not
+// load, and what a repair tool reads its fix-its from.
+//
+// Use: LoadAndCheck (CheckedFile.h) fills TCheckedFile::Diagnostics in file
+// order; PrintText / PrintJson (DiagnosticPrinter.h) write them. A tool that
+// repairs files applies the FixIts of the diagnostics it is asked to repair:
+// every fix-it replaces the bytes [Begin, End) of the file as it was read with
+// Replacement; the fix-its of one file never overlap and come in file order
+// within a diagnostic.
 #include <cstdint>
-#include <cstdio>
 #include <string>
-
-#include "loader/Deklarace.h"
-#include "loader/LineReader.h"
+#include <vector>
 
 namespace plomtool {
 
-// Loads path into model (a record just made by CreateTriStrips) and returns
-// the module's result code. When the load fails it prints to out one line
-//   FILE:LINE:COLUMN: error: <the module's message> (code N): <expected>, found <found>
-// followed by notes ("FILE:LINE:COLUMN: note: ...") where the cause is a
-// typical one. The caller releases model with ReleaseTriStrips either way.
-int32_t LoadWithDiagnostic(const std::string& path, TTriStrips& model, std::FILE* out,
-                           int32_t blockSize = TLineReader::DefaultBlockSize);
+enum class TSeverity : uint8_t { Error, Warning, Note };
+
+// "error", "warning", "note".
+const char* SeverityName(TSeverity severity);
+
+// A mechanical repair: the bytes [Begin, End) become Replacement (Begin ==
+// End inserts, an empty Replacement deletes).
+struct TFixIt {
+    int64_t Begin = 0;
+    int64_t End = 0;
+    std::string Replacement;
+};
+
+// The element a diagnostic concerns, where there is one.
+struct TElementPlace {
+    std::string Section;   // "[triangles]", "[info]" ...; empty: none
+    int64_t Number = 0;    // 1-based element number in its section; 0: none
+    std::string Field;     // "x", "index 2", "len=", "col=" ...; empty: the whole element
+};
+
+// Where a diagnostic stands. Offset -1: the file as a whole (no line).
+struct TPlace {
+    int64_t Offset = -1;  // byte offset from the start of the file
+    int64_t Line = 0;     // 1-based, by the module's line ends; 0 with Offset -1
+    int64_t Column = 0;   // 1-based, in bytes
+    TElementPlace Element;
+};
+
+struct TDiagnosticNote {
+    TPlace Place;  // Offset -1: at the place of its diagnostic
+    std::string Text;
+};
+
+struct TDiagnostic {
+    TSeverity Severity = TSeverity::Warning;
+    std::string Kind;  // a name of the kind table (DiagnosticKinds.h)
+    TPlace Place;
+    std::string Message;
+    std::vector<TDiagnosticNote> Notes;
+    std::vector<TFixIt> FixIts;  // empty: no mechanical repair
+};
+
+// Of a kind with more diagnostics than are kept: how many there are in all.
+struct TKindTotal {
+    std::string Kind;
+    int64_t Count = 0;
+    int64_t Kept = 0;
+};
 
 }  // namespace plomtool

@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "loader/PLOM_parser.h"
-#include "tools/plom/ElementLocator.h"
+#include "loader/RealConversion.h"
 #include "tools/plom/Misspellings.h"
 #include "tools/plom/QuotedText.h"
 #include "tools/plom/SystemReason.h"
@@ -96,7 +96,39 @@ std::string FoundAt(TFileBytes& file, int64_t offset, TFoundShape shape, int32_t
     return Quote(text, cut);
 }
 
+// Where the numbers of a failed element begin, for the elements of more than
+// one number: -1 for the others.
+int64_t ElementBegin(const TCheckedLoad& load, const TLoadFailure& f) {
+    switch (f.Item) {
+        case TLoadItem::Colour:
+            return f.Element >= 0 && f.Element < static_cast<int32_t>(load.Places.Strips.size())
+                       ? load.Places.Strips[static_cast<size_t>(f.Element)].Colour
+                       : -1;
+        case TLoadItem::Normal: return load.Places.Element(CodeBadNormals, f.Element);
+        case TLoadItem::TriangleIndex: return load.Places.Element(CodeBadTriangles, f.Element);
+        default: return -1;
+    }
+}
+
+// The first token from begin up to the one at last that the reader's own
+// conversion refuses; last when none before it does.
+int64_t FirstInvalidToken(TFileBytes& file, int64_t begin, int64_t last, bool real) {
+    for (int64_t at = file.SkipBlanks(begin); at < last; at = file.SkipBlanks(at + 1)) {
+        const std::string token = file.TokenAt(at, 64);
+        if (token.empty()) break;
+        long double r;
+        int32_t i;
+        const bool valid = real ? ConvertRealToken(token.data(), static_cast<int32_t>(token.size()), r)
+                                : ConvertIntegerToken(token.data(), static_cast<int32_t>(token.size()), i);
+        if (!valid) return at;
+        at += static_cast<int64_t>(token.size()) - 1;
+    }
+    return last;
+}
+
 void LoneLfNote(TFileBytes& file, TFailureWords& w) {
+    // A text of two bytes per character has its own advice.
+    if (file.Encoding() != TEncoding::Bytes) return;
     if (file.HasLoneLf(w.Offset < 0 ? -1 : w.Offset + 200))
         w.Notes.push_back({0, "the lines end in LF alone; a PLOM line ends in CR (CR LF), so the file reads as one "
                               "long line: convert the line ends to CR LF (e.g. unix2dos FILE, or "
@@ -229,9 +261,8 @@ TFailureWords DescribeFailure(const TCheckedLoad& load, const TTriStrips& m, TFi
         case TLoadFailureKind::OutOfMemory: {
             const TArrayFacts facts = FactsOf(f.Item);
             if (f.Item == TLoadItem::StripLength && f.SectionOffset >= 0) {
-                const std::vector<int64_t> at =
-                    LocateElements(load.Path, CodeBadStrips, f.SectionOffset, {{f.Element, StripLength}});
-                if (at[0] >= 0) w.Offset = file.SkipBlanks(at[0]);
+                const int64_t at = load.Places.StripIndex(f.Element, StripLengthPart);
+                if (at >= 0) w.Offset = file.SkipBlanks(at);
             } else if (f.Item == TLoadItem::Normal) {
                 w.Offset = f.SectionOffset;
             }
@@ -269,9 +300,16 @@ TFailureWords DescribeFailure(const TCheckedLoad& load, const TTriStrips& m, TFi
             break;
         }
         case TLoadFailureKind::InvalidNumber: {
+            // The reads of an element go on after an invalid number and the
+            // last failure is the one kept: the first invalid one is named.
+            const int64_t begin = ElementBegin(load, f);
+            if (begin >= 0) w.Offset = FirstInvalidToken(file, begin, w.Offset, IsReal(f.Item));
             w.Expected = std::string(IsReal(f.Item) ? "a real number" : "an integer") + " for " + ItemWords(f, m);
             w.Found = FoundAt(file, w.Offset, TFoundShape::Token, 0, &raw);
-            if (raw.find(',') != std::string::npos)
+            if (raw.find(',') != raw.rfind(','))
+                w.Notes.push_back({-1, "the numbers of a line are separated by blanks, not commas, and the decimal "
+                                       "separator is \".\", whatever the locale"});
+            else if (raw.find(',') != std::string::npos)
                 w.Notes.push_back({-1, "the decimal separator is \".\", whatever the locale"});
             if (!raw.empty() && raw[0] == '[' && f.Stage != CodeBadInfo)
                 w.Notes.push_back({-1, "the section " + SectionName(f.Stage) +

@@ -1,11 +1,11 @@
 #pragma once
-// The bytes of a file read again after a load, to say where things are: line
-// and column of a byte offset by the module's own line ends (a CR ends a
-// line, an LF right after it belongs to it, an LF alone does not), and the
-// text that stands at an offset. Used only after the load, never during it.
+// The bytes a load read, to say where things are: line and column of a byte
+// offset by the module's own line ends (a CR ends a line, an LF right after
+// it belongs to it, an LF alone does not), and the text that stands at an
+// offset. Used only after the load, never during it.
 #include <cstdint>
-#include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plomtool {
@@ -15,10 +15,23 @@ struct TTextPosition {
     int64_t Column = 1;  // 1-based, in bytes
 };
 
+// The line ends of a text that the module does not read as one CR LF or CR:
+// an LF after no CR (no line end at all) and CR CR LF (a line end and an
+// empty line); and how many lines end in CR LF and in CR alone.
+struct TLineEnds {
+    std::vector<int64_t> LoneLf;  // offsets of the LFs
+    std::vector<int64_t> CrCrLf;  // offsets of the first CRs
+    int64_t CrLf = 0, CrAlone = 0;
+    int64_t FirstCrLf = -1, FirstCrAlone = -1;
+};
+
+// The text encoding the first bytes show.
+enum class TEncoding { Bytes, Utf8Bom, Utf16LeBom, Utf16BeBom, Utf16Le, Utf16Be };
+
 class TFileBytes {
 public:
-    explicit TFileBytes(const std::string& path);
-    bool Ok() const { return ok_; }
+    // The bytes stay the caller's and must outlive this.
+    explicit TFileBytes(std::string_view bytes) : bytes_(bytes), size_(static_cast<int64_t>(bytes.size())) {}
     int64_t Size() const { return size_; }
 
     // Up to n bytes from offset; fewer at the end of the file.
@@ -32,6 +45,8 @@ public:
     // The text at offset up to the next CR, byte 26 or the end of the file,
     // at most limit bytes; *cut tells whether more followed.
     std::string LineAt(int64_t offset, int64_t limit, bool* cut = nullptr);
+    // The first byte at or after offset that is a blank or past the end.
+    int64_t TokenEnd(int64_t offset) const;
     // The run of bytes above 32 at offset, at most limit bytes.
     std::string TokenAt(int64_t offset, int64_t limit);
     // True when the file holds an LF that follows no CR before offset
@@ -39,9 +54,35 @@ public:
     bool HasLoneLf(int64_t before = -1);
     // True when the text ends at offset (end of the file or byte 26).
     bool AtEndOfText(int64_t offset);
+    // True when a CR stands in [from, to).
+    bool LineEndBetween(int64_t from, int64_t to) const;
+    // True when a byte above 32 stands from offset before the next CR or the
+    // end of the text.
+    bool TextBeforeLineEnd(int64_t offset) const;
+    // True when a byte above 32 stands between the start of offset's line and offset.
+    bool TextBefore(int64_t offset);
+    // The first byte after the CR (and its LF) that ends offset's line; the
+    // end of the text when none does.
+    int64_t NextLine(int64_t offset) const;
+    // True when only blanks other than LF stand from offset to a CR or the end of the text.
+    bool LineEndsAt(int64_t offset) const {
+        for (int b; (b = Byte(offset)) >= 0; ++offset) {
+            if (b == 13 || b == 26) return true;
+            if (b > 32 || b == 10) return false;
+        }
+        return true;
+    }
+    // The runs of bytes above 32 from offset up to the next CR.
+    int64_t TokensBeforeLineEnd(int64_t offset) const;
+    // Over the text up to its end (byte 26 or the end of the file).
+    TLineEnds LineEnds();
+    TEncoding Encoding();
 
 private:
-    int Byte(int64_t offset);  // -1 past the end
+    // -1 past the end.
+    int Byte(int64_t offset) const {
+        return offset >= 0 && offset < size_ ? static_cast<unsigned char>(bytes_[static_cast<size_t>(offset)]) : -1;
+    }
     // Where a count of line ends stood, so that each position is counted on
     // from the nearest one before it, not from the start of the file.
     struct TCheckpoint {
@@ -51,12 +92,8 @@ private:
         bool AfterCr;
     };
     std::vector<TCheckpoint> checkpoints_;
-    std::ifstream in_;
-    bool ok_ = false;
-    int64_t size_ = 0;
-    // A window of the file, refilled on demand.
-    std::string window_;
-    int64_t windowStart_ = -1;
+    std::string_view bytes_;
+    int64_t size_;
 };
 
 }  // namespace plomtool

@@ -4,32 +4,29 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "tools/plom/CheckedLoad.h"
+#include "tools/plom/CheckedFile.h"
 #include "tools/plom/Commands.h"
+#include "tools/plom/DiagnosticPrinter.h"
 #include "tools/plom/FailureWords.h"
 #include "tools/plom/ModelFacts.h"
+#include "tools/plom/Options.h"
 #include "tools/plom/QuotedText.h"
-#include "tools/plom/Report.h"
 
 namespace {
 
 const char Usage[] =
-    "usage: plom info [--json] [--block-size N] FILE\n"
+    "usage: plom info [--json] FILE\n"
     "\n"
     "Loads FILE with the module's own loader and prints its texts, counts,\n"
     "box and centre, strip lengths and colours, the index base it appears to\n"
     "use and the model's bytes in memory. A file that does not load gets the\n"
-    "error `plom check` prints, and exit status 2.\n"
+    "error `plom check` prints, and exit status 2. A FILE of - is standard input.\n"
     "\n"
     "  --json          one JSON object on stdout (keys: see docs/plom-format.md)\n"
-    "  --block-size N  read in blocks of N bytes\n"
     "\n"
     "exit status: 0 loaded, 2 does not load, 64 bad usage.\n";
-
-struct TModelRelease {
-    void operator()(TTriStrips* m) const { ReleaseTriStrips(m); }
-};
 
 std::string Json(const std::string& bytes) {
     std::string out = "\"";
@@ -84,7 +81,7 @@ void PrintJson(const std::string& path, int32_t result, const TTriStrips& m, con
     std::printf(", \"index_base\": %d, \"model_bytes\": %lld}\n", f.IndexBase, static_cast<long long>(f.ModelBytes));
 }
 
-void PrintText(const std::string& path, const TTriStrips& m, const plomtool::TModelFacts& f) {
+void PrintFacts(const std::string& path, const TTriStrips& m, const plomtool::TModelFacts& f) {
     using plomtool::Grouped;
     std::printf("file:          %s\n", path.c_str());
     std::printf("format:        %s\n", plomtool::Quote(plomtool::TextOf(m.Format)).c_str());
@@ -112,43 +109,29 @@ void PrintText(const std::string& path, const TTriStrips& m, const plomtool::TMo
 
 int RunInfo(int argc, char** argv) {
     bool json = false;
+    std::string blockText;
+    std::vector<std::string> files;
+    switch (plomtool::ParseArguments("info", argc, argv, {{"--json", &json}, {"--block-size", nullptr, &blockText}},
+                                     files)) {
+        case plomtool::TParsed::Help: std::fputs(Usage, stdout); return ExitClean;
+        case plomtool::TParsed::UsageError: return ExitUsage;
+        default: break;
+    }
     int32_t blockSize = TLineReader::DefaultBlockSize;
-    std::string path;
-    int files = 0;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            std::fputs(Usage, stdout);
-            return ExitClean;
-        } else if (a == "--json") {
-            json = true;
-        } else if (a == "--block-size" && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
-            blockSize = std::atoi(argv[++i]);
-        } else if (a.size() > 1 && a[0] == '-') {
-            std::fprintf(stderr, "plom info: unknown option '%s'\n%s", a.c_str(), Usage);
-            return ExitUsage;
-        } else {
-            path = a;
-            ++files;
-        }
-    }
-    if (files != 1) {
-        std::fputs(Usage, stderr);
-        return ExitUsage;
-    }
-    std::unique_ptr<TTriStrips, TModelRelease> model(CreateTriStrips());
-    plomtool::TCheckedLoad load;
-    plomtool::ReadChecked(path, *model, load, blockSize);
-    if (load.Result != 0) {
-        plomtool::TFileBytes file(path);
-        plomtool::PrintFailure(load, *model, file, json ? stderr : stdout);
+    if (!blockText.empty() && !plomtool::ParsePositive(blockText, blockSize))
+        return plomtool::UsageError("info", "--block-size takes a whole number of bytes from 1, not '" + blockText + "'");
+    if (files.size() != 1) return plomtool::UsageError("info", files.empty() ? "no FILE given" : "more than one FILE given");
+    const std::string path = files[0];
+    const plomtool::TCheckedFile checked = plomtool::LoadAndCheck(path, {blockSize, false});
+    if (!checked.Loads()) {
+        plomtool::PrintText(checked, json ? stderr : stdout);
         if (json)
             std::printf("{\"file\": %s, \"result\": %d, \"loads\": false, \"message\": %s}\n", Json(path).c_str(),
-                        load.Result, Json(plomtool::MessageOnOneLine(load.Result)).c_str());
+                        checked.Result, Json(plomtool::MessageOnOneLine(checked.Result)).c_str());
         return ExitFailed;
     }
-    const plomtool::TModelFacts facts = plomtool::GatherFacts(load, *model);
-    if (json) PrintJson(path, load.Result, *model, facts);
-    else PrintText(path, *model, facts);
+    const plomtool::TModelFacts facts = plomtool::GatherFacts(checked.Load, *checked.Model);
+    if (json) PrintJson(checked.ShownName(), checked.Result, *checked.Model, facts);
+    else PrintFacts(checked.ShownName(), *checked.Model, facts);
     return ExitClean;
 }

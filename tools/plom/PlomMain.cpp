@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "contract/Version.h"
 #include "platform/FpuControl.h"
 #include "tools/plom/Commands.h"
 
@@ -22,7 +23,7 @@ const TCommand Commands[] = {
 };
 
 void PrintUsage(std::FILE* out) {
-    std::fputs("usage: plom COMMAND [ARGS...]\n       plom COMMAND --help\n\ncommands:\n", out);
+    std::fputs("usage: plom COMMAND [ARGS...]\n       plom COMMAND --help\n       plom --version\n\ncommands:\n", out);
     for (const TCommand& c : Commands)
         if (c.Name) std::fprintf(out, "  %-9s %s\n", c.Name, c.Summary);
 }
@@ -33,8 +34,12 @@ int main(int argc, char** argv) {
     // The module's floating-point setting, so that numbers read as in the DLL.
     SetFpuControlWord(ModuleFpuControlWord);
     if (argc < 2) {
-        PrintUsage(stderr);
+        std::fputs("plom: no COMMAND given (see 'plom --help')\n", stderr);
         return ExitUsage;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::printf("plom %s (%s)\n", PLOM_VERSION_TEXT, PLOM_MODULE_FILE_NAME);
+        return ExitClean;
     }
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
         std::strcmp(argv[1], "help") == 0) {
@@ -43,7 +48,6 @@ int main(int argc, char** argv) {
     }
     for (const TCommand& c : Commands)
         if (c.Name && std::strcmp(argv[1], c.Name) == 0) return c.Run(argc - 1, argv + 1);
-    std::fprintf(stderr, "plom: unknown command '%s'\n", argv[1]);
-    PrintUsage(stderr);
+    std::fprintf(stderr, "plom: unknown command '%s' (see 'plom --help')\n", argv[1]);
     return ExitUsage;
 }

@@ -5,13 +5,21 @@
 #include "analysis/IndexBase.h"
 #include "loader/PLOM_parser.h"
 #include "loader/RealConversion.h"
-#include "tools/plom/ElementLocator.h"
 #include "tools/plom/Misspellings.h"
 #include "tools/plom/QuotedText.h"
 
 namespace plomtool {
 
 namespace {
+
+// An element of a section, and a part of it: a coordinate of a vertex; for
+// strips, the index k, or StripTag for the strip's first line and
+// StripLengthPart for its length value.
+struct TElementRef {
+    int32_t Element;
+    int32_t Part;
+};
+constexpr int32_t StripTag = -2;
 
 const char* const SectionHeaders[] = {"[vertices]", "[vertices' normals]", "[triangles]", "[strips]"};
 
@@ -23,6 +31,12 @@ class TCollector {
 public:
     TCollector(const TCheckedLoad& load, const TTriStrips& m, TFileBytes& file) : load_(load), m_(m), file_(file) {}
 
+    std::vector<TWarningKind> RunLineEnds() {
+        // LF alone in the header has its note with the failure.
+        LineEnds(load_.Log.Failure.Stage != CodeBadInfo);
+        return Found();
+    }
+
     std::vector<TWarningKind> Run() {
         MisspeltHeaders();
         HeaderGroups();
@@ -32,35 +46,52 @@ public:
         NonFinite("non-finite-coordinate", CodeBadVertices, m_.Vertices, "vertex", "a coordinate");
         if (m_.HasNormals) NonFinite("non-finite-normal", CodeBadNormals, m_.Normals, "normal", "a component");
         ShortStrips();
+        LinesAfterSections();
+        Shapes();
+        LineEnds(true);
+        return Found();
+    }
+
+private:
+    std::vector<TWarningKind> Found() {
         std::vector<TWarningKind> kinds;
         for (TWarningKind& k : kinds_)
             if (k.Count > 0) kinds.push_back(std::move(k));
         return kinds;
     }
-
-private:
     TWarningKind& Kind(const std::string& name) {
         for (TWarningKind& k : kinds_)
             if (k.Name == name) return k;
         kinds_.push_back({name, {}, 0});
         return kinds_.back();
     }
-    void Add(const std::string& kind, int64_t offset, const std::string& text) {
+    void Add(const std::string& kind, int64_t offset, const std::string& text) { Add(kind, {offset, text}); }
+    void Add(const std::string& kind, TWarning w) {
         TWarningKind& k = Kind(kind);
-        if (k.First.size() < WarningsShownPerKind) k.First.push_back({offset, text});
+        if (k.First.size() < WarningsShownPerKind) k.First.push_back(std::move(w));
         ++k.Count;
     }
+    std::string LineOf(int64_t offset) { return std::to_string(file_.PositionOf(offset).Line); }
     const TSectionVisit* LastVisit(int32_t stage) const {
         const auto visits = load_.Log.VisitsOf(stage);
         return visits.empty() ? nullptr : visits.back();
     }
-    // Where the elements stand, from the last visit of their section.
+    // Where the elements' tokens stand, from the last visit of their section.
     std::vector<int64_t> Places(int32_t stage, const std::vector<TElementRef>& refs) {
-        const TSectionVisit* visit = LastVisit(stage);
-        if (!visit) return std::vector<int64_t>(refs.size(), -1);
-        std::vector<int64_t> at = LocateElements(load_.Path, stage, visit->Offset, refs);
-        for (int64_t& a : at)
+        std::vector<int64_t> at;
+        for (const TElementRef& r : refs) {
+            int64_t a = -1;
+            if (stage != CodeBadStrips || r.Part == StripTag) a = load_.Places.Element(stage, r.Element);
+            else a = load_.Places.StripIndex(r.Element, r.Part);
+            if (a >= 0 && stage == CodeBadStrips && r.Part == StripTag) {
+                at.push_back(a);
+                continue;
+            }
             if (a >= 0) a = file_.SkipBlanks(a);
+            for (int32_t j = 0; stage == CodeBadVertices && a >= 0 && j < r.Part; ++j)
+                a = file_.SkipBlanks(a + static_cast<int64_t>(file_.TokenAt(a, 1 << 20).size()));
+            at.push_back(a);
+        }
         return at;
     }
 
@@ -250,12 +281,184 @@ private:
             const int32_t len = m_.Strips[i].Len;
             if (len >= 3) continue;
             if (count++ < static_cast<int64_t>(WarningsShownPerKind)) {
-                refs.push_back({i, StripLength});
+                refs.push_back({i, StripLengthPart});
                 texts.push_back("strip " + Grouped(int64_t(i) + 1) + " has " + std::to_string(len) +
                                 (len == 1 ? " index" : " indices") + "; a strip needs at least 3");
             }
         }
         AddPlaced("short-strip", CodeBadStrips, refs, texts, count);
+    }
+
+    // Lines with text after a section read its count: the count was written
+    // before the last elements were added, or an element spans two lines.
+    void LinesAfterSections() {
+        const int32_t counts[] = {m_.VertexCount, m_.VertexCount, m_.TriangleCount, m_.StripCount};
+        const char* const plural[] = {"vertices", "normals", "triangles", "strips"};
+        for (const TLinesAfterSection& a : load_.Log.AfterSections) {
+            const int s = a.Stage - CodeBadVertices;
+            TWarning w{a.First.Offset, "\"" + SectionOf(a.Stage) + "\" holds more than the header's count of " +
+                                           plural[s] + " (" + std::to_string(counts[s]) + "): " + Grouped(a.Lines) +
+                                           (a.Lines == 1 ? " line" : " lines") + " after them passed over, the "
+                                           "first " + Quote(a.First.Text, a.First.Cut) + "; their data is lost"};
+            if (a.Stage == CodeBadTriangles) {
+                w.Notes.push_back({-1, "a triangle line holds 3 indices and the count in the header says how many "
+                                       "lines are read: with the count " +
+                                           std::to_string(int64_t(counts[s]) + a.Lines) + " these lines are read"});
+                for (const THeaderGroup& g : load_.Log.Groups)
+                    if (g.IsKey && CompareNoCase(g.Group, "triangles ") == 0) {
+                        const int64_t at = file_.SkipBlanks(g.Offset + 12);
+                        const std::string token = file_.TokenAt(at, 32);
+                        w.FixIts = {{at, at + static_cast<int64_t>(token.size()),
+                                     std::to_string(int64_t(counts[s]) + a.Lines)}};
+                    }
+            } else {
+                w.Notes.push_back({-1, "the header's count says how many elements are read; the rest of the "
+                                       "section is passed over line by line"});
+            }
+            Add("lines-after-section", std::move(w));
+        }
+    }
+
+    // Elements whose numbers do not fill their line: the reading rules take
+    // numbers across line ends and pass over the rest of a line, so a quad,
+    // x y z under dim=2 or a line short of a number shifts the data silently.
+    void Shapes() {
+        const char* const singular[] = {"vertex", "normal", "triangle", "strip index"};
+        for (int32_t stage = CodeBadVertices; stage <= CodeBadStrips; ++stage) {
+            const TSectionVisit* visit = LastVisit(stage);
+            if (!visit || !visit->Ended || visit->EndReads > 0) continue;
+            const int s = stage - CodeBadVertices;
+            const int32_t per = stage == CodeBadVertices ? Dimension(*visit) : stage == CodeBadStrips ? 1 : 3;
+            int64_t more = 0, fewer = 0, firstMore = -1, firstFewer = -1;  // offsets
+            std::vector<int64_t> moreStarts;  // the first token of each element with more
+            // An element that begins its line against the numbers on that line.
+            // Vertices are read across line ends: their line is doubtful only
+            // when its numbers are no whole number of vertices. The common
+            // element, alone on its line, is told by where its reading ended.
+            auto see = [&](int64_t begin, int64_t end) {
+                const int64_t first = file_.SkipBlanks(begin);
+                if (end >= 0 && !file_.LineEndBetween(first, end) && file_.LineEndsAt(end) && !file_.TextBefore(first))
+                    return;
+                if (file_.TextBefore(first)) return;  // another element began its line
+                const int64_t n = file_.TokensBeforeLineEnd(first);
+                if (stage == CodeBadVertices ? n % per == 0 : n == per) return;
+                if (n > per) {
+                    if (more++ == 0) firstMore = first;
+                    moreStarts.push_back(first);
+                } else if (fewer++ == 0) {
+                    firstFewer = first;
+                }
+            };
+            if (stage == CodeBadStrips) {
+                for (const int64_t begin : load_.Places.Indices) see(begin, -1);
+            } else {
+                const std::vector<int64_t>& begins = load_.Places.Of(stage);
+                for (size_t i = 0; i < begins.size(); ++i) see(begins[i], load_.Places.End(stage, i));
+            }
+            const std::string section = "\"" + SectionOf(stage) + "\"";
+            const std::string numbers = per == 1 ? "1 number" : std::to_string(per) + " numbers";
+            const std::string of = stage == CodeBadVertices ? "of a vertex under \"dim=" + std::to_string(per) + "\""
+                                   : stage == CodeBadStrips ? "of a strip index"
+                                                            : std::string("of a ") + singular[s];
+            if (more > 0) {
+                const int64_t first = firstMore;
+                TWarning w{first, Grouped(more) + (more == 1 ? " line" : " lines") + " of " + section +
+                                      (more == 1 ? " holds" : " hold") + " more than the " + numbers + " " + of + ", the first " +
+                                      Quote(file_.LineAt(file_.LineStart(first), 64)) + "; " +
+                                      (stage == CodeBadVertices ? "the vertices after it shift"
+                                                                : "the numbers past them are passed over")};
+                MoreNumbersAdvice(stage, per, *visit, moreStarts, more, w);
+                Add("more-numbers-than-element", std::move(w));
+            }
+            if (fewer > 0) {
+                const int64_t first = firstFewer;
+                TWarning w{first, Grouped(fewer) + (fewer == 1 ? " line" : " lines") + " of " + section +
+                                      (fewer == 1 ? " holds" : " hold") + " fewer than the " + numbers + " " + of + ", the first " +
+                                      Quote(file_.LineAt(file_.LineStart(first), 64)) + "; the " + singular[s] +
+                                      " runs on into the next line and takes its numbers"};
+                Add("fewer-numbers-than-element", std::move(w));
+            }
+        }
+    }
+
+    // A quad line, or vertex lines of another dimension than declared: the
+    // mechanical repair when every such line is one.
+    void MoreNumbersAdvice(int32_t stage, int32_t per, const TSectionVisit& visit,
+                           const std::vector<int64_t>& starts, int64_t more, TWarning& w) {
+        if (stage == CodeBadTriangles) {
+            bool quads = static_cast<int64_t>(starts.size()) == more;
+            for (const int64_t at : starts) quads = quads && file_.TokensBeforeLineEnd(at) == 4;
+            if (!quads) return;
+            w.Notes.push_back({-1, "a line of 4 indices is a quad, read as its first 3: split it into the triangles "
+                                   "a b c and a c d, and raise the header's count by one for each"});
+            for (const int64_t at : starts) {
+                std::string t[4];
+                int64_t p = at;
+                for (std::string& token : t) {
+                    p = file_.SkipBlanks(p);
+                    token = file_.TokenAt(p, 64);
+                    p += static_cast<int64_t>(token.size());
+                }
+                w.FixIts.push_back({at, p, t[0] + " " + t[1] + " " + t[2] + "\r\n" + t[0] + " " + t[2] + " " + t[3]});
+            }
+            for (const THeaderGroup& g : load_.Log.Groups)
+                if (g.IsKey && CompareNoCase(g.Group, "triangles ") == 0) {
+                    const int64_t at = file_.SkipBlanks(g.Offset + 12);
+                    const std::string token = file_.TokenAt(at, 32);
+                    w.FixIts.insert(w.FixIts.begin(), {at, at + static_cast<int64_t>(token.size()),
+                                                       std::to_string(int64_t(m_.TriangleCount) + more)});
+                }
+        } else if (stage == CodeBadVertices) {
+            // Every line of the section holds the same count of numbers.
+            int64_t lineNumbers = -1;
+            bool same = true;
+            for (int64_t p = file_.SkipBlanks(load_.Places.Of(stage).front()); same && p < visit.EndOffset;) {
+                const int64_t n = file_.TokensBeforeLineEnd(p);
+                same = n == 0 || lineNumbers < 0 || n == lineNumbers;
+                if (n > 0) lineNumbers = n;
+                p = file_.SkipBlanks(file_.NextLine(p));
+            }
+            if (!same || lineNumbers < 1 || lineNumbers > 3 || lineNumbers == per) return;
+            w.Notes.push_back({-1, "every line of the section holds " + std::to_string(lineNumbers) +
+                                       " numbers: the dimension is " + std::to_string(lineNumbers)});
+            const int64_t at = file_.SkipBlanks(visit.Offset + 4);
+            w.FixIts.push_back({at, at + static_cast<int64_t>(file_.TokenAt(at, 32).size()),
+                                std::to_string(lineNumbers)});
+        }
+    }
+
+    // Line ends the module does not read as the writer meant.
+    void LineEnds(bool loneLf) {
+        const TLineEnds ends = file_.LineEnds();
+        if (loneLf && !ends.LoneLf.empty()) {
+            const int64_t n = static_cast<int64_t>(ends.LoneLf.size());
+            TWarning w{ends.LoneLf[0], Grouped(n) + (n == 1 ? " LF stands" : " LFs stand") +
+                                           " without a CR before it, the first on line " + LineOf(ends.LoneLf[0]) +
+                                           ": a PLOM line ends in CR (CR LF), so the text on both sides reads as "
+                                           "one line"};
+            w.Notes.push_back({-1, "a line appended by a tool that ends lines in LF alone; CR LF everywhere "
+                                   "mends it"});
+            for (const int64_t at : ends.LoneLf) w.FixIts.push_back({at, at, "\r"});
+            Add("lf-line-end", std::move(w));
+        }
+        if (!ends.CrCrLf.empty()) {
+            const int64_t n = static_cast<int64_t>(ends.CrCrLf.size());
+            TWarning w{ends.CrCrLf[0], Grouped(n) + (n == 1 ? " line ends" : " lines end") +
+                                           " in CR CR LF, the first line " + LineOf(ends.CrCrLf[0]) +
+                                           ": each reads as a line and an empty line"};
+            w.Notes.push_back({-1, "\"\\r\\n\" written through a text-mode stream on Windows gives CR CR LF; "
+                                   "write in binary mode, or write \"\\n\" in text mode"});
+            for (const int64_t at : ends.CrCrLf) w.FixIts.push_back({at, at + 1, ""});
+            Add("cr-cr-lf-line-end", std::move(w));
+        }
+        if (ends.CrLf > 0 && ends.CrAlone > 0) {
+            TWarning w{ends.FirstCrAlone, "the lines end in CR LF (" + Grouped(ends.CrLf) + ", the first line " +
+                                              LineOf(ends.FirstCrLf) + ") and in CR alone (" +
+                                              Grouped(ends.CrAlone) + ", the first line " +
+                                              LineOf(ends.FirstCrAlone) + "): the file was put together from "
+                                              "pieces written by different tools"};
+            Add("mixed-line-ends", std::move(w));
+        }
     }
 
     void AddPlaced(const std::string& kind, int32_t stage, const std::vector<TElementRef>& refs,
@@ -278,6 +481,10 @@ private:
 
 std::vector<TWarningKind> CollectWarnings(const TCheckedLoad& load, const TTriStrips& model, TFileBytes& file) {
     return TCollector(load, model, file).Run();
+}
+
+std::vector<TWarningKind> CollectLineEndWarnings(const TCheckedLoad& load, const TTriStrips& model, TFileBytes& file) {
+    return TCollector(load, model, file).RunLineEnds();
 }
 
 }  // namespace plomtool

@@ -7,6 +7,8 @@
 
 #include "loader/Deklarace.h"
 #include "tools/plom/CheckedLoad.h"
+#include "tools/plom/Diagnostic.h"
+#include "tools/plom/FailureWords.h"
 #include "tools/plom/FileBytes.h"
 
 namespace plomtool {
@@ -14,6 +16,8 @@ namespace plomtool {
 struct TWarning {
     int64_t Offset;  // -1: no line to name
     std::string Text;
+    std::vector<TNote> Notes = {};
+    std::vector<TFixIt> FixIts = {};
 };
 
 // The warnings of one kind: the first few with their places, and how many
@@ -27,5 +31,7 @@ struct TWarningKind {
 constexpr size_t WarningsShownPerKind = 3;
 
 std::vector<TWarningKind> CollectWarnings(const TCheckedLoad& load, const TTriStrips& model, TFileBytes& file);
+// Of a file that does not load: the line ends that may be why.
+std::vector<TWarningKind> CollectLineEndWarnings(const TCheckedLoad& load, const TTriStrips& model, TFileBytes& file);
 
 }  // namespace plomtool

@@ -1,0 +1,22 @@
+#pragma once
+// Where the loader's loops stand at each element, for a tool that says where
+// things are without reading the file again. The module's loader takes
+// TNoElementHook: its calls are empty and inline, and their arguments have no
+// effect, so the module's loops compile to the code they are without them.
+// A tool's hook has the same three calls (see PlomLoader.h).
+#include <cstdint>
+
+// Parts of a strip told to StripPart beside its indices 0, 1, ...
+constexpr int32_t StripLengthPart = -1;  // the value after "len="
+constexpr int32_t StripColourPart = -3;  // the first number after "col="
+
+struct TNoElementHook {
+    // Element `element` of the section `stage` begins: its first number (for
+    // a strip: its tag) is the next token from offset.
+    void Element(int32_t stage, int32_t element, int64_t offset) { (void)stage, (void)element, (void)offset; }
+    // Its numbers are read: the reader stands at offset, before the rest of
+    // its line is passed over.
+    void ElementRead(int64_t offset) { (void)offset; }
+    // A part of the current strip begins: its number is the next token.
+    void StripPart(int32_t part, int64_t offset) { (void)part, (void)offset; }
+};

@@ -1,0 +1,67 @@
+// The fix-its of a check, applied to the file, give a file that checks clean:
+// each repair is the one its diagnostic describes, and nothing else is touched.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/loader/parser_load.h"
+#include "tools/plom/CheckedFile.h"
+
+namespace {
+
+const std::string Info = "[info]\r\nformat    = plom\r\n";
+std::string Header(const std::string& vertices, const std::string& more = "") {
+    return Info + "vertices  = " + vertices + "\r\n" + more + "\r\n";
+}
+
+std::string Applied(const std::string& bytes, const plomtool::TCheckedFile& checked) {
+    std::vector<plomtool::TFixIt> fixes;
+    for (const plomtool::TDiagnostic& d : checked.Diagnostics) fixes.insert(fixes.end(), d.FixIts.begin(), d.FixIts.end());
+    std::sort(fixes.begin(), fixes.end(), [](const auto& a, const auto& b) { return a.Begin > b.Begin; });
+    std::string out = bytes;
+    for (const plomtool::TFixIt& f : fixes)
+        out.replace(static_cast<size_t>(f.Begin), static_cast<size_t>(f.End - f.Begin), f.Replacement);
+    return out;
+}
+
+struct Case {
+    const char* Name;
+    std::string Bytes;
+    std::string Repaired;
+};
+
+TEST(FixIts, ApplyingThemGivesTheFileItsAuthorMeant) {
+    const std::string vertices = "[vertices]\r\ndim=1\r\n0 1 2\r\n";
+    const std::vector<Case> cases = {
+        {"quad lines", Header("3", "triangles = 3\r\n") + vertices + "[triangles]\r\n0 1 2 1\r\n0 2 1\r\n2 1 0 1\r\n",
+         Header("3", "triangles = 5\r\n") + vertices + "[triangles]\r\n0 1 2\r\n0 2 1\r\n0 2 1\r\n2 1 0\r\n2 0 1\r\n"},
+        {"x y z under dim=2", Header("2") + "[vertices]\r\ndim=2\r\n0 0 0\r\n1 0 0\r\n",
+         Header("2") + "[vertices]\r\ndim=3\r\n0 0 0\r\n1 0 0\r\n"},
+        {"more triangle lines than the count", Header("3", "triangles = 1\r\n") + vertices + "[triangles]\r\n0 1 2\r\n2 1 0\r\n",
+         Header("3", "triangles = 2\r\n") + vertices + "[triangles]\r\n0 1 2\r\n2 1 0\r\n"},
+        {"LF alone", Header("3") + "[vertices]\r\ndim=1\r\n0\n1\n2\r\n", Header("3") + "[vertices]\r\ndim=1\r\n0\r\n1\r\n2\r\n"},
+        {"CR CR LF", Header("3") + "[vertices]\r\r\ndim=1\r\r\n0 1 2\r\r\n", Header("3") + "[vertices]\r\ndim=1\r\n0 1 2\r\n"},
+        {"a UTF-8 byte-order mark", "\xEF\xBB\xBF" + Header("1") + "[vertices]\r\ndim=1\r\n0\r\n",
+         Header("1") + "[vertices]\r\ndim=1\r\n0\r\n"},
+        {"UTF-16 with a byte-order mark", std::string("\xFF\xFE[\0i\0n\0f\0o\0]\0\r\0\n\0", 18), "[info]\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        plomtest::FixtureFile file(c.Bytes);
+        const plomtool::TCheckedFile before = plomtool::LoadAndCheck(file.Path());
+        bool fixable = false;
+        for (const plomtool::TDiagnostic& d : before.Diagnostics) fixable = fixable || !d.FixIts.empty();
+        EXPECT_TRUE(fixable);
+        const std::string repaired = Applied(c.Bytes, before);
+        EXPECT_EQ(repaired, c.Repaired);
+        if (c.Repaired.rfind("[info]\r\nformat", 0) != 0) continue;  // a first line only
+        plomtest::FixtureFile again(repaired);
+        const plomtool::TCheckedFile after = plomtool::LoadAndCheck(again.Path());
+        EXPECT_TRUE(after.Loads());
+        EXPECT_EQ(after.WarningCount(), 0);
+    }
+}
+
+}  // namespace

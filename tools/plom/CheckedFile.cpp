@@ -1,0 +1,145 @@
+#include "tools/plom/CheckedFile.h"
+
+#include <algorithm>
+
+#include "analysis/IndexBase.h"
+#include "tools/plom/FailureWords.h"
+#include "tools/plom/FileBytes.h"
+#include "tools/plom/Warnings.h"
+
+namespace plomtool {
+
+namespace {
+
+const char* FailureKindName(TLoadFailureKind kind) {
+    switch (kind) {
+        case TLoadFailureKind::InfoLine: return "bad-info-line";
+        case TLoadFailureKind::FormatKey: return "bad-format-key";
+        case TLoadFailureKind::FormatWord: return "bad-format-word";
+        case TLoadFailureKind::NoVertexCount: return "no-vertex-count";
+        case TLoadFailureKind::DimTag: return "bad-dim-tag";
+        case TLoadFailureKind::DimRange: return "bad-dimension";
+        case TLoadFailureKind::LenTag: return "bad-len-tag";
+        case TLoadFailureKind::CountNegative: return "negative-count";
+        case TLoadFailureKind::CountOverflow: return "count-too-large";
+        case TLoadFailureKind::OutOfMemory: return "out-of-memory";
+        case TLoadFailureKind::InvalidNumber: return "invalid-number";
+        case TLoadFailureKind::OpenFailed: return "cannot-open";
+        case TLoadFailureKind::ReadFailed: return "cannot-read";
+        case TLoadFailureKind::CloseFailed: return "cannot-close";
+        case TLoadFailureKind::NotOpen: return "not-open";
+        default: return "load-failure";
+    }
+}
+
+TPlace PlaceOf(TFileBytes& file, int64_t offset) {
+    TPlace place;
+    if (offset < 0) return place;
+    const TTextPosition at = file.PositionOf(offset);
+    place.Offset = offset;
+    place.Line = at.Line;
+    place.Column = at.Column;
+    return place;
+}
+
+TDiagnostic FailureDiagnostic(const TCheckedFile& f, TFileBytes& file) {
+    const TFailureWords w = DescribeFailure(f.Load, *f.Model, file);
+    TDiagnostic d;
+    d.Severity = TSeverity::Error;
+    d.Kind = FailureKindName(f.Load.Log.Failure.Kind);
+    // A file that could not be opened has no line: it is named at its start.
+    d.Place = PlaceOf(file, w.Offset < 0 ? 0 : w.Offset);
+    if (w.Offset < 0) d.Place.Line = 1, d.Place.Column = 1;
+    d.Message = MessageOnOneLine(f.Result) + " (code " + std::to_string(f.Result) + "): " + w.Expected +
+                ", found " + w.Found;
+    for (const TNote& n : w.Notes) d.Notes.push_back({n.Offset < 0 ? TPlace() : PlaceOf(file, n.Offset), n.Text});
+    return d;
+}
+
+// A text that is not one byte per character: the module reads its first line
+// as something other than "[info]".
+bool EncodingDiagnostic(TFileBytes& file, TDiagnostic& d) {
+    const TEncoding encoding = file.Encoding();
+    if (encoding == TEncoding::Bytes) return false;
+    d.Severity = TSeverity::Warning;
+    d.Place = PlaceOf(file, 0);
+    if (encoding == TEncoding::Utf8Bom) {
+        d.Kind = "utf8-bom";
+        d.Message = "the file begins with a UTF-8 byte-order mark (EF BB BF), which stands before \"[info]\" on "
+                    "its first line";
+        d.Notes.push_back({TPlace(), "save the file as UTF-8 without a byte-order mark (or as ANSI); PowerShell 5: "
+                                     "Out-File -Encoding ascii"});
+        d.FixIts.push_back({0, 3, ""});
+        return true;
+    }
+    const bool little = encoding == TEncoding::Utf16LeBom || encoding == TEncoding::Utf16Le;
+    const bool mark = encoding == TEncoding::Utf16LeBom || encoding == TEncoding::Utf16BeBom;
+    d.Kind = "utf16-text";
+    d.Message = std::string("the file is UTF-16 (") + (little ? "little" : "big") + "-endian, " +
+                (mark ? "with" : "without") + " a byte-order mark): two bytes per character, where PLOM has one";
+    d.Notes.push_back({TPlace(), "PowerShell 5 writes UTF-16 with '>' and Out-File: write with Out-File "
+                                 "-Encoding ascii (or Set-Content), or save the file as ANSI; converting its line "
+                                 "ends does not help"});
+    // Each character below 256 back to its byte, when all are.
+    std::string bytes = file.Read(0, file.Size());
+    std::string text;
+    bool narrow = bytes.size() % 2 == 0;
+    for (size_t i = mark ? 2 : 0; narrow && i + 1 < bytes.size(); i += 2) {
+        const unsigned char high = static_cast<unsigned char>(bytes[little ? i + 1 : i]);
+        narrow = high == 0;
+        text.push_back(bytes[little ? i : i + 1]);
+    }
+    if (narrow) d.FixIts.push_back({0, file.Size(), text});
+    return true;
+}
+
+}  // namespace
+
+int64_t TCheckedFile::WarningCount() const {
+    int64_t count = 0;
+    for (const TKindTotal& t : Totals) count += t.Count;
+    return count;
+}
+
+std::string TCheckedFile::ShownName() const { return Path == "-" ? "<stdin>" : Path; }
+
+TCheckedFile LoadAndCheck(const std::string& path, const TCheckOptions& options) {
+    TCheckedFile f;
+    f.Path = path;
+    f.Model.reset(CreateTriStrips());
+    ReadChecked(path, *f.Model, f.Load, options.BlockSize);
+    f.Result = f.Load.Result;
+    TFileBytes file(f.Load.Bytes);
+    if (!f.Loads()) {
+        f.Diagnostics.push_back(FailureDiagnostic(f, file));
+        if (TDiagnostic encoding; EncodingDiagnostic(file, encoding)) {
+            f.Diagnostics.push_back(std::move(encoding));
+            f.Totals.push_back({f.Diagnostics.back().Kind, 1, 1});
+            return f;
+        }
+    }
+    if (!options.Warnings) return f;
+    const std::vector<TWarningKind> kinds =
+        f.Loads() ? CollectWarnings(f.Load, *f.Model, file) : CollectLineEndWarnings(f.Load, *f.Model, file);
+    for (const TWarningKind& k : kinds) {
+        for (const TWarning& w : k.First) {
+            TDiagnostic d;
+            d.Severity = TSeverity::Warning;
+            d.Kind = k.Name;
+            d.Place = PlaceOf(file, w.Offset);
+            d.Message = w.Text;
+            for (const TNote& n : w.Notes)
+                d.Notes.push_back({n.Offset < 0 ? TPlace() : PlaceOf(file, n.Offset), n.Text});
+            d.FixIts = w.FixIts;
+            f.Diagnostics.push_back(std::move(d));
+        }
+        f.Totals.push_back({k.Name, k.Count, static_cast<int64_t>(k.First.size())});
+    }
+    // File order; what has no line comes last.
+    std::stable_sort(f.Diagnostics.begin(), f.Diagnostics.end(), [](const TDiagnostic& a, const TDiagnostic& b) {
+        return static_cast<uint64_t>(a.Place.Offset) < static_cast<uint64_t>(b.Place.Offset);
+    });
+    return f;
+}
+
+}  // namespace plomtool

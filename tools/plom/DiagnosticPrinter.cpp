@@ -1,0 +1,146 @@
+#include "tools/plom/DiagnosticPrinter.h"
+
+#include "tools/plom/QuotedText.h"
+
+namespace plomtool {
+
+namespace {
+
+std::string TextPlace(const std::string& name, const TPlace& place) {
+    if (place.Offset < 0) return name;
+    return name + ":" + std::to_string(place.Line) + ":" + std::to_string(place.Column);
+}
+
+// The length of the valid UTF-8 sequence at s[i], 0 for none.
+size_t Utf8Length(std::string_view s, size_t i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t n;
+    uint32_t low = 0;
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF) n = 2, low = 0x80;
+    else if (c >= 0xE0 && c <= 0xEF) n = 3, low = 0x800;
+    else if (c >= 0xF0 && c <= 0xF4) n = 4, low = 0x10000;
+    else return 0;
+    if (i + n > s.size()) return 0;
+    uint32_t cp = c & (0x7F >> n);
+    for (size_t k = 1; k < n; ++k) {
+        const unsigned char t = static_cast<unsigned char>(s[i + k]);
+        if ((t & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (t & 0x3F);
+    }
+    if (cp < low || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return n;
+}
+
+std::string JsonPlace(const TPlace& p) {
+    if (p.Offset < 0) return "\"line\": null, \"column\": null, \"offset\": null";
+    return "\"line\": " + std::to_string(p.Line) + ", \"column\": " + std::to_string(p.Column) +
+           ", \"offset\": " + std::to_string(p.Offset);
+}
+
+std::string JsonElement(const TElementPlace& e) {
+    if (e.Section.empty()) return "null";
+    std::string out = "{\"section\": " + JsonString(e.Section);
+    out += ", \"number\": " + (e.Number > 0 ? std::to_string(e.Number) : std::string("null"));
+    out += ", \"field\": " + (e.Field.empty() ? std::string("null") : JsonString(e.Field)) + "}";
+    return out;
+}
+
+}  // namespace
+
+std::string JsonString(std::string_view bytes) {
+    std::string out = "\"";
+    for (size_t i = 0; i < bytes.size();) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        char esc[8];
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+            ++i;
+        } else if (c < 0x20 || c == 0x7F) {
+            std::snprintf(esc, sizeof esc, "\\u%04X", c);
+            out += esc;
+            ++i;
+        } else if (const size_t n = Utf8Length(bytes, i)) {
+            out.append(bytes.data() + i, n);
+            i += n;
+        } else {
+            std::snprintf(esc, sizeof esc, "\\u%04X", 0xDC00 + c);
+            out += esc;
+            ++i;
+        }
+    }
+    return out + "\"";
+}
+
+void PrintText(const TCheckedFile& file, std::FILE* out) {
+    const std::string name = file.ShownName();
+    for (const TDiagnostic& d : file.Diagnostics) {
+        const std::string where = TextPlace(name, d.Place);
+        if (d.Severity == TSeverity::Error)
+            std::fprintf(out, "%s: error: %s\n", where.c_str(), d.Message.c_str());
+        else
+            std::fprintf(out, "%s: %s: %s [%s]\n", where.c_str(), SeverityName(d.Severity), d.Message.c_str(),
+                         d.Kind.c_str());
+        for (const TDiagnosticNote& n : d.Notes)
+            std::fprintf(out, "%s: note: %s\n", n.Place.Offset < 0 ? where.c_str() : TextPlace(name, n.Place).c_str(),
+                         n.Text.c_str());
+    }
+    for (const TKindTotal& t : file.Totals) {
+        const int64_t more = t.Count - t.Kept;
+        if (more > 0)
+            std::fprintf(out, "%s: note: %s more warning%s of this kind [%s]\n", name.c_str(),
+                         Grouped(more).c_str(), more == 1 ? "" : "s", t.Kind.c_str());
+    }
+}
+
+void TCheckSummary::Add(const TCheckedFile& file) {
+    ++Files;
+    if (!file.Loads()) ++NotLoading;
+    else if (file.WarningCount() > 0) ++WithWarnings;
+    else ++Clean;
+}
+
+void PrintJsonBegin(std::FILE* out) { std::fputs("{\"files\": [", out); }
+
+std::string JsonFile(const TCheckedFile& file) {
+    const TTriStrips& m = *file.Model;
+    std::string out = "{\"file\": " + JsonString(file.ShownName()) + ", \"result\": " + std::to_string(file.Result) +
+                      ", \"loads\": " + (file.Loads() ? "true" : "false");
+    out += ", \"counts\": {\"vertices\": " + std::to_string(m.VertexCount) +
+           ", \"triangles\": " + std::to_string(m.TriangleCount) + ", \"strips\": " + std::to_string(m.StripCount) + "}";
+    out += ", \"warnings\": " + std::to_string(file.WarningCount()) + ", \"diagnostics\": [";
+    for (size_t i = 0; i < file.Diagnostics.size(); ++i) {
+        const TDiagnostic& d = file.Diagnostics[i];
+        out += std::string(i ? "," : "") + "\n    {\"kind\": " + JsonString(d.Kind) + ", \"severity\": \"" +
+               SeverityName(d.Severity) + "\", \"message\": " + JsonString(d.Message) + ", " + JsonPlace(d.Place) +
+               ", \"element\": " + JsonElement(d.Place.Element) + ", \"fix_it\": " +
+               (d.FixIts.empty() ? "false" : "true") + ", \"notes\": [";
+        for (size_t k = 0; k < d.Notes.size(); ++k)
+            out += std::string(k ? ", " : "") + "{\"message\": " + JsonString(d.Notes[k].Text) + ", " +
+                   JsonPlace(d.Notes[k].Place.Offset < 0 ? d.Place : d.Notes[k].Place) + "}";
+        out += "]}";
+    }
+    out += "], \"more\": {";
+    bool first = true;
+    for (const TKindTotal& t : file.Totals)
+        if (t.Count > t.Kept) {
+            out += std::string(first ? "" : ", ") + JsonString(t.Kind) + ": " + std::to_string(t.Count - t.Kept);
+            first = false;
+        }
+    return out + "}}";
+}
+
+void PrintJsonFile(const TCheckedFile& file, bool first, std::FILE* out) {
+    std::fprintf(out, "%s\n  %s", first ? "" : ",", JsonFile(file).c_str());
+}
+
+void PrintJsonEnd(const TCheckSummary& s, std::FILE* out) {
+    std::fprintf(out,
+                 "\n], \"summary\": {\"files\": %lld, \"clean\": %lld, \"with_warnings\": %lld, \"not_loading\": "
+                 "%lld}}\n",
+                 static_cast<long long>(s.Files), static_cast<long long>(s.Clean),
+                 static_cast<long long>(s.WithWarnings), static_cast<long long>(s.NotLoading));
+}
+
+}  // namespace plomtool

@@ -1,0 +1,38 @@
+#pragma once
+// The one printer of diagnostics, in file order:
+//   text  FILE:LINE:COLUMN: severity: message [kind]   (a failure's error
+//         line carries its code instead of the kind), its notes after it;
+//   JSON  one report per run (keys in docs/plom-format.md).
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "tools/plom/CheckedFile.h"
+
+namespace plomtool {
+
+// The diagnostics of one file and, for kinds with more than were kept, how
+// many more there are.
+void PrintText(const TCheckedFile& file, std::FILE* out);
+
+// Across the files of one run.
+struct TCheckSummary {
+    int64_t Files = 0, Clean = 0, WithWarnings = 0, NotLoading = 0;
+    void Add(const TCheckedFile& file);
+};
+
+// The JSON report: PrintJsonBegin, one PrintJsonFile per file, PrintJsonEnd.
+void PrintJsonBegin(std::FILE* out);
+void PrintJsonFile(const TCheckedFile& file, bool first, std::FILE* out);
+// The object of one file in the report.
+std::string JsonFile(const TCheckedFile& file);
+void PrintJsonEnd(const TCheckSummary& summary, std::FILE* out);
+
+// Bytes as a JSON string: valid UTF-8 as it is; each byte B that is no part
+// of valid UTF-8 as the escape \uDCBB (a lone low surrogate, 0xDC00 + B, B at
+// least 0x80), which no valid text holds: a reader gets the bytes back by
+// turning each such code point into its byte (Python: "surrogateescape").
+std::string JsonString(std::string_view bytes);
+
+}  // namespace plomtool

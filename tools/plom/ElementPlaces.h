@@ -1,0 +1,90 @@
+#pragma once
+// Where each element of a load stood, as the loader's own loops told its
+// hook while they read: the tools name lines from these and never read a
+// section again. A section read twice keeps the places of its last reading.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "contract/ResultCodes.h"
+#include "loader/Deklarace.h"
+#include "loader/ElementHook.h"
+
+namespace plomtool {
+
+struct TStripPlaces {
+    int64_t Colour = -1;     // before the first number after "col="; -1: no colour line
+    int64_t Length = -1;     // before the value after "len="
+    size_t FirstIndex = 0;   // into TElementPlaces::Indices
+    int32_t IndicesRead = 0;
+};
+
+class TElementPlaces {
+public:
+    // Per section, by stage (vertices, normals, triangles, strips), of each
+    // element: the reader's position before its first number (for a strip:
+    // before its tag).
+    std::vector<int64_t> Begins[4];
+    // And how far the reader stood behind that when the element's numbers
+    // were read (vertices, normals, triangles); LongElement when that is
+    // LongElement bytes or more.
+    std::vector<uint16_t> Lengths[3];
+    static constexpr uint16_t LongElement = 65535;
+    // -1 when unknown or too long to keep.
+    int64_t End(int32_t stage, size_t element) const {
+        const uint16_t n = Lengths[stage - CodeBadVertices][element];
+        return n == LongElement ? -1 : Of(stage)[element] + n;
+    }
+    std::vector<TStripPlaces> Strips;
+    std::vector<int64_t> Indices;  // before each strip index, strip after strip
+
+    const std::vector<int64_t>& Of(int32_t stage) const { return Begins[stage - CodeBadVertices]; }
+    // -1 where the load did not get there.
+    int64_t Element(int32_t stage, int64_t element) const;
+    int64_t StripIndex(int64_t strip, int64_t k) const;
+
+    // Called by the loader's loops, per element: inline, the rare work aside.
+    // elements: the section's count, known when its first element begins.
+    void Begin(int32_t stage, int32_t element, int64_t offset, int64_t elements) {
+        if (element == 0) StartSection(stage, elements);
+        current_->push_back(offset);
+        if (stage == CodeBadStrips) Strips.push_back({-1, -1, Indices.size(), 0});
+    }
+    void StripPart(int32_t part, int64_t offset) {
+        TStripPlaces& s = Strips.back();
+        if (part >= 0) {
+            Indices.push_back(offset);
+            ++s.IndicesRead;
+        } else if (part == StripColourPart) {
+            s.Colour = offset;
+        } else if (part == StripLengthPart) {
+            s.Length = offset;
+        }
+    }
+    void Read(int64_t offset) {
+        const int64_t n = offset - current_->back();
+        lengths_->push_back(n < LongElement ? static_cast<uint16_t>(n) : LongElement);
+    }
+
+private:
+    // A section begins (again): what an earlier reading of it left goes.
+    void StartSection(int32_t stage, int64_t elements);
+    std::vector<int64_t>* current_ = nullptr;
+    std::vector<uint16_t>* lengths_ = nullptr;
+};
+
+// The hook the loader's loops call (loader/ElementHook.h).
+struct TElementPlacesHook {
+    TElementPlaces* Places;
+    const TTriStrips* Model;  // the model being read, for its counts
+    void Element(int32_t stage, int32_t element, int64_t offset) {
+        Places->Begin(stage, element, offset,
+                      stage == CodeBadTriangles ? Model->TriangleCount
+                      : stage == CodeBadStrips  ? Model->StripCount
+                                                : Model->VertexCount);
+    }
+    void ElementRead(int64_t offset) { Places->Read(offset); }
+    void StripPart(int32_t part, int64_t offset) { Places->StripPart(part, offset); }
+};
+
+}  // namespace plomtool
