@@ -117,6 +117,13 @@ static_assert(offsetof(TTriStrips, Normals) == TTriStrips_Normals, "TTriStrips")
 template <class T>
 void Resize(DynArray<T>& array, int32_t n);
 
+// The longest array of elements of elementBytes each that Resize sizes: its
+// bytes and the array's header fit in 32 bits. The tools ask this with the
+// host's 32-bit element sizes (contract/vexo_host.h), whatever this build's.
+constexpr int32_t MaxArrayLength(int64_t elementBytes) {
+    return static_cast<int32_t>((int64_t{2147483647} - DynArray_HeaderSize) / elementBytes);
+}
+
 // Drops this field's reference and leaves the field null; the block goes back
 // to the allocator with its last holder.
 template <class T>

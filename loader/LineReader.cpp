@@ -16,8 +16,6 @@ constexpr int32_t RealTokenSize = 64;
 bool IsBlankOrEnd(int c) { return c <= 32; }
 }  // namespace
 
-uint32_t RandSeed = 0;
-
 TLineReader::TLineReader(int32_t blockSize) : blockSize_(blockSize > 0 ? blockSize : 1) {}
 
 TLineReader::~TLineReader() {
@@ -247,7 +245,3 @@ void CopyToCharBuffer(char* dest, std::string_view s) {
     dest[n] = '\0';
 }
 
-long double NextRandom() {
-    RandSeed = RandSeed * 134775813u + 1u;
-    return static_cast<long double>(RandSeed) / 4294967296.0L;
-}

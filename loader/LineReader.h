@@ -108,7 +108,3 @@ void SetTextLength(AnsiString& s, int32_t n);
 // Copies s up to its first byte 0 into dest, then a byte 0.
 void CopyToCharBuffer(char* dest, std::string_view s);
 
-// The module's one pseudo-random seed: 0 at load, never set by the module.
-extern uint32_t RandSeed;
-// seed := seed * 134775813 + 1 (mod 2^32); returns seed / 2^32, in [0, 1).
-long double NextRandom();

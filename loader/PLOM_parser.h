@@ -4,15 +4,11 @@
 #include <string_view>
 
 #include "contract/ResultCodes.h"
+#include "loader/ColourDraws.h"
 #include "loader/Deklarace.h"
 #include "loader/LineReader.h"
 #include "loader/LoadReport.h"
 
-// The colour of a strip without a colour line: components [0], [1], [2] in
-// this order, each NextRandom / 3 + 0.5 rounded to a Single, in [0.5, 0.8334).
-inline void DrawStripColour(float (&colour)[3]) {
-    for (float& component : colour) component = static_cast<float>(NextRandom() / 3.0L + 0.5L);
-}
 
 // Fills model from the file and returns its result code (CodeOk,
 // CodeIoOrFormatError, CodeBadInfo to CodeBadStrips, or CodeUnknownError),

@@ -15,6 +15,7 @@
 #include "loader/LineReader.h"
 #include "loader/LoadReport.h"
 #include "loader/PLOM_parser.h"
+#include "loader/PlomWords.h"
 
 namespace {
 
@@ -39,8 +40,8 @@ public:
 bool Equals(std::string_view a, std::string_view b) { return CompareNoCase(a, b) == 0; }
 
 bool IsHeaderKey(std::string_view group) {
-    return Equals(group, "name      ") || Equals(group, "descript  ") || Equals(group, "vertices  ") ||
-           Equals(group, "triangles ") || Equals(group, "strips    ");
+    return Equals(group, plomword::NameKey) || Equals(group, plomword::DescriptionKey) || Equals(group, plomword::VertexCountKey) ||
+           Equals(group, plomword::TriangleCountKey) || Equals(group, plomword::StripCountKey);
 }
 
 // The box is compared in double precision against the Double coordinate and
@@ -285,14 +286,14 @@ int32_t TPlomLoader<THook>::Load(OpenStep open) {
 template <class THook>
 void TPlomLoader<THook>::ReadHeader() {
     Line();
-    Require(Equals(line_, "[info]"), TLoadFailureKind::InfoLine, lineStart_, TFoundShape::Line);
+    Require(Equals(line_, plomword::InfoLine), TLoadFailureKind::InfoLine, lineStart_, TFoundShape::Line);
     const int64_t keyStart = reader_.Position();
-    Require(Equals(Field(10), "format    "), TLoadFailureKind::FormatKey, keyStart, TFoundShape::Field, 10);
+    Require(Equals(Field(10), plomword::FormatKey), TLoadFailureKind::FormatKey, keyStart, TFoundShape::Field, 10);
     Field(2);  // the separator bytes are not examined
     valueStart_ = reader_.Position();
     Line();
     SetTextLength(line_, 4);
-    Require(Equals(line_, "plom"), TLoadFailureKind::FormatWord, valueStart_, TFoundShape::Line);
+    Require(Equals(line_, plomword::FormatWord), TLoadFailureKind::FormatWord, valueStart_, TFoundShape::Line);
     ReadTextValue(model_.Format, TLoadItem::FormatText);
 
     for (;;) {
@@ -303,24 +304,24 @@ void TPlomLoader<THook>::ReadHeader() {
             break;
         }
         if (report_) report_->HeaderGroup(group, IsHeaderKey(group), groupStart);
-        if (Equals(group, "name      ")) {
+        if (Equals(group, plomword::NameKey)) {
             Field(2);
             valueStart_ = reader_.Position();
             Line();
             ReadTextValue(model_.Name, TLoadItem::NameText);
-        } else if (Equals(group, "descript  ")) {
+        } else if (Equals(group, plomword::DescriptionKey)) {
             Field(2);
             valueStart_ = reader_.Position();
             Line();
             ReadTextValue(model_.Description, TLoadItem::DescriptionText);
-        } else if (Equals(group, "vertices  ")) {
+        } else if (Equals(group, plomword::VertexCountKey)) {
             ReadCountValue(model_.VertexCount, TLoadItem::VertexCount);
             vertexCountAt_ = valueStart_;
             Size(model_.Vertices, model_.VertexCount, TLoadItem::VertexCount);
-        } else if (Equals(group, "triangles ")) {
+        } else if (Equals(group, plomword::TriangleCountKey)) {
             ReadCountValue(model_.TriangleCount, TLoadItem::TriangleCount);
             Size(model_.Triangles, model_.TriangleCount, TLoadItem::TriangleCount);
-        } else if (Equals(group, "strips    ")) {
+        } else if (Equals(group, plomword::StripCountKey)) {
             ReadCountValue(model_.StripCount, TLoadItem::StripCount);
             Size(model_.Strips, model_.StripCount, TLoadItem::StripCount);
         }
@@ -354,10 +355,10 @@ void TPlomLoader<THook>::ReadSections() {
         CheckIo();
         if (atEnd) return;
         Line();
-        if (Equals(line_, "[vertices]")) ReadVerticesSection();
-        else if (Equals(line_, "[vertices' normals]")) ReadNormalsSection();
-        else if (Equals(line_, "[triangles]")) ReadTrianglesSection();
-        else if (Equals(line_, "[strips]")) ReadStripsSection();
+        if (Equals(line_, plomword::Vertices)) ReadVerticesSection();
+        else if (Equals(line_, plomword::Normals)) ReadNormalsSection();
+        else if (Equals(line_, plomword::Triangles)) ReadTrianglesSection();
+        else if (Equals(line_, plomword::Strips)) ReadStripsSection();
         else if (report_) report_->LinePassedOver(line_, lineStart_);
     }
 }
@@ -365,7 +366,7 @@ void TPlomLoader<THook>::ReadSections() {
 template <class THook>
 void TPlomLoader<THook>::ReadVerticesSection() {
     BeginSection(CodeBadVertices);
-    Require(Equals(Field(4), "dim="), TLoadFailureKind::DimTag, sectionStart_, TFoundShape::Field, 4);
+    Require(Equals(Field(4), plomword::DimTag), TLoadFailureKind::DimTag, sectionStart_, TFoundShape::Field, 4);
     const int64_t dimStart = reader_.Position();
     const int32_t dim = reader_.ReadInteger();
     reader_.SkipLine();
@@ -440,7 +441,7 @@ template <class THook>
 void TPlomLoader<THook>::ReadStrip(TStrip& strip, int32_t i) {
     hook_.Element(CodeBadStrips, i, reader_.Position());
     std::string_view tag = Field(4);
-    if (Equals(tag, "col=")) {
+    if (Equals(tag, plomword::ColourTag)) {
         hook_.StripPart(StripColourPart, reader_.Position());
         for (float& component : strip.Color) component = static_cast<float>(reader_.ReadReal());
         reader_.SkipLine();
@@ -450,7 +451,7 @@ void TPlomLoader<THook>::ReadStrip(TStrip& strip, int32_t i) {
         DrawStripColour(strip.Color);
     }
     // The reader stands right behind the tag, which began its line.
-    Require(Equals(tag, "len="), TLoadFailureKind::LenTag, -1, TFoundShape::Field, 4, 0, i);
+    Require(Equals(tag, plomword::LengthTag), TLoadFailureKind::LenTag, -1, TFoundShape::Field, 4, 0, i);
     hook_.StripPart(StripLengthPart, reader_.Position());
     strip.Len = reader_.ReadInteger();
     reader_.SkipLine();

@@ -174,12 +174,19 @@ TEST(PlomLimits, CountsBeyondWhatTheModuleSizesAreRefused) {
     };
     const TCase cases[] = {
         {{1000, 2000, 10, 500}, 0, nullptr},
-        {{89478485, 1, 0, 0}, 1, nullptr},                     // the most 24-byte vertices in a 32-bit block
-        {{89478486, 1, 0, 0}, 0, "89478486 vertices: the module sizes at most 89478485"},
+        // Each array at the most the module sizes (its bytes and the 8-byte
+        // array header in 32 bits, elements as the 32-bit host lays them
+        // out), and at one more.
+        {{89478484, 1, 0, 0}, 1, nullptr},
+        {{89478485, 1, 0, 0}, 0, "89478485 vertices: the module sizes at most 89478484 in one 32-bit block"},
+        {{10, 178956969, 0, 0}, 0, nullptr},
+        {{10, 178956970, 0, 0}, 0, "178956970 triangles: the module sizes at most 178956969"},
+        {{10, 1, 89478484, 0}, 0, nullptr},
+        {{10, 1, 89478485, 0}, 0, "89478485 strips: the module sizes at most 89478484"},
+        {{10, 1, 1, 536870909}, 0, nullptr},
+        {{10, 1, 1, 536870910}, 0, "536870910 indices in one strip: the module sizes at most 536870909"},
         {{3000000000ull, 1, 0, 0}, 0, "3000000000 vertices: a PLOM count holds at most 2147483647"},
-        {{10, 178956971, 0, 0}, 0, "178956971 triangles"},
         {{10, 1, 2147483648ull, 0}, 0, "2147483648 strips: a PLOM count holds"},
-        {{10, 1, 1, 536870912}, 0, "536870912 indices in one strip"},
     };
     for (const TCase& c : cases) {
         const std::string why = convert::CheckPlomCounts(c.Counts, c.Base);

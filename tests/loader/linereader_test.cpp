@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "loader/ColourDraws.h"
 #include "loader/LineReader.h"
 #include "loader/MemorySource.h"
 #include "loader/RealConversion.h"

@@ -1,7 +1,6 @@
 #pragma once
 // What `plom check` prints for one file, taken from the same functions the
 // command calls, with the fixture's path shown as FILE.
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,13 +14,13 @@ struct CheckOutput {
     std::vector<std::string> Lines;  // errors, notes and warnings, FILE for the path
 };
 
-inline std::vector<std::string> LinesOf(std::FILE* f, const std::string& path) {
+// The lines of text, CR LF or LF ended, with path shown as FILE.
+inline std::vector<std::string> LinesOf(const std::string& text, const std::string& path) {
     std::vector<std::string> lines;
-    std::rewind(f);
     std::string line;
-    for (int c; (c = std::fgetc(f)) != EOF;) {
+    for (const char c : text) {
         if (c != '\n') {
-            line += static_cast<char>(c);
+            line += c;
             continue;
         }
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -36,10 +35,7 @@ inline CheckOutput RunCheck(const std::string& path, int32_t blockSize) {
     CheckOutput out;
     const plomtool::TCheckedFile checked = plomtool::LoadAndCheck(path, {blockSize, true});
     out.Result = checked.Result;
-    std::FILE* f = std::tmpfile();
-    plomtool::PrintText(checked, f);
-    out.Lines = LinesOf(f, path);
-    std::fclose(f);
+    out.Lines = LinesOf(plomtool::Text(checked), path);
     return out;
 }
 

@@ -78,12 +78,14 @@ const std::vector<Case>& Failures() {
         {"negative count", Header("-1"), 22,
          {"FILE:3:13: error: File format error. Bad [INFO]. (code 22): 0 or more for the vertex count, found \"-1\""}},
         {"count beyond 32 bits", Header("100000000"), 22,
-         {"FILE:3:13: error: File format error. Bad [INFO]. (code 22): at most 89,478,485 for the vertex count (its "
-          "vertices of 24 bytes each must fit in 32 bits), found \"100000000\"",
+         {"FILE:3:13: error: File format error. Bad [INFO]. (code 22): at most 89478484 for the vertex count (its "
+          "vertices of 24 bytes each and the array's 8-byte header must fit in 32 bits), found \"100000000\"",
           "FILE:3:13: note: the count is far larger than the file could hold: its 51 bytes hold at most 25 vertices"}},
         {"count too large for memory", Header("80000000"), 22,
          {"FILE:3:13: error: File format error. Bad [INFO]. (code 22): memory for the vertices: 80,000,000 "
           "vertices (1,920,000,008 bytes), found the allocator out of memory",
+          "FILE:3:13: note: a 32-bit host has no single block of 1,920,000,008 bytes (none above 1,073,741,824): the "
+          "module fails to load the file here too",
           "FILE:3:13: note: the count is far larger than the file could hold: its 50 bytes hold at most 25 vertices"}},
         {"invalid count", Header("abc"), 21,
          {"FILE:3:13: error: File format error (code 21): an integer for the vertex count, found \"abc\""}},
@@ -132,8 +134,9 @@ const std::vector<Case>& Failures() {
           "found \"-1\""}},
         {"strip length beyond 32 bits",
          Header("1", "strips    = 2\r\n") + "[strips]\r\nlen=1\r\n0\r\ncol=1 1 1\r\nlen=900000000\r\n", 26,
-         {"FILE:10:5: error: File format error. Bad [STRIPS]. (code 26): at most 536,870,911 for the length of "
-          "strip 2 of 2 (its indices of 4 bytes each must fit in 32 bits), found \"900000000\"",
+         {"FILE:10:5: error: File format error. Bad [STRIPS]. (code 26): at most 536870909 for the length of "
+          "strip 2 of 2 (its indices of 4 bytes each and the array's 8-byte header must fit in 32 bits), found "
+          "\"900000000\"",
           "FILE:10:5: note: the count is far larger than the file could hold: its 104 bytes hold at most 52 "
           "indices"}},
         {"empty line between two strips", Header("1", "strips    = 2\r\n") + "[strips]\r\nlen=1\r\n0\r\n\r\nlen=1\r\n0\r\n",
@@ -347,6 +350,49 @@ TEST(CheckTable, ACheckOpensItsFileOnce) {
             EXPECT_EQ(FileIoProbe::OpenCalls() - before, 1);
             EXPECT_EQ(FileIoProbe::OpenFiles(), 0);
         }
+}
+
+// Every array at the most the module sizes, N, and at N + 1: N is sized (and
+// then finds no block that large), N + 1 is refused with N as the limit.
+TEST(CheckTable, EveryArrayLimitAtNAndOneMore) {
+    struct Limit {
+        const char* Name;
+        int64_t N;
+        std::string (*File)(int64_t count);
+        const char* Refused;  // the refusal of N + 1, up to the limit's number
+    };
+    const Limit limits[] = {
+        {"vertices", 89478484, [](int64_t n) { return Header(std::to_string(n)); },
+         "at most 89478484 for the vertex count (its vertices of 24 bytes each and the array's 8-byte header must fit "
+         "in 32 bits)"},
+        {"triangles", 178956969, [](int64_t n) { return Header("1", "triangles = " + std::to_string(n) + "\r\n"); },
+         "at most 178956969 for the triangle count (its triangles of 12 bytes each"},
+        {"strips", 89478484, [](int64_t n) { return Header("1", "strips    = " + std::to_string(n) + "\r\n"); },
+         "at most 89478484 for the strip count (its strips of 24 bytes each"},
+        {"strip indices", 536870909,
+         [](int64_t n) {
+             return Header("1", "strips    = 1\r\n") + "[strips]\r\nlen=" + std::to_string(n) + "\r\n";
+         },
+         "at most 536870909 for the length of strip 1 of 1 (its indices of 4 bytes each"},
+    };
+    for (const Limit& l : limits) {
+        SCOPED_TRACE(l.Name);
+        SharedMemProbe::LimitBlockSize(1 << 30);  // as the native plom: no block a 32-bit host could not have
+        FixtureFile atLimit(l.File(l.N)), beyond(l.File(l.N + 1));
+        const CheckOutput sized = plomtest::RunCheck(atLimit.Path(), 128);
+        const CheckOutput refused = plomtest::RunCheck(beyond.Path(), 128);
+        SharedMemProbe::LimitBlockSize(0);
+        ASSERT_FALSE(sized.Lines.empty());
+        ASSERT_FALSE(refused.Lines.empty());
+        EXPECT_NE(sized.Lines[0].find("memory for "), std::string::npos) << sized.Lines[0];
+        EXPECT_NE(sized.Lines[0].find(", found the allocator out of memory"), std::string::npos) << sized.Lines[0];
+        bool hostNote = false;
+        for (const std::string& line : sized.Lines) hostNote = hostNote || line.find("a 32-bit host has no single block of") != std::string::npos;
+        EXPECT_TRUE(hostNote);
+        EXPECT_NE(refused.Lines[0].find(l.Refused), std::string::npos) << refused.Lines[0];
+        EXPECT_NE(refused.Lines[0].find("found \"" + std::to_string(l.N + 1) + "\""), std::string::npos)
+            << refused.Lines[0];
+    }
 }
 
 // A file that cannot be opened names the system's reason.

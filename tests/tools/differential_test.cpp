@@ -1,6 +1,10 @@
-// `plom check` reads with the module's own loader: for every file of the
-// loader's tests and every input of the fuzz corpus, its result code and the
-// model it fills are the module's, at block sizes 1, 128 and 65536.
+// The tools' load against the module's. Both run the one loader source; the
+// tools' instantiation has the element hook in its loops, reads through the
+// source that keeps the file's bytes, and fills a report. For every file of
+// the loader's tests, the fuzz corpus and the examples, at block sizes 1, 128
+// and 65536: the same result code, the same colour draws, the same model
+// bytes, a failure described exactly when the load fails, and the kept bytes
+// equal to the file.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -54,6 +58,10 @@ void ExpectSameVerdict(const std::string& name, const std::string& path) {
         EXPECT_EQ(RandSeed, moduleSeed) << "the same colours drawn";
         EXPECT_TRUE(ModelBytes(*model) == ModelBytes(module.M())) << "the same model bytes";
         EXPECT_EQ(load.Result != 0, load.Log.Failure.Kind != TLoadFailureKind::None) << "a failure is described";
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        EXPECT_TRUE(load.Bytes == bytes.str()) << "the bytes kept to quote from";
         ReleaseTriStrips(model);
     }
 }

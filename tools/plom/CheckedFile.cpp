@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "analysis/IndexBase.h"
+#include "tools/plom/ModelIndices.h"
 #include "tools/plom/FailureWords.h"
 #include "tools/plom/FileBytes.h"
 #include "tools/plom/Warnings.h"
@@ -118,6 +118,7 @@ TCheckedFile LoadAndCheck(const std::string& path, const TCheckOptions& options)
             return f;
         }
     }
+    if (f.Loads()) f.IndexBase = ModelIndexBase(*f.Model);
     if (!options.Warnings) return f;
     const std::vector<TWarningKind> kinds =
         f.Loads() ? CollectWarnings(f.Load, *f.Model, file) : CollectLineEndWarnings(f.Load, *f.Model, file);

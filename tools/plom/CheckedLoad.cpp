@@ -2,6 +2,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "loader/MemorySource.h"
 #include "loader/PlomLoader.h"
@@ -53,6 +57,9 @@ private:
 };
 
 std::string StandardInput() {
+#ifdef _WIN32
+    _setmode(_fileno(stdin), _O_BINARY);  // the bytes as they are: no CR LF made LF
+#endif
     std::string bytes;
     char block[65536];
     for (size_t got; (got = std::fread(block, 1, sizeof block, stdin)) > 0;) bytes.append(block, got);
@@ -130,15 +137,6 @@ void ReadChecked(const std::string& path, TTriStrips& model, TCheckedLoad& load,
         }
     }
     load.SeedAfter = RandSeed;
-}
-
-int64_t DrawnColourStrips(uint32_t before, uint32_t after, int64_t maxStrips) {
-    uint32_t seed = before;
-    for (int64_t draws = 0; draws <= 3 * maxStrips; ++draws) {
-        if (seed == after) return draws / 3;
-        seed = seed * 134775813u + 1u;
-    }
-    return -1;
 }
 
 }  // namespace plomtool

@@ -83,8 +83,4 @@ struct TCheckedLoad {
 void ReadChecked(const std::string& path, TTriStrips& model, TCheckedLoad& load,
                  int32_t blockSize = TLineReader::DefaultBlockSize);
 
-// Strips that drew their colour during the load, from the seed's steps
-// (three draws per strip); at most maxStrips are looked for.
-int64_t DrawnColourStrips(uint32_t before, uint32_t after, int64_t maxStrips);
-
 }  // namespace plomtool

@@ -17,6 +17,7 @@
 #include "tools/plom/CheckedFile.h"
 #include "tools/plom/DiagnosticPrinter.h"
 #include "tools/plom/DrawnColours.h"
+#include "tools/plom/ModelIndices.h"
 #include "tools/plom/Options.h"
 #include "tools/plom/PendingFiles.h"
 #include "tools/plom/PlomLimits.h"
@@ -262,23 +263,18 @@ int OutOfPlom(const TOptions& o, const TExportFormat& format) {
         return ExitFailed;
     }
     const TTriStrips& model = *checked.Model;
-    const int base = analysis::ChooseIndexBase(o.Base, model.VertexCount, [&model](auto see) {
-        for (int32_t t = 0; t < model.TriangleCount; ++t)
-            for (int32_t index : model.Triangles[t].V) see(index);
-        for (int32_t s = 0; s < model.StripCount; ++s)
-            for (int32_t k = 0; k < model.Strips[s].Len; ++k) see(model.Strips[s].Indices[k]);
-    });
+    const int base = plomtool::ModelIndexBase(model, o.Base);
 
     TPendingFiles pending;
     TExportCounts counts;
     std::string error, errorFile;
-    const std::vector<bool> drawn = StripsWithDrawnColours(model, seedBeforeLoad);
+    const std::vector<bool> drawn = plomtool::StripsWithDrawnColours(model, seedBeforeLoad);
     if (!ExportModel(model, drawn, base, o.Out, format, pending, counts, error, errorFile, progress))
         return Failed(errorFile.empty() ? o.In : errorFile, error);
     if (!pending.Commit(errorFile, error)) return Failed(errorFile, error);
     progress.Clear();
-    std::printf("%s: %llu meshes, %llu vertices, %llu triangles, normals: %s, indices from %d\n", o.Out.c_str(),
-                static_cast<unsigned long long>(counts.Meshes), static_cast<unsigned long long>(counts.Vertices),
+    std::printf("%s: %llu mesh%s, %llu vertices, %llu triangles, normals: %s, indices from %d\n", o.Out.c_str(),
+                static_cast<unsigned long long>(counts.Meshes), counts.Meshes == 1 ? "" : "es", static_cast<unsigned long long>(counts.Vertices),
                 static_cast<unsigned long long>(counts.Faces), model.HasNormals ? "yes" : "no", base);
     return ExitClean;
 }

@@ -73,26 +73,28 @@ std::string JsonString(std::string_view bytes) {
     return out + "\"";
 }
 
-void PrintText(const TCheckedFile& file, std::FILE* out) {
+std::string Text(const TCheckedFile& file) {
     const std::string name = file.ShownName();
+    std::string out;
     for (const TDiagnostic& d : file.Diagnostics) {
         const std::string where = TextPlace(name, d.Place);
         if (d.Severity == TSeverity::Error)
-            std::fprintf(out, "%s: error: %s\n", where.c_str(), d.Message.c_str());
+            out += where + ": error: " + d.Message + "\n";
         else
-            std::fprintf(out, "%s: %s: %s [%s]\n", where.c_str(), SeverityName(d.Severity), d.Message.c_str(),
-                         d.Kind.c_str());
+            out += where + ": " + SeverityName(d.Severity) + ": " + d.Message + " [" + d.Kind + "]\n";
         for (const TDiagnosticNote& n : d.Notes)
-            std::fprintf(out, "%s: note: %s\n", n.Place.Offset < 0 ? where.c_str() : TextPlace(name, n.Place).c_str(),
-                         n.Text.c_str());
+            out += (n.Place.Offset < 0 ? where : TextPlace(name, n.Place)) + ": note: " + n.Text + "\n";
     }
     for (const TKindTotal& t : file.Totals) {
         const int64_t more = t.Count - t.Kept;
         if (more > 0)
-            std::fprintf(out, "%s: note: %s more warning%s of this kind [%s]\n", name.c_str(),
-                         Grouped(more).c_str(), more == 1 ? "" : "s", t.Kind.c_str());
+            out += name + ": note: " + Grouped(more) + " more warning" + (more == 1 ? "" : "s") + " of this kind [" +
+                   t.Kind + "]\n";
     }
+    return out;
 }
+
+void PrintText(const TCheckedFile& file, std::FILE* out) { std::fputs(Text(file).c_str(), out); }
 
 void TCheckSummary::Add(const TCheckedFile& file) {
     ++Files;

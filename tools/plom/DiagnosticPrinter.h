@@ -15,6 +15,7 @@ namespace plomtool {
 // The diagnostics of one file and, for kinds with more than were kept, how
 // many more there are.
 void PrintText(const TCheckedFile& file, std::FILE* out);
+std::string Text(const TCheckedFile& file);
 
 // Across the files of one run.
 struct TCheckSummary {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "loader/Deklarace.h"
-#include "loader/PLOM_parser.h"
+#include "loader/ColourDraws.h"
 
-namespace convert {
+namespace plomtool {
 
 inline std::vector<bool> StripsWithDrawnColours(const TTriStrips& model, uint32_t seedBeforeLoad) {
     std::vector<bool> drawn(static_cast<size_t>(model.StripCount > 0 ? model.StripCount : 0));
@@ -29,4 +29,4 @@ inline std::vector<bool> StripsWithDrawnColours(const TTriStrips& model, uint32_
     return drawn;
 }
 
-}  // namespace convert
+}  // namespace plomtool

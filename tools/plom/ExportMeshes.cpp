@@ -17,9 +17,11 @@ bool ModelVertex(int32_t index, int indexBase, int32_t vertexCount, uint32_t& v)
     return true;
 }
 
-std::string OutsideMessage(const char* where, int64_t number, int32_t index, const TTriStrips& model, int base) {
-    return std::string(where) + " " + std::to_string(number) + ": index " + std::to_string(index) + " names no vertex (" +
-           std::to_string(model.VertexCount) + " vertices, counted from " + std::to_string(base) + ")";
+// Elements numbered from 1, as in every diagnostic of plom.
+std::string OutsideMessage(const char* where, int64_t element, int32_t index, const TTriStrips& model, int base) {
+    return std::string(where) + " " + std::to_string(element + 1) + ": index " + std::to_string(index) +
+           " names no vertex (" + std::to_string(model.VertexCount) + " vertices, counted from " +
+           std::to_string(base) + ")";
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <cctype>
 
 #include "loader/PLOM_parser.h"
+#include "loader/PlomWords.h"
 #include "loader/RealConversion.h"
+#include "tools/plom/HostMemory.h"
 #include "tools/plom/Misspellings.h"
 #include "tools/plom/QuotedText.h"
 #include "tools/plom/SystemReason.h"
@@ -14,7 +16,7 @@ namespace plomtool {
 namespace {
 
 std::string Ordinal(int32_t index, int32_t count, const char* what) {
-    return std::string(what) + " " + Grouped(int64_t(index) + 1) + " of " + Grouped(count);
+    return std::string(what) + " " + std::to_string(int64_t(index) + 1) + " of " + std::to_string(count);
 }
 
 const char* const Axis[] = {"x", "y", "z"};
@@ -37,7 +39,7 @@ std::string ItemWords(const TLoadFailure& f, const TTriStrips& m) {
         case TLoadItem::Colour: return "the colour of " + Ordinal(f.Element, m.StripCount, "strip");
         case TLoadItem::StripLength: return "the length of " + Ordinal(f.Element, m.StripCount, "strip");
         case TLoadItem::StripIndex:
-            return "index " + Grouped(int64_t(f.Part) + 1) + " of " + Ordinal(f.Element, m.StripCount, "strip");
+            return "index " + std::to_string(int64_t(f.Part) + 1) + " of " + Ordinal(f.Element, m.StripCount, "strip");
         case TLoadItem::Line: return "a line";
         default: return "a number";
     }
@@ -55,11 +57,11 @@ struct TArrayFacts {
 };
 TArrayFacts FactsOf(TLoadItem item) {
     switch (item) {
-        case TLoadItem::VertexCount: return {"vertices", 24, 2};   // "0" and a blank, dim=1
-        case TLoadItem::Normal: return {"normals", 24, 6};         // "0 0 0" and a CR
-        case TLoadItem::TriangleCount: return {"triangles", 12, 6};
-        case TLoadItem::StripCount: return {"strips", 24, 6};     // "len=0" and a CR
-        case TLoadItem::StripLength: return {"indices", 4, 2};    // "0" and a CR
+        case TLoadItem::VertexCount: return {"vertices", TVertex_Size, 2};   // "0" and a blank, dim=1
+        case TLoadItem::Normal: return {"normals", TVertex_Size, 6};         // "0 0 0" and a CR
+        case TLoadItem::TriangleCount: return {"triangles", TTriangle_Size, 6};
+        case TLoadItem::StripCount: return {"strips", TStrip_Size, 6};     // "len=0" and a CR
+        case TLoadItem::StripLength: return {"indices", TIndex_Size, 2};    // "0" and a CR
         case TLoadItem::FormatText:
         case TLoadItem::NameText:
         case TLoadItem::DescriptionText: return {"bytes of text", 1, 1};
@@ -67,15 +69,7 @@ TArrayFacts FactsOf(TLoadItem item) {
     }
 }
 
-std::string SectionName(int32_t stage) {
-    switch (stage) {
-        case CodeBadVertices: return "[vertices]";
-        case CodeBadNormals: return "[vertices' normals]";
-        case CodeBadTriangles: return "[triangles]";
-        case CodeBadStrips: return "[strips]";
-        default: return "[info]";
-    }
-}
+std::string SectionName(int32_t stage) { return plomword::SectionOf(stage); }
 
 std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -195,7 +189,7 @@ TFailureWords DescribeFailure(const TCheckedLoad& load, const TTriStrips& m, TFi
         case TLoadFailureKind::FormatKey:
             w.Expected = "the key \"format    \" in columns 1 to 10 of line 2";
             w.Found = FoundAt(file, w.Offset, TFoundShape::Field, 10, &raw);
-            KeyColumnsNote(raw, "format    ", w);
+            KeyColumnsNote(raw, plomword::FormatKey, w);
             break;
         case TLoadFailureKind::FormatWord:
             w.Expected = "the format word \"plom\" from column 13 of line 2";
@@ -216,7 +210,7 @@ TFailureWords DescribeFailure(const TCheckedLoad& load, const TTriStrips& m, TFi
                         std::string text = "the header group " + Quote(g.Group) +
                                            " is no key; what follows it on its line is read as further groups of "
                                            "ten bytes";
-                        if (MeantHeaderKey(g.Group) == "vertices  ")
+                        if (MeantHeaderKey(g.Group) == plomword::VertexCountKey)
                             text = "the header group " + Quote(g.Group) + " is no key: the key \"vertices\" is "
                                    "padded with blanks to exactly 10 bytes, then two separator bytes, then the count "
                                    "from column 13";
@@ -260,6 +254,11 @@ TFailureWords DescribeFailure(const TCheckedLoad& load, const TTriStrips& m, TFi
         case TLoadFailureKind::CountOverflow:
         case TLoadFailureKind::OutOfMemory: {
             const TArrayFacts facts = FactsOf(f.Item);
+            // A native build's strips are larger than the host's: a count the
+            // host's layout sizes fails there for want of memory, as here.
+            TLoadFailureKind kind = f.Kind;
+            if (kind == TLoadFailureKind::CountOverflow && f.Value <= MaxArrayLength(facts.ElementBytes))
+                kind = TLoadFailureKind::OutOfMemory;
             if (f.Item == TLoadItem::StripLength && f.SectionOffset >= 0) {
                 const int64_t at = load.Places.StripIndex(f.Element, StripLengthPart);
                 if (at >= 0) w.Offset = file.SkipBlanks(at);
@@ -268,29 +267,45 @@ TFailureWords DescribeFailure(const TCheckedLoad& load, const TTriStrips& m, TFi
             }
             std::string what = ItemWords(f, m);
             const std::string token = w.Offset >= 0 ? file.TokenAt(w.Offset, 64) : std::string();
-            if (f.Kind == TLoadFailureKind::CountNegative) {
+            if (kind == TLoadFailureKind::CountNegative) {
                 w.Expected = "0 or more for " + what;
                 w.Found = token.empty() ? Grouped(f.Value) : Quote(token);
-            } else if (f.Kind == TLoadFailureKind::CountOverflow) {
-                w.Expected = "at most " + Grouped(2147483647 / facts.ElementBytes) + " for " + what + " (its " +
-                             facts.Plural + " of " + std::to_string(facts.ElementBytes) +
-                             " bytes each must fit in 32 bits)";
+            } else if (kind == TLoadFailureKind::CountOverflow) {
+                w.Expected = "at most " + std::to_string(MaxArrayLength(facts.ElementBytes)) + " for " + what +
+                             " (its " + facts.Plural + " of " + std::to_string(facts.ElementBytes) +
+                             " bytes each and the array's " + std::to_string(DynArray_HeaderSize) +
+                             "-byte header must fit in 32 bits)";
                 w.Found = token.empty() ? Grouped(f.Value) : Quote(token);
             } else if (f.Item == TLoadItem::None) {
                 w.Offset = -1;
                 w.Expected = "memory for the reader's block buffer";
                 w.Found = "the allocator out of memory";
+                const int64_t bytes = DynArray_HeaderSize + f.Value * facts.ElementBytes;
+                if (bytes > HostLargestBlock)
+                    w.Notes.push_back({-1, "a 32-bit host has no single block of " + Grouped(bytes) +
+                                               " bytes (none above " + Grouped(HostLargestBlock) +
+                                               "): the module fails to load the file here too"});
             } else if (f.Item == TLoadItem::Line) {
                 w.Expected = "memory for a line of the file";
                 w.Found = "the allocator out of memory";
+                const int64_t bytes = DynArray_HeaderSize + f.Value * facts.ElementBytes;
+                if (bytes > HostLargestBlock)
+                    w.Notes.push_back({-1, "a 32-bit host has no single block of " + Grouped(bytes) +
+                                               " bytes (none above " + Grouped(HostLargestBlock) +
+                                               "): the module fails to load the file here too"});
             } else {
                 if (f.Item == TLoadItem::Normal || f.Item == TLoadItem::VertexCount ||
                     f.Item == TLoadItem::TriangleCount || f.Item == TLoadItem::StripCount)
                     what = std::string("the ") + facts.Plural;
                 if (f.Item == TLoadItem::StripLength) what = "the indices of " + Ordinal(f.Element, m.StripCount, "strip");
                 w.Expected = "memory for " + what + ": " + Grouped(f.Value) + " " + facts.Plural + " (" +
-                             Grouped(8 + f.Value * facts.ElementBytes) + " bytes)";
+                             Grouped(DynArray_HeaderSize + f.Value * facts.ElementBytes) + " bytes)";
                 w.Found = "the allocator out of memory";
+                const int64_t bytes = DynArray_HeaderSize + f.Value * facts.ElementBytes;
+                if (bytes > HostLargestBlock)
+                    w.Notes.push_back({-1, "a 32-bit host has no single block of " + Grouped(bytes) +
+                                               " bytes (none above " + Grouped(HostLargestBlock) +
+                                               "): the module fails to load the file here too"});
             }
             if (f.Value > 0 && f.Item != TLoadItem::Line && f.Item != TLoadItem::None &&
                 f.Value > file.Size() / facts.FewestFileBytes)

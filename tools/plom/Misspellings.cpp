@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "loader/PlomWords.h"
+
 namespace plomtool {
 
 namespace {
@@ -32,21 +34,21 @@ bool LooksLikeSectionHeader(std::string_view line) {
 std::string MeantSectionHeader(std::string_view line) {
     const std::string l = Letters(line);
     if (l.empty()) return "";
-    if (l.find("normal") != std::string::npos) return "[vertices' normals]";
-    if (StartsWith(l, "vert")) return "[vertices]";
-    if (StartsWith(l, "tri") || l == "faces") return "[triangles]";
-    if (StartsWith(l, "strip")) return "[strips]";
+    if (l.find("normal") != std::string::npos) return plomword::Normals;
+    if (StartsWith(l, "vert")) return plomword::Vertices;
+    if (StartsWith(l, "tri") || l == "faces") return plomword::Triangles;
+    if (StartsWith(l, "strip")) return plomword::Strips;
     return "";
 }
 
 std::string MeantHeaderKey(std::string_view group) {
     const std::string l = Letters(group);
-    if (StartsWith(l, "name")) return "name      ";
-    if (StartsWith(l, "desc")) return "descript  ";
-    if (StartsWith(l, "vert")) return "vertices  ";
-    if (StartsWith(l, "tri")) return "triangles ";
-    if (StartsWith(l, "strip")) return "strips    ";
-    if (StartsWith(l, "format")) return "format    ";
+    if (StartsWith(l, "name")) return plomword::NameKey;
+    if (StartsWith(l, "desc")) return plomword::DescriptionKey;
+    if (StartsWith(l, "vert")) return plomword::VertexCountKey;
+    if (StartsWith(l, "tri")) return plomword::TriangleCountKey;
+    if (StartsWith(l, "strip")) return plomword::StripCountKey;
+    if (StartsWith(l, "format")) return plomword::FormatKey;
     return "";
 }
 

@@ -4,13 +4,17 @@
 #include <cstring>
 #include <vector>
 
-#include "analysis/IndexBase.h"
+#include "tools/plom/DrawnColours.h"
+#include "tools/plom/ModelIndices.h"
 #include "loader/PLOM_parser.h"
 
 namespace plomtool {
 
 namespace {
-int64_t ArrayBytes(int32_t length, int64_t element) { return length ? 8 + int64_t(length) * element : 0; }
+// In the host's 32-bit layout, whatever this build's sizes.
+int64_t ArrayBytes(int32_t length, int64_t element) {
+    return length ? DynArray_HeaderSize + int64_t(length) * element : 0;
+}
 }  // namespace
 
 std::string TextOf(const AText& field) {
@@ -30,22 +34,17 @@ TModelFacts GatherFacts(const TCheckedLoad& load, const TTriStrips& m) {
         const size_t n = lengths.size();
         f.MedianStripLength = n % 2 ? lengths[n / 2] : (double(lengths[n / 2 - 1]) + lengths[n / 2]) / 2;
     }
-    // Every strip read draws three values for a colour it was not given.
-    int64_t stripsRead = 0;
-    for (const TSectionVisit* v : load.Log.VisitsOf(CodeBadStrips)) (void)v, stripsRead += m.StripCount;
-    f.ColoursDrawn = DrawnColourStrips(load.SeedBefore, load.SeedAfter, stripsRead);
-    f.ColoursGiven = f.ColoursDrawn >= 0 ? stripsRead - f.ColoursDrawn : -1;
-    f.IndexBase = analysis::ChooseIndexBase(analysis::IndexBase::Auto, m.VertexCount, [&m](auto see) {
-        for (int32_t i = 0; i < m.Triangles.Length(); ++i)
-            for (int32_t k = 0; k < 3; ++k) see(m.Triangles[i].V[k]);
-        for (int32_t i = 0; i < m.Strips.Length(); ++i)
-            for (int32_t k = 0; k < m.Strips[i].Indices.Length(); ++k) see(m.Strips[i].Indices[k]);
-    });
-    f.ModelBytes = 77 + ArrayBytes(m.Format.Length(), 1) + ArrayBytes(m.Name.Length(), 1) +
-                   ArrayBytes(m.Description.Length(), 1) + ArrayBytes(m.Vertices.Length(), sizeof(TVertex)) +
-                   ArrayBytes(m.Normals.Length(), sizeof(TVertex)) +
-                   ArrayBytes(m.Triangles.Length(), sizeof(TTriangle)) + ArrayBytes(m.Strips.Length(), 24);
-    for (int32_t i = 0; i < m.Strips.Length(); ++i) f.ModelBytes += ArrayBytes(m.Strips[i].Indices.Length(), 4);
+    // The one replay of the loader's draws.
+    f.ColoursDrawn = 0;
+    for (const bool drawn : StripsWithDrawnColours(m, load.SeedBefore)) f.ColoursDrawn += drawn;
+    f.ColoursGiven = m.StripCount - f.ColoursDrawn;
+    f.IndexBase = ModelIndexBase(m);
+    f.ModelBytes = TTriStrips_Size + ArrayBytes(m.Format.Length(), 1) + ArrayBytes(m.Name.Length(), 1) +
+                   ArrayBytes(m.Description.Length(), 1) + ArrayBytes(m.Vertices.Length(), TVertex_Size) +
+                   ArrayBytes(m.Normals.Length(), TVertex_Size) + ArrayBytes(m.Triangles.Length(), TTriangle_Size) +
+                   ArrayBytes(m.Strips.Length(), TStrip_Size);
+    for (int32_t i = 0; i < m.Strips.Length(); ++i)
+        f.ModelBytes += ArrayBytes(m.Strips[i].Indices.Length(), TIndex_Size);
     return f;
 }
 

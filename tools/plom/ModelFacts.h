@@ -12,7 +12,7 @@ struct TModelFacts {
     bool HasStrips = false;
     int32_t MinStripLength = 0, MaxStripLength = 0;
     double MedianStripLength = 0;
-    int64_t ColoursGiven = 0, ColoursDrawn = 0;  // drawn: -1 when it cannot be told
+    int64_t ColoursGiven = 0, ColoursDrawn = 0;  // of the strips the model holds
     int32_t IndexBase = 0;
     int64_t ModelBytes = 0;  // the record and every block reachable from it
 };

@@ -5,6 +5,10 @@
 
 #include "contract/Version.h"
 #include "platform/FpuControl.h"
+#ifndef _WIN32
+#include "platform/SharedMemProbe.h"
+#include "tools/plom/HostMemory.h"
+#endif
 #include "tools/plom/Commands.h"
 
 namespace {
@@ -33,6 +37,10 @@ void PrintUsage(std::FILE* out) {
 int main(int argc, char** argv) {
     // The module's floating-point setting, so that numbers read as in the DLL.
     SetFpuControlWord(ModuleFpuControlWord);
+#ifndef _WIN32
+    // No block a 32-bit host could not have: the module's verdict, not gigabytes.
+    SharedMemProbe::LimitBlockSize(plomtool::HostLargestBlock);
+#endif
     if (argc < 2) {
         std::fputs("plom: no COMMAND given (see 'plom --help')\n", stderr);
         return ExitUsage;

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <thread>
 
+#include "loader/PlomWords.h"
 #include "platform/FpuControl.h"
 #include "tools/plom/OutBuffer.h"
 #include "tools/plom/ShortestReal.h"
@@ -33,11 +34,10 @@ private:
     }
 };
 
-// A key in its ten-byte column, then the two separator bytes.
+// A key of ten bytes, then its two separator bytes.
 void Key(TPlomOut& w, const char* key) {
-    char column[13];
-    std::snprintf(column, sizeof column, "%-10s= ", key);
-    w.Text(column, 12);
+    w.Text(key, 10);
+    w.Text("= ", 2);
 }
 
 // The longest line of three numbers, with its line end.
@@ -113,22 +113,22 @@ std::string HeaderText(const std::string& text) {
 bool WritePlom(const TPlomMesh& mesh, int indexBase, std::FILE* out, TProgress& progress, TDigits digits) {
     TPlomOut w(out);
     const uint64_t base = static_cast<uint64_t>(indexBase);
-    w.Line("[info]");
-    Key(w, "format");
-    w.Line("plom");
-    Key(w, "name");
+    w.Line(plomword::InfoLine);
+    Key(w, plomword::FormatKey);
+    w.Line(plomword::FormatWord);
+    Key(w, plomword::NameKey);
     w.Text(HeaderText(mesh.Name));
     w.EndLine();
-    Key(w, "descript");
+    Key(w, plomword::DescriptionKey);
     w.Text(HeaderText(mesh.Description));
     w.EndLine();
-    Key(w, "vertices");
+    Key(w, plomword::VertexCountKey);
     w.Integer(mesh.VertexCount());
     w.EndLine();
-    Key(w, "triangles");
+    Key(w, plomword::TriangleCountKey);
     w.Integer(mesh.TriangleCount());
     w.EndLine();
-    Key(w, "strips");
+    Key(w, plomword::StripCountKey);
     w.Integer(mesh.Strips.size());
     w.EndLine();
     w.EndLine();  // the empty line that ends the header
@@ -136,17 +136,18 @@ bool WritePlom(const TPlomMesh& mesh, int indexBase, std::FILE* out, TProgress& 
     uint64_t done = 0;
     progress.Phase("writing", mesh.VertexCount() * (mesh.Normals.empty() ? 1 : 2) + mesh.TriangleCount() +
                                   mesh.Strips.size());
-    w.Line("[vertices]");
-    w.Line("dim=3");
+    w.Line(plomword::Vertices);
+    w.Text(plomword::DimTag);
+    w.Line("3");
     Triples(w, mesh.Positions, digits, progress, done);
     if (!mesh.Normals.empty()) {
         w.EndLine();
-        w.Line("[vertices' normals]");
+        w.Line(plomword::Normals);
         Triples(w, mesh.Normals, digits, progress, done);
     }
     if (!mesh.Triangles.empty()) {
         w.EndLine();
-        w.Line("[triangles]");
+        w.Line(plomword::Triangles);
         for (size_t i = 0; i < mesh.Triangles.size(); i += 3) {
             w.Integer(mesh.Triangles[i] + base);
             w.Text(" ", 1);
@@ -160,10 +161,10 @@ bool WritePlom(const TPlomMesh& mesh, int indexBase, std::FILE* out, TProgress& 
     if (!mesh.Strips.empty()) {
         // Strips follow one another with no empty line between them.
         w.EndLine();
-        w.Line("[strips]");
+        w.Line(plomword::Strips);
         for (const TMeshStrip& s : mesh.Strips) {
             if (s.HasColour) {
-                w.Text("col=");
+                w.Text(plomword::ColourTag);
                 w.Single(s.Colour[0]);
                 w.Text(" ", 1);
                 w.Single(s.Colour[1]);
@@ -171,7 +172,7 @@ bool WritePlom(const TPlomMesh& mesh, int indexBase, std::FILE* out, TProgress& 
                 w.Single(s.Colour[2]);
                 w.EndLine();
             }
-            w.Text("len=");
+            w.Text(plomword::LengthTag);
             w.Integer(s.Count);
             w.EndLine();
             for (uint32_t k = 0; k < s.Count; ++k) {

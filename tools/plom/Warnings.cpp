@@ -2,10 +2,11 @@
 
 #include <cmath>
 
-#include "analysis/IndexBase.h"
 #include "loader/PLOM_parser.h"
+#include "loader/PlomWords.h"
 #include "loader/RealConversion.h"
 #include "tools/plom/Misspellings.h"
+#include "tools/plom/ModelIndices.h"
 #include "tools/plom/QuotedText.h"
 
 namespace plomtool {
@@ -21,11 +22,7 @@ struct TElementRef {
 };
 constexpr int32_t StripTag = -2;
 
-const char* const SectionHeaders[] = {"[vertices]", "[vertices' normals]", "[triangles]", "[strips]"};
-
-std::string SectionOf(int32_t stage) {
-    return stage >= CodeBadVertices && stage <= CodeBadStrips ? SectionHeaders[stage - CodeBadVertices] : "[info]";
-}
+std::string SectionOf(int32_t stage) { return plomword::SectionOf(stage); }
 
 class TCollector {
 public:
@@ -125,7 +122,7 @@ private:
                        "with blanks to 10 bytes); it was passed over";
                 if (g.Group.find('\t') != std::string::npos) text += "; a TAB stands in its key columns";
                 const std::string meant = MeantHeaderKey(g.Group);
-                if (!meant.empty() && meant != "format    ")
+                if (!meant.empty() && meant != plomword::FormatKey)
                     text += ": did you mean the key " + Quote(meant) +
                             "? a key is padded with blanks to exactly 10 bytes, then two separator bytes";
             }
@@ -153,7 +150,7 @@ private:
 
     void Sections() {
         const int32_t counts[] = {m_.VertexCount, m_.VertexCount, m_.TriangleCount, m_.StripCount};
-        const char* const keys[] = {"vertices  ", nullptr, "triangles ", "strips    "};
+        const char* const keys[] = {plomword::VertexCountKey, nullptr, plomword::TriangleCountKey, plomword::StripCountKey};
         const char* const plural[] = {"vertices", "normals", "triangles", "strips"};
         const char* const zero[] = {"they stay at (0, 0, 0)", "", "they stay 0 0 0", "they stay empty"};
         for (int32_t stage = CodeBadVertices; stage <= CodeBadStrips; ++stage) {
@@ -177,7 +174,7 @@ private:
                 std::string text = "the file ends inside \"" + SectionOf(stage) + "\": ";
                 if (stage == CodeBadStrips) {
                     const TStrip& last = m_.Strips[m_.StripCount - 1];
-                    text += "strip " + Grouped(m_.StripCount) + " of " + Grouped(m_.StripCount) + " has " +
+                    text += "strip " + std::to_string(m_.StripCount) + " of " + std::to_string(m_.StripCount) + " has " +
                             Grouped(last.Len - v->EndReads) + " of " + Grouped(last.Len) +
                             " indices; the rest read as 0";
                 } else {
@@ -191,18 +188,9 @@ private:
         }
     }
 
-    template <class See>
-    void ForEachIndex(See see) const {
-        for (int32_t i = 0; i < trianglesRead_; ++i)
-            for (int32_t k = 0; k < 3; ++k) see(m_.Triangles[i].V[k]);
-        for (int32_t i = 0; i < m_.Strips.Length(); ++i)
-            for (int32_t k = 0; k < m_.Strips[i].Indices.Length(); ++k) see(m_.Strips[i].Indices[k]);
-    }
-
     void Indices() {
         trianglesRead_ = static_cast<int32_t>(ElementsRead(CodeBadTriangles, m_.TriangleCount));
-        const int32_t base = analysis::ChooseIndexBase(analysis::IndexBase::Auto, m_.VertexCount,
-                                                       [this](auto see) { ForEachIndex(see); });
+        const int32_t base = ModelIndexBase(m_);
         const int64_t low = base, high = int64_t(m_.VertexCount) - 1 + base;
         int64_t outside = 0;
         int32_t firstStage = 0, element = -1, part = -1, value = 0;
@@ -224,10 +212,10 @@ private:
         std::string first;
         int64_t at = -1;
         if (firstStage == CodeBadTriangles) {
-            first = "triangle " + Grouped(int64_t(element) + 1) + " has " + std::to_string(value);
+            first = "triangle " + std::to_string(int64_t(element) + 1) + " has " + std::to_string(value);
             at = Places(CodeBadTriangles, {{element, 0}})[0];
         } else {
-            first = "index " + Grouped(int64_t(part) + 1) + " of strip " + Grouped(int64_t(element) + 1) + " is " +
+            first = "index " + std::to_string(int64_t(part) + 1) + " of strip " + std::to_string(int64_t(element) + 1) + " is " +
                     std::to_string(value);
             at = Places(CodeBadStrips, {{element, part}})[0];
         }
@@ -246,7 +234,7 @@ private:
             if (v[0] != v[1] && v[1] != v[2] && v[0] != v[2]) continue;
             if (count++ < static_cast<int64_t>(WarningsShownPerKind)) {
                 refs.push_back({i, 0});
-                texts.push_back("triangle " + Grouped(int64_t(i) + 1) + " is degenerate: " + std::to_string(v[0]) +
+                texts.push_back("triangle " + std::to_string(int64_t(i) + 1) + " is degenerate: " + std::to_string(v[0]) +
                                 " " + std::to_string(v[1]) + " " + std::to_string(v[2]) + " repeats a vertex");
             }
         }
@@ -263,7 +251,7 @@ private:
                 if (std::isfinite(c[j])) continue;
                 if (count++ < static_cast<int64_t>(WarningsShownPerKind)) {
                     refs.push_back({i, stage == CodeBadVertices ? j : 0});
-                    texts.push_back(std::string(what) + " " + Grouped(int64_t(i) + 1) + " has " + part + " that is " +
+                    texts.push_back(std::string(what) + " " + std::to_string(int64_t(i) + 1) + " has " + part + " that is " +
                                     (std::isnan(c[j]) ? "not a number" : "infinite") +
                                     " (the number is beyond a Double)");
                 }
@@ -282,7 +270,7 @@ private:
             if (len >= 3) continue;
             if (count++ < static_cast<int64_t>(WarningsShownPerKind)) {
                 refs.push_back({i, StripLengthPart});
-                texts.push_back("strip " + Grouped(int64_t(i) + 1) + " has " + std::to_string(len) +
+                texts.push_back("strip " + std::to_string(int64_t(i) + 1) + " has " + std::to_string(len) +
                                 (len == 1 ? " index" : " indices") + "; a strip needs at least 3");
             }
         }
@@ -305,7 +293,7 @@ private:
                                        "lines are read: with the count " +
                                            std::to_string(int64_t(counts[s]) + a.Lines) + " these lines are read"});
                 for (const THeaderGroup& g : load_.Log.Groups)
-                    if (g.IsKey && CompareNoCase(g.Group, "triangles ") == 0) {
+                    if (g.IsKey && CompareNoCase(g.Group, plomword::TriangleCountKey) == 0) {
                         const int64_t at = file_.SkipBlanks(g.Offset + 12);
                         const std::string token = file_.TokenAt(at, 32);
                         w.FixIts = {{at, at + static_cast<int64_t>(token.size()),
@@ -402,7 +390,7 @@ private:
                 w.FixIts.push_back({at, p, t[0] + " " + t[1] + " " + t[2] + "\r\n" + t[0] + " " + t[2] + " " + t[3]});
             }
             for (const THeaderGroup& g : load_.Log.Groups)
-                if (g.IsKey && CompareNoCase(g.Group, "triangles ") == 0) {
+                if (g.IsKey && CompareNoCase(g.Group, plomword::TriangleCountKey) == 0) {
                     const int64_t at = file_.SkipBlanks(g.Offset + 12);
                     const std::string token = file_.TokenAt(at, 32);
                     w.FixIts.insert(w.FixIts.begin(), {at, at + static_cast<int64_t>(token.size()),
