@@ -352,6 +352,17 @@ TEST(CheckTable, ACheckOpensItsFileOnce) {
         }
 }
 
+// A count far beyond what the file holds costs the model's memory, as in the
+// module, and no place per element the file does not have.
+TEST(CheckTable, PlacesStopWhereTheReaderStops) {
+    FixtureFile file(Header("3", "triangles = 1000000\r\nstrips    = 1\r\n") +
+                     "[vertices]\r\ndim=1\r\n0 1 2\r\n[strips]\r\nlen=1\r\n0\r\n[triangles]\r\n0 1 2\r\n");
+    const plomtool::TCheckedFile checked = plomtool::LoadAndCheck(file.Path());
+    EXPECT_EQ(checked.Result, 0);
+    EXPECT_LE(checked.Load.Places.Of(CodeBadTriangles).size(), 2u);  // the one the file has, and the first at its end
+    EXPECT_TRUE(checked.Load.Places.Stopped);
+}
+
 // Every array at the most the module sizes, N, and at N + 1: N is sized (and
 // then finds no block that large), N + 1 is refused with N as the limit.
 TEST(CheckTable, EveryArrayLimitAtNAndOneMore) {

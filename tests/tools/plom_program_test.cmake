@@ -115,6 +115,8 @@ e = broken['diagnostics'][0]
 assert set(e) == {'kind', 'severity', 'message', 'line', 'column', 'offset', 'element', 'fix_it', 'notes'}, e
 assert (e['kind'], e['severity'], e['line'], e['column']) == ('invalid-number', 'error', 17, 1), e
 assert e['message'].startswith('File format error (code 21): a real number for coordinate x of vertex 7 of 8'), e
+assert e['element'] == {'section': '[vertices]', 'number': 7, 'field': 'x'}, e
+assert warned['diagnostics'][1]['element'] == {'section': '[triangles]', 'number': 5, 'field': None}, warned
 w = warned['diagnostics'][0]
 assert (w['kind'], w['severity'], w['line']) == ('misspelt-header', 'warning', 19), w
 " ${CMAKE_CURRENT_BINARY_DIR}/plom-check.json RESULT_VARIABLE parsed ERROR_VARIABLE why)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "loader/PlomWords.h"
 #include "tools/plom/ModelIndices.h"
 #include "tools/plom/FailureWords.h"
 #include "tools/plom/FileBytes.h"
@@ -53,12 +54,23 @@ TDiagnostic FailureDiagnostic(const TCheckedFile& f, TFileBytes& file) {
     d.Message = MessageOnOneLine(f.Result) + " (code " + std::to_string(f.Result) + "): " + w.Expected +
                 ", found " + w.Found;
     for (const TNote& n : w.Notes) d.Notes.push_back({n.Offset < 0 ? TPlace() : PlaceOf(file, n.Offset), n.Text});
+    d.FixIts = w.FixIts;
+    const TLoadFailure& lf = f.Load.Log.Failure;
+    if (lf.Element >= 0 || lf.Stage != CodeBadInfo) {
+        d.Place.Element.Section = plomword::SectionOf(lf.Stage);
+        if (lf.Element >= 0) d.Place.Element.Number = int64_t(lf.Element) + 1;
+        if (lf.Item == TLoadItem::StripIndex && lf.Part >= 0) d.Place.Element.Field = "index " + std::to_string(lf.Part + 1);
+        else if (lf.Item == TLoadItem::StripLength) d.Place.Element.Field = plomword::LengthTag;
+        else if (lf.Item == TLoadItem::Colour) d.Place.Element.Field = plomword::ColourTag;
+        else if (lf.Item == TLoadItem::Coordinate && lf.Part >= 0 && lf.Part < 3)
+            d.Place.Element.Field = std::string(1, "xyz"[lf.Part]);
+    }
     return d;
 }
 
 // A text that is not one byte per character: the module reads its first line
 // as something other than "[info]".
-bool EncodingDiagnostic(TFileBytes& file, TDiagnostic& d) {
+bool EncodingDiagnostic(TFileBytes& file, bool whole, TDiagnostic& d) {
     const TEncoding encoding = file.Encoding();
     if (encoding == TEncoding::Bytes) return false;
     d.Severity = TSeverity::Warning;
@@ -89,7 +101,7 @@ bool EncodingDiagnostic(TFileBytes& file, TDiagnostic& d) {
         narrow = high == 0;
         text.push_back(bytes[little ? i : i + 1]);
     }
-    if (narrow) d.FixIts.push_back({0, file.Size(), text});
+    if (narrow && whole) d.FixIts.push_back({0, file.Size(), text});
     return true;
 }
 
@@ -112,7 +124,7 @@ TCheckedFile LoadAndCheck(const std::string& path, const TCheckOptions& options)
     TFileBytes file(f.Load.Bytes);
     if (!f.Loads()) {
         f.Diagnostics.push_back(FailureDiagnostic(f, file));
-        if (TDiagnostic encoding; EncodingDiagnostic(file, encoding)) {
+        if (TDiagnostic encoding; EncodingDiagnostic(file, f.Load.FileSize == file.Size(), encoding)) {
             f.Diagnostics.push_back(std::move(encoding));
             f.Totals.push_back({f.Diagnostics.back().Kind, 1, 1});
             return f;
@@ -132,6 +144,7 @@ TCheckedFile LoadAndCheck(const std::string& path, const TCheckOptions& options)
             for (const TNote& n : w.Notes)
                 d.Notes.push_back({n.Offset < 0 ? TPlace() : PlaceOf(file, n.Offset), n.Text});
             d.FixIts = w.FixIts;
+            d.Place.Element = w.Element;
             f.Diagnostics.push_back(std::move(d));
         }
         f.Totals.push_back({k.Name, k.Count, static_cast<int64_t>(k.First.size())});

@@ -17,8 +17,8 @@ namespace plomtool {
 namespace {
 
 // The file source of the module's reader, keeping every byte it hands out.
-// Closing reads the rest first, so that a load that stopped early still
-// leaves the whole file to quote from.
+// Closing reads on a little first, so that a load that stopped early still
+// leaves the text after its failure to quote from.
 class TRecordingSource final : public TByteSource {
 public:
     explicit TRecordingSource(std::string& bytes) : bytes_(bytes) {}
@@ -41,7 +41,7 @@ public:
     }
     int32_t Close() override {
         uint8_t block[65536];
-        for (int32_t got = 1; !failed_ && got > 0;)
+        for (int32_t got = 1, blocks = 0; !failed_ && got > 0 && blocks < 16; ++blocks)
             if (FileRead(file_, block, sizeof block, got) != 0) failed_ = true;
             else bytes_.append(reinterpret_cast<const char*>(block), static_cast<size_t>(got));
         open_ = false;
@@ -120,12 +120,14 @@ void ReadChecked(const std::string& path, TTriStrips& model, TCheckedLoad& load,
     const TElementPlacesHook hook{&load.Places, &model};
     if (path == "-") {
         load.Bytes = StandardInput();
+        load.Places.TextEnd = static_cast<int64_t>(load.Bytes.size());
         TMemorySource source(load.Bytes.data(), load.Bytes.size());
         load.Result = ReadTriStripSourceWith(source, model, blockSize, &load.Log, hook);
     } else {
         // The whole file is kept: room for it at once, when its size is known.
         std::error_code unknown;
         const auto size = std::filesystem::file_size(path, unknown);
+        if (!unknown) load.FileSize = load.Places.TextEnd = static_cast<int64_t>(size);
         if (!unknown && size < (uint64_t(1) << 31)) load.Bytes.reserve(static_cast<size_t>(size));
         TRecordingSource source(load.Bytes);
         if (source.Open(path) != 0) {
@@ -137,6 +139,7 @@ void ReadChecked(const std::string& path, TTriStrips& model, TCheckedLoad& load,
         }
     }
     load.SeedAfter = RandSeed;
+    if (load.FileSize < static_cast<int64_t>(load.Bytes.size())) load.FileSize = static_cast<int64_t>(load.Bytes.size());
 }
 
 }  // namespace plomtool

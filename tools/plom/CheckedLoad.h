@@ -72,7 +72,10 @@ struct TCheckedLoad {
     int32_t Result = -1;
     TLoadLog Log;
     TElementPlaces Places;
-    std::string Bytes;  // the file as read: all of it, or up to a read that failed
+    // The file as read: all of it, or up to a read that failed, or for a load
+    // that stopped early what it read and at most a mebibyte more.
+    std::string Bytes;
+    int64_t FileSize = 0;  // the file's size where it is known, else Bytes.size()
     uint32_t SeedBefore = 0;  // the colour generator's seed around the load
     uint32_t SeedAfter = 0;
 };

@@ -7,8 +7,10 @@
 // order; PrintText / PrintJson (DiagnosticPrinter.h) write them. A tool that
 // repairs files applies the FixIts of the diagnostics it is asked to repair:
 // every fix-it replaces the bytes [Begin, End) of the file as it was read with
-// Replacement; the fix-its of one file never overlap and come in file order
-// within a diagnostic.
+// Replacement. The fix-its of one diagnostic never overlap and together make
+// its repair; two diagnostics may mend the same bytes (a header count that a
+// quad line and lines after the count both raise): apply those of one, then
+// check again.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -2,7 +2,9 @@
 
 namespace plomtool {
 
-void TElementPlaces::StartSection(int32_t stage, int64_t elements) {
+void TElementPlaces::StartSection(int32_t stage, int64_t elements, int64_t offset) {
+    // Room for what the rest of the file can hold, at two bytes an element.
+    if (TextEnd > offset && elements > (TextEnd - offset) / 2 + 1) elements = (TextEnd - offset) / 2 + 1;
     current_ = &Begins[stage - CodeBadVertices];
     current_->clear();
     current_->reserve(static_cast<size_t>(elements));

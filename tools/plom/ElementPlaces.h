@@ -2,8 +2,14 @@
 // Where each element of a load stood, as the loader's own loops told its
 // hook while they read: the tools name lines from these and never read a
 // section again. A section read twice keeps the places of its last reading.
+// The places stop where the reader stops moving (the end of the text, where
+// a count asks for more than the file holds) or memory runs out: what a file
+// declares never costs more than what it holds, and the load goes on as the
+// module's.
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <new>
 #include <vector>
 
 #include "contract/ResultCodes.h"
@@ -32,9 +38,12 @@ public:
     static constexpr uint16_t LongElement = 65535;
     // -1 when unknown or too long to keep.
     int64_t End(int32_t stage, size_t element) const {
-        const uint16_t n = Lengths[stage - CodeBadVertices][element];
-        return n == LongElement ? -1 : Of(stage)[element] + n;
+        const std::vector<uint16_t>& lengths = Lengths[stage - CodeBadVertices];
+        if (element >= lengths.size() || lengths[element] == LongElement) return -1;
+        return Of(stage)[element] + lengths[element];
     }
+    int64_t TextEnd = std::numeric_limits<int64_t>::max();  // the file's size, where known
+    bool Stopped = false;  // no places kept from here on
     std::vector<TStripPlaces> Strips;
     std::vector<int64_t> Indices;  // before each strip index, strip after strip
 
@@ -46,15 +55,31 @@ public:
     // Called by the loader's loops, per element: inline, the rare work aside.
     // elements: the section's count, known when its first element begins.
     void Begin(int32_t stage, int32_t element, int64_t offset, int64_t elements) {
-        if (element == 0) StartSection(stage, elements);
-        current_->push_back(offset);
-        if (stage == CodeBadStrips) Strips.push_back({-1, -1, Indices.size(), 0});
+        if (Stopped) return;
+        try {
+            if (element == 0) StartSection(stage, elements, offset);
+            else if (offset == current_->back()) Stopped = true;  // the reader no longer moves
+            if (Stopped) return;
+            current_->push_back(offset);
+            if (stage == CodeBadStrips) Strips.push_back({-1, -1, Indices.size(), 0});
+        } catch (const std::bad_alloc&) {
+            Stopped = true;
+        }
     }
     void StripPart(int32_t part, int64_t offset) {
+        if (Stopped) return;
         TStripPlaces& s = Strips.back();
         if (part >= 0) {
-            Indices.push_back(offset);
-            ++s.IndicesRead;
+            if (s.IndicesRead > 0 && offset == Indices.back()) {
+                Stopped = true;
+                return;
+            }
+            try {
+                Indices.push_back(offset);
+                ++s.IndicesRead;
+            } catch (const std::bad_alloc&) {
+                Stopped = true;
+            }
         } else if (part == StripColourPart) {
             s.Colour = offset;
         } else if (part == StripLengthPart) {
@@ -62,13 +87,18 @@ public:
         }
     }
     void Read(int64_t offset) {
+        if (Stopped) return;
         const int64_t n = offset - current_->back();
-        lengths_->push_back(n < LongElement ? static_cast<uint16_t>(n) : LongElement);
+        try {
+            lengths_->push_back(n < LongElement ? static_cast<uint16_t>(n) : LongElement);
+        } catch (const std::bad_alloc&) {
+            Stopped = true;
+        }
     }
 
 private:
     // A section begins (again): what an earlier reading of it left goes.
-    void StartSection(int32_t stage, int64_t elements);
+    void StartSection(int32_t stage, int64_t elements, int64_t offset);
     std::vector<int64_t>* current_ = nullptr;
     std::vector<uint16_t>* lengths_ = nullptr;
 };

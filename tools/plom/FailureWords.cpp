@@ -155,6 +155,19 @@ void FileTroubleWords(const TCheckedLoad& load, const char* doing, TFailureWords
 
 }  // namespace
 
+std::optional<TFixIt> KeyLineFix(TFileBytes& file, int64_t offset, const std::string& key) {
+    const std::string line = file.LineAt(offset, 1 << 20);
+    size_t value = 0;
+    while (value < line.size() && static_cast<unsigned char>(line[value]) > 32 && line[value] != '=' &&
+           line[value] != ':')
+        ++value;
+    while (value < line.size() &&
+           (static_cast<unsigned char>(line[value]) <= 32 || line[value] == '=' || line[value] == ':'))
+        ++value;
+    if (value == 0 || value >= line.size()) return std::nullopt;
+    return TFixIt{offset, offset + static_cast<int64_t>(value), key + "= "};
+}
+
 std::string MessageOnOneLine(int32_t code) {
     std::string text = StatusMessageText(code);
     std::string out;
@@ -181,7 +194,7 @@ TFailureWords DescribeFailure(const TCheckedLoad& load, const TTriStrips& m, TFi
         case TLoadFailureKind::InfoLine:
             w.Expected = "the line \"[info]\" first";
             w.Found = FoundAt(file, w.Offset, TFoundShape::Line, 0, &raw);
-            if (file.Size() == 0) w.Found = "an empty file";
+            if (load.FileSize == 0) w.Found = "an empty file";
             LoneLfNote(file, w);
             if (Lower(raw).rfind("[info]", 0) == 0 && raw.size() > 6 && raw.find('\n') == std::string::npos)
                 w.Notes.push_back({-1, "bytes after \"[info]\" make it another line; nothing may follow it"});
@@ -210,12 +223,15 @@ TFailureWords DescribeFailure(const TCheckedLoad& load, const TTriStrips& m, TFi
                         std::string text = "the header group " + Quote(g.Group) +
                                            " is no key; what follows it on its line is read as further groups of "
                                            "ten bytes";
-                        if (MeantHeaderKey(g.Group) == plomword::VertexCountKey)
+                        if (MeantHeaderKey(g.Group) == plomword::VertexCountKey) {
                             text = "the header group " + Quote(g.Group) + " is no key: the key \"vertices\" is "
                                    "padded with blanks to exactly 10 bytes, then two separator bytes, then the count "
                                    "from column 13";
-                        else if (g.Group[0] == '[')
+                            if (const auto fix = KeyLineFix(file, g.Offset, plomword::VertexCountKey))
+                                w.FixIts.push_back(*fix);
+                        } else if (g.Group[0] == '[') {
                             text = "the header ran into " + Quote(g.Group) + " before any vertex count";
+                        }
                         w.Notes.push_back({g.Offset, text});
                         break;
                     }
@@ -308,10 +324,10 @@ TFailureWords DescribeFailure(const TCheckedLoad& load, const TTriStrips& m, TFi
                                                "): the module fails to load the file here too"});
             }
             if (f.Value > 0 && f.Item != TLoadItem::Line && f.Item != TLoadItem::None &&
-                f.Value > file.Size() / facts.FewestFileBytes)
+                f.Value > load.FileSize / facts.FewestFileBytes)
                 w.Notes.push_back({-1, "the count is far larger than the file could hold: its " +
-                                           Grouped(file.Size()) + " bytes hold at most " +
-                                           Grouped(file.Size() / facts.FewestFileBytes) + " " + facts.Plural});
+                                           Grouped(load.FileSize) + " bytes hold at most " +
+                                           Grouped(load.FileSize / facts.FewestFileBytes) + " " + facts.Plural});
             break;
         }
         case TLoadFailureKind::InvalidNumber: {

@@ -2,11 +2,13 @@
 // The words of a failed load: what the rule expected, what the file held
 // there, and notes where the cause is a typical one.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "loader/Deklarace.h"
 #include "tools/plom/CheckedLoad.h"
+#include "tools/plom/Diagnostic.h"
 #include "tools/plom/FileBytes.h"
 
 namespace plomtool {
@@ -21,7 +23,13 @@ struct TFailureWords {
     std::string Expected;
     std::string Found;
     std::vector<TNote> Notes;
+    std::vector<TFixIt> FixIts;
 };
+
+// The header line at offset with its key written as key (ten bytes) and its
+// two separator bytes: the key word, blanks, an optional "=" or ":" and blanks
+// before the value are replaced. None for a line without a value.
+std::optional<TFixIt> KeyLineFix(TFileBytes& file, int64_t offset, const std::string& key);
 
 TFailureWords DescribeFailure(const TCheckedLoad& load, const TTriStrips& model, TFileBytes& file);
 

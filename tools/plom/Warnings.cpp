@@ -1,6 +1,7 @@
 #include "tools/plom/Warnings.h"
 
 #include <cmath>
+#include <optional>
 
 #include "loader/PLOM_parser.h"
 #include "loader/PlomWords.h"
@@ -102,7 +103,11 @@ private:
             if (!p.Text.empty() && (static_cast<unsigned char>(p.Text.back()) <= 32 ||
                                     static_cast<unsigned char>(p.Text.front()) <= 32))
                 text += " (a header line has no blank before or after it)";
-            Add("misspelt-header", p.Offset, text);
+            TWarning w{p.Offset, text};
+            if (!meant.empty())
+                w.FixIts.push_back(
+                    {p.Offset, p.Offset + static_cast<int64_t>(file_.LineAt(p.Offset, 1 << 20).size()), meant});
+            Add("misspelt-header", std::move(w));
         }
     }
 
@@ -113,21 +118,36 @@ private:
             previousEnd = g.IsKey ? -1 : g.Offset + static_cast<int64_t>(g.Group.size());
             if (g.IsKey || g.Group.empty() || follows) continue;
             std::string text;
+            std::vector<TFixIt> fixIts;
             if (g.Group[0] == '[') {
                 text = "no empty line ends the header: " + Quote(g.Group) +
                        " was read as a header group, and the lines of its section are passed over";
+                fixIts.push_back({g.Offset, g.Offset, "\r\n"});
             } else {
                 text = "the header group " + Quote(g.Group) +
                        " is no key (keys are \"name\", \"descript\", \"vertices\", \"triangles\", \"strips\" padded "
                        "with blanks to 10 bytes); it was passed over";
                 if (g.Group.find('\t') != std::string::npos) text += "; a TAB stands in its key columns";
                 const std::string meant = MeantHeaderKey(g.Group);
-                if (!meant.empty() && meant != plomword::FormatKey)
+                if (!meant.empty() && meant != plomword::FormatKey) {
                     text += ": did you mean the key " + Quote(meant) +
                             "? a key is padded with blanks to exactly 10 bytes, then two separator bytes";
+                    if (const auto fix = KeyLineFix(file_, g.Offset, meant)) fixIts.push_back(*fix);
+                }
             }
-            Add("header-group-passed-over", g.Offset, text);
+            Add("header-group-passed-over", {g.Offset, text, {}, fixIts});
         }
+    }
+
+    // The header's count after key replaced by count, when the key is there.
+    std::optional<TFixIt> CountFix(const char* key, int64_t count) {
+        std::optional<TFixIt> fix;
+        for (const THeaderGroup& g : load_.Log.Groups)
+            if (g.IsKey && CompareNoCase(g.Group, key) == 0) {
+                const int64_t at = file_.SkipBlanks(g.Offset + 12);
+                fix = TFixIt{at, at + static_cast<int64_t>(file_.TokenAt(at, 32).size()), std::to_string(count)};
+            }
+        return fix;
     }
 
     // The dimension a vertex section declared.
@@ -182,6 +202,15 @@ private:
                     const int64_t missing = (v->EndReads + per - 1) / per;
                     text += Grouped(counts[s] - missing) + " of " + Grouped(counts[s]) + " " + plural[s] +
                             " read; the rest read as " + (per == 1 ? "0" : per == 2 ? "0 0" : "0 0 0");
+                    // The count of what the file holds, where no other section
+                    // shares it and no element was cut in two.
+                    const bool shared = stage != CodeBadTriangles && !load_.Log.VisitsOf(CodeBadNormals).empty();
+                    if (stage != CodeBadNormals && !shared && v->EndReads % per == 0) {
+                        TWarning w{v->EndOffset, text};
+                        if (const auto fix = CountFix(keys[s], counts[s] - missing)) w.FixIts.push_back(*fix);
+                        Add("file-ends-inside-section", std::move(w));
+                        continue;
+                    }
                 }
                 Add("file-ends-inside-section", v->EndOffset, text);
             }
@@ -219,10 +248,14 @@ private:
                     std::to_string(value);
             at = Places(CodeBadStrips, {{element, part}})[0];
         }
-        Add("index-outside-vertices", at,
+        const TElementRef ref = firstStage == CodeBadTriangles ? TElementRef{element, 0} : TElementRef{element, part};
+        TWarning w{at, ""};
+        w.Element = ElementOf(firstStage, ref);
+        w.Text =
             Grouped(outside) + (outside == 1 ? " index lies" : " indices lie") + " outside the " +
                 Grouped(m_.VertexCount) + " vertices for index base " + std::to_string(base) + " (the base the file " +
-                "appears to use: " + std::to_string(low) + " to " + std::to_string(high) + "); the first: " + first);
+                "appears to use: " + std::to_string(low) + " to " + std::to_string(high) + "); the first: " + first;
+        Add("index-outside-vertices", std::move(w));
     }
 
     void DegenerateTriangles() {
@@ -292,13 +325,8 @@ private:
                 w.Notes.push_back({-1, "a triangle line holds 3 indices and the count in the header says how many "
                                        "lines are read: with the count " +
                                            std::to_string(int64_t(counts[s]) + a.Lines) + " these lines are read"});
-                for (const THeaderGroup& g : load_.Log.Groups)
-                    if (g.IsKey && CompareNoCase(g.Group, plomword::TriangleCountKey) == 0) {
-                        const int64_t at = file_.SkipBlanks(g.Offset + 12);
-                        const std::string token = file_.TokenAt(at, 32);
-                        w.FixIts = {{at, at + static_cast<int64_t>(token.size()),
-                                     std::to_string(int64_t(counts[s]) + a.Lines)}};
-                    }
+                if (const auto fix = CountFix(plomword::TriangleCountKey, int64_t(counts[s]) + a.Lines))
+                    w.FixIts = {*fix};
             } else {
                 w.Notes.push_back({-1, "the header's count says how many elements are read; the rest of the "
                                        "section is passed over line by line"});
@@ -389,13 +417,8 @@ private:
                 }
                 w.FixIts.push_back({at, p, t[0] + " " + t[1] + " " + t[2] + "\r\n" + t[0] + " " + t[2] + " " + t[3]});
             }
-            for (const THeaderGroup& g : load_.Log.Groups)
-                if (g.IsKey && CompareNoCase(g.Group, plomword::TriangleCountKey) == 0) {
-                    const int64_t at = file_.SkipBlanks(g.Offset + 12);
-                    const std::string token = file_.TokenAt(at, 32);
-                    w.FixIts.insert(w.FixIts.begin(), {at, at + static_cast<int64_t>(token.size()),
-                                                       std::to_string(int64_t(m_.TriangleCount) + more)});
-                }
+            if (const auto fix = CountFix(plomword::TriangleCountKey, int64_t(m_.TriangleCount) + more))
+                w.FixIts.insert(w.FixIts.begin(), *fix);
         } else if (stage == CodeBadVertices) {
             // Every line of the section holds the same count of numbers.
             int64_t lineNumbers = -1;
@@ -454,8 +477,22 @@ private:
         if (count == 0) return;
         const std::vector<int64_t> at = Places(stage, refs);
         TWarningKind& k = Kind(kind);
-        for (size_t i = 0; i < texts.size(); ++i) k.First.push_back({at[i], texts[i]});
+        for (size_t i = 0; i < texts.size(); ++i)
+            k.First.push_back({at[i], texts[i], {}, {}, ElementOf(stage, refs[i])});
         k.Count += count;
+    }
+
+    // The element a ref names, numbered from 1.
+    static TElementPlace ElementOf(int32_t stage, const TElementRef& r) {
+        static const char* const Axis[] = {"x", "y", "z"};
+        TElementPlace e{SectionOf(stage), int64_t(r.Element) + 1, ""};
+        if (stage == CodeBadStrips)
+            e.Field = r.Part == StripLengthPart ? plomword::LengthTag
+                      : r.Part >= 0             ? "index " + std::to_string(int64_t(r.Part) + 1)
+                                                : "";
+        else if (stage == CodeBadVertices && r.Part >= 0 && r.Part < 3)
+            e.Field = Axis[r.Part];
+        return e;
     }
 
     const TCheckedLoad& load_;

@@ -18,6 +18,7 @@ struct TWarning {
     std::string Text;
     std::vector<TNote> Notes = {};
     std::vector<TFixIt> FixIts = {};
+    TElementPlace Element = {};
 };
 
 // The warnings of one kind: the first few with their places, and how many
