@@ -6,6 +6,7 @@
 //   convert_bench [CACHE]   (default: the mesh cache of scripts/fetch-meshes.sh;
 //                            the dragon: scripts/fetch-meshes.sh dragon)
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,8 +27,10 @@
 #include "loader/PLOM_parser.h"
 #include "platform/FpuControl.h"
 #include "tools/plom/CheckedFile.h"
+#include "tools/plom/ImportChild.h"
 #include "tools/plom/PendingFiles.h"
 #include "tools/plom/PlomWriter.h"
+#include "tools/plom/RepeatedTriangles.h"
 #include "tools/plom/SceneExport.h"
 #include "tools/plom/SceneImport.h"
 #include "tools/plom/ShortestReal.h"
@@ -174,6 +177,19 @@ void Conversions(const char* label, const std::string& ply, const std::string& f
     convert::TProgress progress;
     convert::TImported imported;
     std::string error;
+    // As the converter reads: in a child process, the arrays back over a
+    // pipe. First, with the memory freed so far given back, so that the
+    // child, like the converter's, does not copy pages it shares with a big
+    // parent.
+    convert::TImportCeilings ceilings;
+    ceilings.MaxMebibytes = convert::DefaultMaxMebibytes();
+    ceilings.MaxSeconds = 3600;
+    const double childRead = Best(3, [&] {
+        convert::TImported fromChild;
+        malloc_trim(0);
+        if (!convert::ImportInChild(ply, {}, ceilings, fromChild, error, progress))
+            std::fprintf(stderr, "%s\n", error.c_str());
+    });
     const double read = Best(3, [&] {
         imported = convert::TImported();
         if (!convert::ImportScene(ply, {}, imported, error, progress)) std::fprintf(stderr, "%s\n", error.c_str());
@@ -188,6 +204,14 @@ void Conversions(const char* label, const std::string& ply, const std::string& f
         convert::WeldVertices(welded, parts);
         return Seconds(start);
     });
+    double repeats = 1e30;
+    for (int r = 0; r < 3; ++r) {
+        convert::TPlomMesh mesh = welded;
+        std::vector<convert::TMeshPart> copied = parts;
+        const auto start = Clock::now();
+        convert::DropRepeatedTriangles(mesh, copied);
+        repeats = std::min(repeats, Seconds(start));
+    }
     const std::string plom = folder + "/bench.plom", plomFloat = folder + "/bench-float.plom";
     double write[2] = {0, 0};
     for (int d = 0; d < 2; ++d)
@@ -228,6 +252,11 @@ void Conversions(const char* label, const std::string& ply, const std::string& f
     std::printf("  PLY -> PLOM: read (assimp) %7.1f ms  weld %6.1f ms  write exact %7.1f ms  float %7.1f ms"
                 "  strips %7.1f ms\n",
                 1e3 * read, 1e3 * weld, 1e3 * write[0], 1e3 * write[1], 1e3 * strips);
+    // The child's pages are all new, the in-process reads reuse the last
+    // one's: the difference is mostly those first touches, which a fresh
+    // converter pays either way.
+    std::printf("  the read in a child process %7.1f ms  repeated triangles found %6.1f ms\n", 1e3 * childRead,
+                1e3 * repeats);
     std::printf("  PLOM files: exact %.1f MB, the module loads it in %.1f ms; float %.1f MB, %.1f ms\n",
                 1e-6 * double(FileSize(plom)), 1e3 * load[0], 1e-6 * double(FileSize(plomFloat)), 1e3 * load[1]);
     std::printf("  out of PLOM (after the load): OBJ %7.1f ms  PLY %7.1f ms  GLB %7.1f ms\n", 1e3 * exports["obj"],

@@ -112,6 +112,13 @@ bool HeadlessRequested() {
     return n > 0 && n < sizeof value && std::string(value, n) != "0";
 }
 
+bool WindowsCanBeMade() {
+    HWND probe = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    if (!probe) return false;
+    DestroyWindow(probe);
+    return true;
+}
+
 HeadlessWindows::HeadlessWindows() { thread_ = CreateThread(nullptr, 0, Watch, this, 0, nullptr); }
 
 HeadlessWindows::~HeadlessWindows() {

@@ -9,6 +9,10 @@
 // True when the environment asks for it: PLOM_HEADLESS set and not "0".
 bool HeadlessRequested();
 
+// False when no window can be made at all (under Wine: no X display), so
+// that nothing the module shows can appear or be answered.
+bool WindowsCanBeMade();
+
 class HeadlessWindows {
 public:
     HeadlessWindows();   // starts watching

@@ -192,6 +192,13 @@ int main(int argc, char** argv) {
     // Outlives every command, so no window of the module waits unseen.
     std::unique_ptr<HeadlessWindows> headless;
     if (HeadlessRequested()) headless.reset(new HeadlessWindows);
+    // Without a display every message box is lost unseen: say so, or a
+    // refused file would end in a bare "no result".
+    if (command != "list" && command != "help" && !WindowsCanBeMade())
+        std::fputs("vexohost: no display (DISPLAY is unset or cannot be reached): the module's message "
+                   "boxes and dialogs cannot appear, so a refused file ends in \"no result\" alone; set "
+                   "DISPLAY, or use scripts/run-example.sh, which starts a display of its own\n",
+                   stderr);
     if (command == "list" && argc == 2) return List(m);
     if (command == "help" && argc == 2) return Help(m);
     if (command == "setup" && argc == 2) return Setup(m, nullptr);

@@ -31,6 +31,12 @@ wine_session_start "$root/build/win32" own-display
 # windows itself and prints them on standard error.
 [ -z "$PLOM_XVFB_PID" ] || export PLOM_HEADLESS=1
 [ ${#args[@]} -gt 0 ] || args=(run examples/square.plom)
+# Wine's own notes are no news to the user; one is kept off the terminal:
+# the file selection dialog's look at every drive makes Wine say that it
+# may not read the label of the drive it maps to /, which looks like a
+# failure and is none. Everything else on standard error goes through.
 status=0
-wine build/win32/bin/vexohost.exe "${args[@]}" || status=$?
+{ wine build/win32/bin/vexohost.exe "${args[@]}" 2>&1 1>&3 3>&- |
+    sed -u '/^wine: Read access denied for device .*FS volume label and serial are not available/d' >&2; } 3>&1 ||
+  status=$?
 exit $status

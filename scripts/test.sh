@@ -81,7 +81,7 @@ run_ctest win32 -j "$jobs"
 # cannot hold the run up: each program has two minutes.
 echo "== pictures: docs/"
 if timeout 120 wine build/win32/bin/form_pictures.exe docs </dev/null >"$log/pictures.txt" 2>&1 &&
-  timeout 120 wine build/win32/bin/vexohost.exe render examples/square.plom docs/square-render.png --size 640x480 \
+  timeout 120 wine build/win32/bin/vexohost.exe render examples/square.plom docs/square-render.png --size 640x480 --view top \
     </dev/null >>"$log/pictures.txt" 2>&1; then
   echo "docs/setup-dialog.png docs/bug-alert.png docs/square-render.png written"
 else

@@ -2,6 +2,7 @@
 // Files for the converter's tests: a folder of this process's own, small
 // meshes written byte by byte, the plom program run as a user runs it, and
 // the loader's verdict on what it wrote.
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +33,19 @@ inline std::string PathOf(const std::string& name) { return Folder() + "/" + nam
 inline bool Exists(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0;
+}
+
+// Files of the folder whose names start with a dot: temporaries left behind.
+inline std::vector<std::string> HiddenFiles() {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(Folder().c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name != "." && name != ".." && name[0] == '.') names.push_back(name);
+        }
+        closedir(d);
+    }
+    return names;
 }
 
 inline std::string ReadFile(const std::string& path) {

@@ -78,7 +78,7 @@ int RunCheck(int argc, char** argv) {
             plomtool::PrintJsonFile(checked, summary.Files == 1, stdout);
         } else {
             if (!quiet) plomtool::PrintText(checked, stdout);
-            const std::string name = checked.ShownName();
+            const std::string name = checked.TextName();
             const int64_t count = checked.WarningCount();
             if (!checked.Loads())
                 std::printf("%s: does not load (code %d)\n", name.c_str(), checked.Result);

@@ -1,5 +1,7 @@
 #include "tools/plom/CheckedFile.h"
 
+#include "tools/plom/QuotedText.h"
+
 #include <algorithm>
 
 #include "loader/PlomWords.h"
@@ -114,6 +116,8 @@ int64_t TCheckedFile::WarningCount() const {
 }
 
 std::string TCheckedFile::ShownName() const { return Path == "-" ? "<stdin>" : Path; }
+
+std::string TCheckedFile::TextName() const { return ControlBytesEscaped(ShownName()); }
 
 TCheckedFile LoadAndCheck(const std::string& path, const TCheckOptions& options) {
     TCheckedFile f;

@@ -46,6 +46,8 @@ public:
     int64_t WarningCount() const;
     // The name the diagnostics give the file.
     std::string ShownName() const;
+    // As text output shows it: control bytes escaped (ControlBytesEscaped).
+    std::string TextName() const;
 };
 
 TCheckedFile LoadAndCheck(const std::string& path, const TCheckOptions& options = {});

@@ -95,7 +95,8 @@ void TLoadLog::LinePassedOver(std::string_view line, int64_t offset) {
     const bool cut = line.size() > 64;
     if (LooksLikeSectionHeader(line)) {
         endedStage_ = 0;
-        if (HeaderLike.size() < 1000) HeaderLike.push_back({std::string(line.substr(0, 64)), cut, offset});
+        ++HeaderLikeCount;
+        if (HeaderLike.size() < HeaderLikeKept) HeaderLike.push_back({std::string(line.substr(0, 64)), cut, offset});
         return;
     }
     if (endedStage_ == 0) return;

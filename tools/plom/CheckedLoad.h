@@ -48,9 +48,11 @@ struct TLinesAfterSection {
 // look like a section header; the rest are only counted.
 class TLoadLog : public TLoadReport {
 public:
+    static constexpr size_t HeaderLikeKept = 1000;
     std::vector<THeaderGroup> Groups;
     std::vector<TSectionVisit> Sections;
-    std::vector<TPassedLine> HeaderLike;
+    std::vector<TPassedLine> HeaderLike;  // the first HeaderLikeKept of them
+    int64_t HeaderLikeCount = 0;          // all of them
     std::vector<TLinesAfterSection> AfterSections;
     int64_t PassedOver = 0;
 

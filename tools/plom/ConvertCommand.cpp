@@ -1,6 +1,8 @@
 // The convert command: options, the two directions, and the one-line
 // messages and exit statuses of every way it can end.
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -17,12 +19,15 @@
 #include "tools/plom/CheckedFile.h"
 #include "tools/plom/DiagnosticPrinter.h"
 #include "tools/plom/DrawnColours.h"
+#include "tools/plom/ImportChild.h"
 #include "tools/plom/ModelIndices.h"
 #include "tools/plom/Options.h"
 #include "tools/plom/PendingFiles.h"
 #include "tools/plom/PlomLimits.h"
 #include "tools/plom/PlomWriter.h"
+#include "tools/plom/QuotedText.h"
 #include "tools/plom/Progress.h"
+#include "tools/plom/RepeatedTriangles.h"
 #include "tools/plom/SceneExport.h"
 #include "tools/plom/SceneImport.h"
 #include "tools/plom/StripBuilder.h"
@@ -60,10 +65,23 @@ const char* const Usage =
     "                         as the very Double read; float the fewest digits\n"
     "                         that come back as the same 32-bit float, the\n"
     "                         precision the importer reads every format in\n"
+    "  --max-memory MIB       memory the importer may take (default: half of what\n"
+    "                         the system has available)\n"
+    "  --max-seconds N        time the importer may take (default: 10 s and 1 s\n"
+    "                         per MiB of the input and of each file it names)\n"
+    "  --allow-outside-files  let the input refer to files outside its folder (by\n"
+    "                         default only its folder and below are read)\n"
+    "  --no-clobber           replace no existing output file\n"
+    "  --force                replace a read-only output file too\n"
+    "\n"
+    "An existing output is replaced, keeping its permissions; a symbolic link, a\n"
+    "FIFO or a device in its place is refused. The output (and an OBJ's .mtl, a\n"
+    "glTF's .bin) appears only when all is written; an interrupted run leaves none.\n"
     "\n"
     "exit status: 0 converted; 1 converted, with warnings (points or lines left\n"
-    "out, normals dropped); 2 the input did not load or the output could not be\n"
-    "written (nothing is written then); 64 bad usage\n";
+    "out, normals dropped, repeated triangles left out, many unused vertices);\n"
+    "2 the input did not load or the output could not be written (nothing is\n"
+    "written then); 64 bad usage\n";
 
 struct TOptions {
     std::string In, Out, From, To, Name, Description;
@@ -75,13 +93,16 @@ struct TOptions {
     bool BaseGiven = false;
     TDigits Digits = TDigits::Exact;
     bool DigitsGiven = false;
+    uint64_t MaxMebibytes = 0, MaxSeconds = 0;  // 0: the defaults
+    bool AllowOutsideFiles = false;
+    TOutputRules Rules;
 };
 
 int UsageError(const std::string& message) { return plomtool::UsageError("convert", message); }
 
 // One line naming the file and the reason; nothing was written.
 int Failed(const std::string& file, const std::string& reason) {
-    std::fprintf(stderr, "%s: error: %s\n", file.c_str(), reason.c_str());
+    std::fprintf(stderr, "%s: error: %s\n", plomtool::ControlBytesEscaped(file).c_str(), reason.c_str());
     return ExitFailed;
 }
 
@@ -105,8 +126,8 @@ std::string BaseName(const std::string& name) {
 
 // 0 when parsed; otherwise the exit status (usage, or 0 after --help).
 int ParseOptions(int argc, char** argv, TOptions& o, bool& help) {
-    std::string normals, colours, base, digits;
-    bool baseGiven = false;
+    std::string normals, colours, base, digits, maxMemory, maxSeconds;
+    bool baseGiven = false, maxMemoryGiven = false, maxSecondsGiven = false;
     std::vector<std::string> files;
     help = false;
     switch (plomtool::ParseArguments("convert", argc, argv,
@@ -119,7 +140,12 @@ int ParseOptions(int argc, char** argv, TOptions& o, bool& help) {
                                       {"--strip-colours", nullptr, &colours},
                                       {"--strip-colors", nullptr, &colours},
                                       {"--index-base", nullptr, &base, &baseGiven},
-                                      {"--digits", nullptr, &digits, &o.DigitsGiven}},
+                                      {"--digits", nullptr, &digits, &o.DigitsGiven},
+                                      {"--max-memory", nullptr, &maxMemory, &maxMemoryGiven},
+                                      {"--max-seconds", nullptr, &maxSeconds, &maxSecondsGiven},
+                                      {"--allow-outside-files", &o.AllowOutsideFiles},
+                                      {"--no-clobber", &o.Rules.NoClobber},
+                                      {"--force", &o.Rules.Force}},
                                      files)) {
         case plomtool::TParsed::Help: help = true; return 0;
         case plomtool::TParsed::UsageError: return ExitUsage;
@@ -144,6 +170,12 @@ int ParseOptions(int argc, char** argv, TOptions& o, bool& help) {
     if (digits == "exact" || digits.empty()) o.Digits = TDigits::Exact;
     else if (digits == "float") o.Digits = TDigits::Float;
     else return UsageError("--digits takes exact or float, not '" + digits + "'");
+    int32_t n = 0;
+    if (maxMemoryGiven && !plomtool::ParsePositive(maxMemory, n)) return UsageError("--max-memory needs a number of MiB");
+    if (maxMemoryGiven) o.MaxMebibytes = uint64_t(n);
+    if (maxSecondsGiven && !plomtool::ParsePositive(maxSeconds, n))
+        return UsageError("--max-seconds needs a number of seconds");
+    if (maxSecondsGiven) o.MaxSeconds = uint64_t(n);
     if (files.size() > 2) return UsageError("more than two files given");
     if (files.size() != 2) return UsageError("needs an input and an output file");
     o.In = files[0];
@@ -179,6 +211,7 @@ void PrintStripReport(const TStripReport& r) {
 
 int IntoPlom(const TOptions& o) {
     TProgress progress;
+    const std::string shownIn = plomtool::ControlBytesEscaped(o.In), shownOut = plomtool::ControlBytesEscaped(o.Out);
     if (o.BaseGiven && o.Base == analysis::IndexBase::Auto)
         return UsageError("--index-base auto is for reading PLOM; writing takes 0 or 1");
     const int base = o.Base == analysis::IndexBase::One ? 1 : 0;
@@ -186,9 +219,16 @@ int IntoPlom(const TOptions& o) {
     TImportOptions importOptions;
     if (!o.From.empty() && o.From != Extension(o.In)) importOptions.FormatHint = o.From;
     importOptions.Normals = o.Normals;
+    importOptions.AllowOutsideFiles = o.AllowOutsideFiles;
+    struct stat st;
+    TImportCeilings ceilings;
+    ceilings.MaxMebibytes = o.MaxMebibytes ? o.MaxMebibytes : DefaultMaxMebibytes();
+    ceilings.GrowWithFiles = o.MaxSeconds == 0;
+    ceilings.MaxSeconds = o.MaxSeconds ? o.MaxSeconds
+                                       : DefaultMaxSeconds(stat(o.In.c_str(), &st) == 0 ? uint64_t(st.st_size) : 0);
     TImported imported;
     std::string error;
-    if (!ImportScene(o.In, importOptions, imported, error, progress)) return Failed(o.In, error);
+    if (!ImportInChild(o.In, importOptions, ceilings, imported, error, progress)) return Failed(o.In, error);
     TPlomMesh& mesh = imported.Mesh;
     WeldVertices(mesh, imported.Parts);
     mesh.Name = o.HasName ? o.Name : BaseName(o.In);
@@ -197,15 +237,30 @@ int IntoPlom(const TOptions& o) {
     int status = ExitClean;
     if (imported.DroppedPoints || imported.DroppedLines) {
         progress.Clear();
-        std::fprintf(stderr, "%s: warning: %llu points and %llu lines left out (PLOM holds triangles)\n", o.In.c_str(),
+        std::fprintf(stderr, "%s: warning: %llu points and %llu lines left out (PLOM holds triangles)\n", shownIn.c_str(),
                      static_cast<unsigned long long>(imported.DroppedPoints),
                      static_cast<unsigned long long>(imported.DroppedLines));
+        status = ExitWarnings;
+    }
+    // A file cut short: its last face repeated, many vertices no face names.
+    if (const uint64_t repeats = DropRepeatedTriangles(mesh, imported.Parts)) {
+        progress.Clear();
+        std::fprintf(stderr, "%s: warning: %llu of %llu triangles repeat another exactly and are left out\n",
+                     shownIn.c_str(), static_cast<unsigned long long>(repeats),
+                     static_cast<unsigned long long>(repeats + mesh.TriangleCount()));
+        status = ExitWarnings;
+    }
+    if (imported.UnreferencedVertices * 10 >= imported.VerticesRead && imported.UnreferencedVertices > 0) {
+        progress.Clear();
+        std::fprintf(stderr, "%s: warning: %llu of %llu vertices are used by no face; the file may be cut short\n",
+                     shownIn.c_str(), static_cast<unsigned long long>(imported.UnreferencedVertices),
+                     static_cast<unsigned long long>(imported.VerticesRead));
         status = ExitWarnings;
     }
     if (imported.NormalsDropped) {
         progress.Clear();
         std::fprintf(stderr, "%s: warning: not every mesh has normals, so none are written (--normals smooth makes them)\n",
-                     o.In.c_str());
+                     shownIn.c_str());
         status = ExitWarnings;
     }
 
@@ -219,10 +274,9 @@ int IntoPlom(const TOptions& o) {
     const std::string why = CheckPlomCounts(counts, base);
     if (!why.empty()) return Failed(o.In, why);
 
-    TPendingFiles pending;
-    const std::string temporary = pending.Add(o.Out);
-    std::FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f) return Failed(o.Out, std::string("cannot write: ") + std::strerror(errno));
+    TPendingFiles pending(o.Rules);
+    std::FILE* f = pending.Create(o.Out, error);
+    if (!f) return Failed(o.Out, error);
     bool written = false;
     int writeErrno = 0;
     try {
@@ -241,7 +295,7 @@ int IntoPlom(const TOptions& o) {
     if (!pending.Commit(errorFile, error)) return Failed(errorFile, error);
     progress.Clear();
 
-    std::printf("%s: %llu vertices, %llu triangles, %llu strips, normals: %s, indices from %d\n", o.Out.c_str(),
+    std::printf("%s: %llu vertices, %llu triangles, %llu strips, normals: %s, indices from %d\n", shownOut.c_str(),
                 static_cast<unsigned long long>(counts.Vertices), static_cast<unsigned long long>(counts.Triangles),
                 static_cast<unsigned long long>(counts.Strips), mesh.Normals.empty() ? "no" : "yes", base);
     if (o.Strips) PrintStripReport(strips);
@@ -250,6 +304,7 @@ int IntoPlom(const TOptions& o) {
 
 int OutOfPlom(const TOptions& o, const TExportFormat& format) {
     TProgress progress;
+    const std::string shownOut = plomtool::ControlBytesEscaped(o.Out);
     if (o.Strips || o.HasName || o.HasDescription || o.DigitsGiven)
         return UsageError("--strips, --name, --description and --digits are for writing PLOM");
     progress.Phase("reading", 1);
@@ -265,7 +320,7 @@ int OutOfPlom(const TOptions& o, const TExportFormat& format) {
     const TTriStrips& model = *checked.Model;
     const int base = plomtool::ModelIndexBase(model, o.Base);
 
-    TPendingFiles pending;
+    TPendingFiles pending(o.Rules);
     TExportCounts counts;
     std::string error, errorFile;
     const std::vector<bool> drawn = plomtool::StripsWithDrawnColours(model, seedBeforeLoad);
@@ -273,8 +328,9 @@ int OutOfPlom(const TOptions& o, const TExportFormat& format) {
         return Failed(errorFile.empty() ? o.In : errorFile, error);
     if (!pending.Commit(errorFile, error)) return Failed(errorFile, error);
     progress.Clear();
-    std::printf("%s: %llu mesh%s, %llu vertices, %llu triangles, normals: %s, indices from %d\n", o.Out.c_str(),
-                static_cast<unsigned long long>(counts.Meshes), counts.Meshes == 1 ? "" : "es", static_cast<unsigned long long>(counts.Vertices),
+    std::printf("%s: %llu mesh%s, %llu vertices, %llu triangles, normals: %s, indices from %d\n", shownOut.c_str(),
+                static_cast<unsigned long long>(counts.Meshes), counts.Meshes == 1 ? "" : "es",
+                static_cast<unsigned long long>(counts.Vertices),
                 static_cast<unsigned long long>(counts.Faces), model.HasNormals ? "yes" : "no", base);
     return ExitClean;
 }
@@ -301,6 +357,10 @@ int RunConvert(int argc, char** argv) {
     }
     // A mesh file that does not open says why before the library reads it;
     // a PLOM file gets the loader's diagnostic.
+    // A FIFO or a device would be read once, or block: the importers seek.
+    struct stat st;
+    if (stat(o.In.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return Failed(o.In, "cannot read: not a regular file (conversion needs to seek in its input)");
     if (intoPlom) {
         std::FILE* probe = std::fopen(o.In.c_str(), "rb");
         if (!probe) return Failed(o.In, std::string("cannot read: ") + std::strerror(errno));

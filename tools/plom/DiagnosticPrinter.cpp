@@ -74,7 +74,7 @@ std::string JsonString(std::string_view bytes) {
 }
 
 std::string Text(const TCheckedFile& file) {
-    const std::string name = file.ShownName();
+    const std::string name = file.TextName();
     std::string out;
     for (const TDiagnostic& d : file.Diagnostics) {
         const std::string where = TextPlace(name, d.Place);

@@ -132,6 +132,6 @@ int RunInfo(int argc, char** argv) {
     }
     const plomtool::TModelFacts facts = plomtool::GatherFacts(checked.Load, *checked.Model);
     if (json) PrintJson(checked.ShownName(), checked.Result, *checked.Model, facts);
-    else PrintFacts(checked.ShownName(), *checked.Model, facts);
+    else PrintFacts(checked.TextName(), *checked.Model, facts);
     return ExitClean;
 }

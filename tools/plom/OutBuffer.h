@@ -59,18 +59,26 @@ private:
 template <class Write>
 bool WritePendingFile(const std::string& name, TPendingFiles& pending, std::string& error, std::string& errorFile,
                       Write write) {
-    std::FILE* f = std::fopen(pending.Add(name).c_str(), "wb");
-    bool ok = f != nullptr;
-    int why = errno;
-    if (ok) {
+    std::string reason;
+    std::FILE* f = pending.Create(name, reason);
+    if (!f) {
+        errorFile = name;
+        error = reason;
+        return false;
+    }
+    bool ok = false;
+    try {
         TOutBuffer w(f);
         write(w);
         ok = w.Finish();
+    } catch (...) {
+        std::fclose(f);  // the temporary file goes with pending
+        throw;
+    }
+    int why = errno;
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
         why = errno;
-        if (std::fclose(f) != 0 && ok) {
-            ok = false;
-            why = errno;
-        }
     }
     if (!ok) {
         errorFile = name;

@@ -1,22 +1,47 @@
 #pragma once
 // Output files that appear under their names only when the whole conversion
-// has succeeded: each is written to a temporary name in its own folder and
-// renamed at the end; whatever is not committed is removed.
+// has succeeded. Each is written to a temporary file made exclusively, with a
+// random short name, in its own folder (so that names up to the system's
+// limit work and the rename never crosses file systems), and renamed over
+// its final name at the end; whatever is not committed is removed, also when
+// SIGINT, SIGTERM, SIGHUP or SIGXFSZ ends the process.
+//
+// What may be replaced: a missing name or a regular file, which keeps its
+// permission bits (a new file gets the umask's). A symbolic link, a FIFO, a
+// device or a folder is never replaced nor written through: Create refuses
+// it. A read-only file is refused unless Force, any existing file with
+// NoClobber.
+//
+//   TPendingFiles pending(rules);
+//   std::FILE* f = pending.Create("out.plom", reason);   // null: reason says why
+//   ... write, std::fclose(f) ...
+//   pending.Commit(file, reason);                        // false: nothing renamed after file
+// At most 16 temporaries may be pending in the process at once (the signal
+// handler's fixed list); Create says so beyond that.
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace convert {
 
+struct TOutputRules {
+    bool Force = false;      // replace a read-only file
+    bool NoClobber = false;  // replace no existing file
+};
+
 class TPendingFiles {
 public:
-    TPendingFiles() = default;
+    explicit TPendingFiles(TOutputRules rules = {}) : rules_(rules) {}
     ~TPendingFiles();  // removes every temporary file not yet committed
     TPendingFiles(const TPendingFiles&) = delete;
     TPendingFiles& operator=(const TPendingFiles&) = delete;
 
-    // The temporary name to write instead of finalName (same folder, so the
-    // rename never crosses file systems).
-    std::string Add(const std::string& finalName);
+    // A new temporary file that becomes finalName at Commit, open for
+    // writing (the caller closes it before Commit); a name created twice
+    // starts again empty. Null with the reason (without the file's name)
+    // when finalName may not be replaced or the file cannot be made.
+    std::FILE* Create(const std::string& finalName, std::string& reason);
     // Renames every file to its final name; false with the file and the
     // reason when a rename fails.
     bool Commit(std::string& file, std::string& reason);
@@ -24,7 +49,9 @@ public:
 private:
     struct TFile {
         std::string Final, Temporary;
+        uint64_t Device = 0, Inode = 0;  // the temporary as made
     };
+    TOutputRules rules_;
     std::vector<TFile> files_;
 };
 

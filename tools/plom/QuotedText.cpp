@@ -33,6 +33,21 @@ std::string Quote(std::string_view bytes, bool cut, size_t limit) {
     return out;
 }
 
+std::string ControlBytesEscaped(std::string_view name) {
+    std::string out;
+    for (const char ch : name) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c < 32 || c == 127) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
 std::string Grouped(long long n) {
     const bool negative = n < 0;
     unsigned long long u = negative ? 0ull - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);

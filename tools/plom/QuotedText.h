@@ -10,6 +10,10 @@ namespace plomtool {
 constexpr size_t QuotedLimit = 40;
 
 std::string Quote(std::string_view bytes, bool cut = false, size_t limit = QuotedLimit);
+// A file name for a line of text: each control byte (below 32, and 127) as
+// \xNN, so that a newline or an escape sequence in a name neither splits
+// nor colours the output; every other byte as it is.
+std::string ControlBytesEscaped(std::string_view name);
 // A number with thousands separators: 1,996,002.
 std::string Grouped(long long n);
 

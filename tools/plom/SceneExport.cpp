@@ -26,10 +26,11 @@ const TExportFormat Formats[] = {
 // The first failure of the export's files: which file, and why.
 struct TWriteError {
     std::string File, Reason;
-    void Set(const std::string& file, int error) {
+    void Set(const std::string& file, int error) { Set(file, std::string("cannot write: ") + std::strerror(error)); }
+    void Set(const std::string& file, const std::string& reason) {
         if (!File.empty()) return;
         File = file;
-        Reason = std::string("cannot write: ") + std::strerror(error);
+        Reason = reason;
     }
 };
 
@@ -83,10 +84,10 @@ public:
         : pending_(pending), writeError_(writeError), progress_(progress) {}
     Assimp::IOStream* Open(const char* file, const char* mode) override {
         if (std::strchr(mode, 'w') == nullptr) return DefaultIOSystem::Open(file, mode);
-        const std::string temporary = pending_.Add(file);
-        std::FILE* f = std::fopen(temporary.c_str(), mode);
+        std::string reason;
+        std::FILE* f = pending_.Create(file, reason);
         if (!f) {
-            writeError_.Set(file, errno);
+            writeError_.Set(file, reason);
             return nullptr;
         }
         return new TCheckedStream(f, file, writeError_, progress_, written_);

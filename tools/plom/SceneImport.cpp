@@ -8,9 +8,14 @@
 #include <assimp/scene.h>
 
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <vector>
+
+#include "tools/plom/ConfinedIoSystem.h"
 
 namespace convert {
 namespace {
@@ -30,6 +35,73 @@ private:
 
 bool HasTriangles(const aiMesh* m) { return (m->mPrimitiveTypes & aiPrimitiveType_TRIANGLE) != 0; }
 
+// An index as the file wrote it: a negative one comes in as a huge unsigned.
+std::string IndexText(unsigned int index) {
+    return index > unsigned(std::numeric_limits<int32_t>::max()) ? std::to_string(int32_t(index))
+                                                                 : std::to_string(index);
+}
+
+std::string FaceNamesNoVertex(unsigned int mesh, unsigned int face, unsigned int index, unsigned int vertices) {
+    return "mesh " + std::to_string(mesh + 1) + ", face " + std::to_string(face + 1) + " names vertex " +
+           IndexText(index) + ", but the mesh has " + std::to_string(vertices) + " vertices (counted from 0)";
+}
+
+std::string NotFinite(unsigned int mesh, unsigned int vertex, const char* what, const aiVector3D& v) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%g %g %g", double(v.x), double(v.y), double(v.z));
+    return "mesh " + std::to_string(mesh + 1) + ", vertex " + std::to_string(vertex) + " has a " + what + " (" +
+           text + ") that is not a finite number; PLOM holds finite numbers only";
+}
+
+bool Finite(const aiVector3D& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// The scene as the importer made it, before anything reads its faces: every
+// index within its mesh, every coordinate finite; and how many vertices no
+// face uses (many: the file was likely cut short).
+bool CheckReadScene(const aiScene* scene, bool normals, TImported& out, std::string& error) {
+    if (scene->mNumMeshes && !scene->mMeshes) {
+        error = "the scene lists meshes it does not hold";
+        return false;
+    }
+    for (unsigned int i = 0; i < scene->mNumMeshes; ++i) {
+        const aiMesh* m = scene->mMeshes[i];
+        if (!m || (m->mNumVertices && !m->mVertices) || (m->mNumFaces && !m->mFaces)) {
+            error = "mesh " + std::to_string(i + 1) + " lists vertices or faces it does not hold";
+            return false;
+        }
+        std::vector<bool> used(m->mNumVertices);
+        for (unsigned int f = 0; f < m->mNumFaces; ++f) {
+            const aiFace& face = m->mFaces[f];
+            if (face.mNumIndices && !face.mIndices) {
+                error = "mesh " + std::to_string(i + 1) + ", face " + std::to_string(f + 1) + " has no indices";
+                return false;
+            }
+            for (unsigned int k = 0; k < face.mNumIndices; ++k) {
+                if (face.mIndices[k] >= m->mNumVertices) {
+                    error = FaceNamesNoVertex(i, f, face.mIndices[k], m->mNumVertices);
+                    return false;
+                }
+                used[face.mIndices[k]] = true;
+            }
+        }
+        for (unsigned int v = 0; v < m->mNumVertices; ++v) {
+            if (!Finite(m->mVertices[v])) {
+                error = NotFinite(i, v, "position", m->mVertices[v]);
+                return false;
+            }
+            if (normals && m->mNormals && !Finite(m->mNormals[v])) {
+                error = NotFinite(i, v, "normal", m->mNormals[v]);
+                return false;
+            }
+        }
+        if (HasTriangles(m)) {
+            out.VerticesRead += m->mNumVertices;
+            for (unsigned int v = 0; v < m->mNumVertices; ++v) out.UnreferencedVertices += used[v] ? 0 : 1;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ImportScene(const std::string& fileName, const TImportOptions& options, TImported& out,
@@ -37,6 +109,14 @@ bool ImportScene(const std::string& fileName, const TImportOptions& options, TIm
     Assimp::Importer importer;
     progress.Phase("reading", 1000);
     importer.SetProgressHandler(new TProgressRelay(progress));  // the importer owns it
+    TConfinedIoSystem* confined = new TConfinedIoSystem(fileName, !options.AllowOutsideFiles, options.FileOpened);
+    importer.SetIOHandler(confined);  // the importer owns it
+    auto refused = [&] {
+        if (confined->Refused().empty()) return false;
+        error = "the file refers to '" + confined->Refused() +
+                "', outside its folder, which is not read (--allow-outside-files reads it)";
+        return true;
+    };
 
     // Everything the file holds beyond positions, normals and materials goes;
     // identical vertices are joined afterwards, on what PLOM keeps
@@ -50,9 +130,11 @@ bool ImportScene(const std::string& fileName, const TImportOptions& options, TIm
     if (options.Normals == NormalsMode::Smooth) steps |= aiProcess_GenSmoothNormals;
     importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, removed);
 
+    // Read with no steps first: the faces are checked before any step uses
+    // them, then the scene is validated and the steps run.
     const aiScene* scene = nullptr;
     if (options.FormatHint.empty()) {
-        scene = importer.ReadFile(fileName, steps);
+        scene = importer.ReadFile(fileName, 0);
     } else {
         // The extension does not say: the bytes go in with the format named.
         std::ifstream in(fileName, std::ios::binary);
@@ -61,8 +143,12 @@ bool ImportScene(const std::string& fileName, const TImportOptions& options, TIm
             return false;
         }
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        scene = importer.ReadFileFromMemory(bytes.data(), bytes.size(), steps, options.FormatHint.c_str());
+        scene = importer.ReadFileFromMemory(bytes.data(), bytes.size(), 0, options.FormatHint.c_str());
     }
+    if (refused()) return false;
+    if (scene && !CheckReadScene(scene, options.Normals == NormalsMode::Keep, out, error)) return false;
+    if (scene) scene = importer.ApplyPostProcessing(steps | aiProcess_ValidateDataStructure);
+    if (refused()) return false;
     if (!scene) {
         error = importer.GetErrorString();
         if (error.empty()) error = "the file could not be read";
@@ -120,7 +206,13 @@ bool ImportScene(const std::string& fileName, const TImportOptions& options, TIm
         for (unsigned int f = 0; f < m->mNumFaces; ++f) {
             const aiFace& face = m->mFaces[f];
             if (face.mNumIndices != 3) continue;
-            for (int k = 0; k < 3; ++k) mesh.Triangles.push_back(face.mIndices[k] + part.FirstVertex);
+            for (int k = 0; k < 3; ++k) {
+                if (face.mIndices[k] >= m->mNumVertices) {
+                    error = FaceNamesNoVertex(i, f, face.mIndices[k], m->mNumVertices);
+                    return false;
+                }
+                mesh.Triangles.push_back(face.mIndices[k] + part.FirstVertex);
+            }
         }
         part.TriangleCount = static_cast<uint32_t>(mesh.TriangleCount() - part.FirstTriangle);
         if (m->mMaterialIndex < scene->mNumMaterials) {

@@ -2,8 +2,12 @@
 // Reads any mesh format the Open Asset Import Library knows into one flat
 // mesh: every mesh of the scene with its node transforms applied, polygons
 // triangulated; points and lines are counted and left out. Vertices are as
-// the library gives them, not yet joined.
+// the library gives them, not yet joined (VertexWeld). The scene is
+// validated, and refused when a face names a vertex its mesh does not have
+// or a coordinate is not a finite number; the file reads only files in its
+// own folder or below unless allowed more.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +22,9 @@ enum class NormalsMode { Keep, Smooth, None };
 struct TImportOptions {
     std::string FormatHint;  // empty: by the file's extension and contents
     NormalsMode Normals = NormalsMode::Keep;
+    bool AllowOutsideFiles = false;  // references outside the input's folder
+    // Told of every file the input names, as it is opened, with its size.
+    std::function<void(uint64_t)> FileOpened;
 };
 
 struct TImported {
@@ -27,6 +34,10 @@ struct TImported {
     uint64_t DroppedPoints = 0;
     uint64_t DroppedLines = 0;
     bool NormalsDropped = false;   // Keep, but some mesh had none
+    // As the file had them, before vertices were joined: vertices of meshes
+    // with triangles, and how many of those no face names.
+    uint64_t VerticesRead = 0;
+    uint64_t UnreferencedVertices = 0;
 };
 
 // false with the reason (without the file name) in error.

@@ -109,6 +109,9 @@ private:
                     {p.Offset, p.Offset + static_cast<int64_t>(file_.LineAt(p.Offset, 1 << 20).size()), meant});
             Add("misspelt-header", std::move(w));
         }
+        // Those beyond the ones kept are counted all the same.
+        const int64_t unkept = load_.Log.HeaderLikeCount - static_cast<int64_t>(load_.Log.HeaderLike.size());
+        if (unkept > 0) Kind("misspelt-header").Count += unkept;
     }
 
     void HeaderGroups() {

@@ -1,0 +1,63 @@
+# Writes plom's man page from the program's own help texts, so the two
+# cannot drift apart: help2man runs `plom --help` and `plom --version`; the
+# synopsis and the description come from the usage lines and the command
+# list of `plom --help`, and a COMMANDS section holds `plom COMMAND --help`
+# of every command listed.
+#   cmake -DPLOM=<program> -DHELP2MAN=<help2man> -DOUT=<plom.1> -P ManPage.cmake
+# Text taken as the program prints it: backslashes and lines that roff
+# would read as requests are escaped.
+function(roff_escape variable)
+  string(REPLACE "\\" "\\e" text "${${variable}}")
+  string(REGEX REPLACE "(^|\n)([.'])" "\\1\\\\&\\2" text "${text}")
+  set(${variable} "${text}" PARENT_SCOPE)
+endfunction()
+
+execute_process(COMMAND ${PLOM} --help OUTPUT_VARIABLE usage RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "plom --help: exit status ${rc}")
+endif()
+# The usage lines (up to the first empty line) make the synopsis, the
+# command list the description; help2man reads "Usage:" only.
+string(REGEX MATCH "^[^\n]*(\n[^\n]+)*" synopsis_lines "${usage}")
+string(REGEX REPLACE "^usage: *" "" synopsis_lines "${synopsis_lines}")
+string(REGEX REPLACE "\n *" ";" synopsis_lines "${synopsis_lines}")
+set(synopsis "[SYNOPSIS]\n")
+foreach(line IN LISTS synopsis_lines)
+  string(REGEX REPLACE "^plom *" "" line "${line}")
+  roff_escape(line)
+  string(APPEND synopsis ".B plom\n${line}\n.br\n")
+endforeach()
+string(REGEX MATCH "\ncommands:\n.*" listed "${usage}")
+string(REGEX MATCHALL "\n  [a-z]+ +[^\n]*" rows "${listed}")
+if(NOT rows)
+  message(FATAL_ERROR "plom --help lists no commands")
+endif()
+set(description "[=DESCRIPTION]\n")
+set(names "")
+foreach(row IN LISTS rows)
+  string(REGEX MATCH "^\n  ([a-z]+) +(.*)" _ "${row}")
+  list(APPEND names ${CMAKE_MATCH_1})
+  set(summary "${CMAKE_MATCH_2}")
+  roff_escape(summary)
+  string(APPEND description ".TP\n.B ${CMAKE_MATCH_1}\n${summary}\n")
+endforeach()
+
+set(section "[COMMANDS]\n")
+foreach(name IN LISTS names)
+  execute_process(COMMAND ${PLOM} ${name} --help OUTPUT_VARIABLE help RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "plom ${name} --help: exit status ${rc}")
+  endif()
+  roff_escape(help)
+  string(APPEND section ".SS \"plom ${name}\"\n.nf\n${help}.fi\n")
+endforeach()
+get_filename_component(folder "${OUT}" DIRECTORY)
+file(WRITE "${folder}/plom-commands.h2m" "${synopsis}${description}${section}")
+
+execute_process(COMMAND ${HELP2MAN} --no-info
+    --name "check, describe and convert PLOM mesh files"
+    --include "${folder}/plom-commands.h2m" --output "${OUT}" ${PLOM}
+  RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "help2man: exit status ${rc}")
+endif()

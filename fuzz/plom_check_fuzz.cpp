@@ -1,0 +1,132 @@
+// Fuzz target: any bytes as a PLOM file, put through `plom check` and
+// `plom info` as a user runs them (the commands' own code, stdout and stderr
+// caught). The check's verdict must be the loader's, at two block sizes,
+// with the same text at both; every text line must be printable and name
+// the file; --json must give one valid JSON document; info must agree.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "loader/PLOM_parser.h"
+#include "platform/FpuControl.h"
+#include "platform/SharedMemProbe.h"
+#include "tests/tools/json_reader.h"
+#include "tools/plom/Commands.h"
+
+namespace {
+
+std::string path;  // this process's input file
+
+[[noreturn]] void Fail(const std::string& what, const std::string& output) {
+    std::fprintf(stderr, "plom_check_fuzz: %s\n%s\n", what.c_str(), output.c_str());
+    std::abort();
+}
+
+struct TRun {
+    int Status;
+    std::string Out, Err;
+};
+
+std::string Drain(int fd) {
+    std::string text;
+    lseek(fd, 0, SEEK_SET);
+    char block[4096];
+    for (ssize_t n; (n = read(fd, block, sizeof block)) > 0;) text.append(block, static_cast<size_t>(n));
+    return text;
+}
+
+// A command with stdout and stderr into files of their own.
+TRun Run(int (*command)(int, char**), std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int savedOut = dup(1), savedErr = dup(2);
+    FILE* out = std::tmpfile();
+    FILE* err = std::tmpfile();
+    dup2(fileno(out), 1);
+    dup2(fileno(err), 2);
+    TRun r;
+    r.Status = command(static_cast<int>(args.size()), argv.data());
+    std::fflush(stdout);
+    std::fflush(stderr);
+    dup2(savedOut, 1);
+    dup2(savedErr, 2);
+    close(savedOut);
+    close(savedErr);
+    r.Out = Drain(fileno(out));
+    r.Err = Drain(fileno(err));
+    std::fclose(out);
+    std::fclose(err);
+    return r;
+}
+
+std::vector<std::string> Lines(const std::string& text, const std::string& output) {
+    if (!text.empty() && text.back() != '\n') Fail("the output does not end its last line", output);
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+void ExpectPrintable(const std::string& line, const std::string& output) {
+    for (const char c : line)
+        if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126)
+            Fail("a line holds a byte that is not printable", output);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    SetFpuControlWord(ModuleFpuControlWord);
+    // A count beyond this takes the out-of-memory road, as in the loader's target.
+    SharedMemProbe::LimitBlockSize(16 << 20);
+    path = "/tmp/plom-check-fuzz-" + std::to_string(getpid()) + ".plom";
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    {
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || write(fd, data, size) != static_cast<ssize_t>(size) || close(fd) != 0)
+            Fail("cannot write the input", path);
+    }
+    TTriStrips* model = CreateTriStrips();
+    const int32_t verdict = ReadTriStripFile(path, *model);
+    ReleaseTriStrips(model);
+    const std::string summary =
+        path + (verdict == CodeOk ? ": loads (code 0)" : ": does not load (code " + std::to_string(verdict) + ")");
+
+    std::string firstText;
+    for (const char* block : {"65536", "3"}) {
+        const TRun check = Run(RunCheck, {"check", "--block-size", block, path});
+        const std::string all = check.Out + check.Err;
+        if (!check.Err.empty()) Fail("check wrote to stderr", all);
+        const std::vector<std::string> lines = Lines(check.Out, all);
+        if (lines.empty() || lines.back().rfind(summary, 0) != 0) Fail("check's verdict is not the loader's", all);
+        if (check.Status != (verdict != CodeOk ? ExitFailed : lines.size() > 1 ? ExitWarnings : ExitClean))
+            Fail("check's exit status does not fit its output", all);
+        for (const std::string& line : lines) {
+            ExpectPrintable(line, all);
+            if (line.rfind(path + ":", 0) != 0) Fail("a line does not name its file first", all);
+        }
+        if (firstText.empty()) firstText = check.Out;
+        else if (check.Out != firstText) Fail("the text differs between block sizes", firstText + "\n" + check.Out);
+    }
+    const TRun json = Run(RunCheck, {"check", "--json", path});
+    if (!plomtest::JsonReader(json.Out).Valid()) Fail("check --json is no valid JSON document", json.Out);
+    if (json.Status != Run(RunCheck, {"check", path}).Status) Fail("check --json ends otherwise", json.Out);
+
+    const TRun info = Run(RunInfo, {"info", path});
+    if (info.Status != (verdict == CodeOk ? ExitClean : ExitFailed)) Fail("info's verdict is not the loader's", info.Out);
+    for (const std::string& line : Lines(info.Out, info.Out)) ExpectPrintable(line, info.Out);
+    const TRun infoJson = Run(RunInfo, {"info", "--json", path});
+    if (!plomtest::JsonReader(infoJson.Out).Valid()) Fail("info --json is no valid JSON document", infoJson.Out);
+    return 0;
+}

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# What a Linux user installs: cmake --install into a fresh prefix, and the
+# .deb, unpacked: plom runs from there, its man page reads, the docs are
+# in place, and the package names the libraries plom needs.
+#   linux_install_test.sh BUILD_DIR VERSION
+set -euo pipefail
+build=$1 version=$2
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# plom from PREFIX/bin: its version, a check of an installed example, its page.
+check_tree() {  # root of an installed tree (bin/, share/)
+  local root=$1
+  case "$("$root/bin/plom" --version)" in "plom $version "*) ;; *) fail "$root/bin/plom --version" ;; esac
+  "$root/bin/plom" check "$root/share/doc/plom-tools/examples/square.plom" >/dev/null ||
+    fail "$root/bin/plom check of the installed square.plom"
+  [ -f "$root/share/doc/plom-tools/plom-format.md" ] || fail "no plom-format.md in $root"
+  [ -f "$root/share/doc/plom-tools/THIRD-PARTY-NOTICES" ] || fail "no THIRD-PARTY-NOTICES in $root"
+  local page
+  page=$(MANPAGER=cat MANWIDTH=100 man -l "$root/share/man/man1/plom.1" 2>&1) || fail "man -l: $page"
+  local want
+  for want in "plom - check, describe and convert PLOM mesh files" "plom check" "plom info" "plom convert" \
+              "usage: plom convert IN OUT" "plom $version"; do
+    grep -qF -- "$want" <<<"$page" || fail "the man page lacks \"$want\":
+$page"
+  done
+}
+
+cmake --install "$build" --prefix "$tmp/prefix" >/dev/null
+check_tree "$tmp/prefix"
+
+cpack --config "$build/CPackConfig.cmake" -B "$tmp/deb" >"$tmp/cpack.txt" 2>&1 || { cat "$tmp/cpack.txt"; fail cpack; }
+deb=$(ls "$tmp"/deb/plom-tools_"$version"_*.deb)
+(cd "$tmp/deb" && sha256sum -c --quiet ./*.sha256) || fail "checksums"
+[ "$(dpkg-deb -f "$deb" Package)" = plom-tools ] || fail "package name"
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libassimp libmeshoptimizer libstdc++6 libc6; do
+  grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
+done
+dpkg-deb -x "$deb" "$tmp/x"
+check_tree "$tmp/x/usr"
+! objdump -h "$tmp/x/usr/bin/plom" | grep -q '\.debug_' || fail "the packaged plom carries debug sections"
+echo "installed tree and $(basename "$deb") (Depends: $depends) pass"

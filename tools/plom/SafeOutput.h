@@ -1,0 +1,48 @@
+#pragma once
+// The system's side of writing an output safely: what the target is now, a
+// temporary file made so that no one else's file or link can stand in for
+// it, and the removal of temporaries when a signal ends the process.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace convert {
+
+enum class TTargetKind { Missing, Regular, Link, Other };
+
+struct TTarget {
+    TTargetKind Kind = TTargetKind::Missing;
+    const char* What = "";  // for Other: "a FIFO", "a folder", ...
+    unsigned Mode = 0;      // permission bits of a regular file
+    bool ReadOnly = false;  // a regular file we may not write to
+};
+
+// false with the reason when the name cannot be looked at.
+bool InspectTarget(const std::string& name, TTarget& target, std::string& reason);
+
+// Which file a name stands for.
+struct TFileId {
+    uint64_t Device = 0, Inode = 0;
+};
+
+// A new file of a random short name in folder (empty: the current one),
+// created exclusively and never through a link, opened for writing; the name
+// is in temporary. Until ForgetTemporary it is removed if SIGINT, SIGTERM,
+// SIGHUP or SIGXFSZ ends the process (which then ends with that signal, as
+// it would have; a signal the process was started with ignored stays
+// ignored). Null with the reason when it cannot be made.
+std::FILE* CreateTemporary(const std::string& folder, unsigned keepMode, std::string& temporary, TFileId& id,
+                           std::string& reason);
+
+// Whether name is, without following a link, the file id stands for.
+bool IsFile(const std::string& name, const TFileId& id);
+
+// Moves temporary to finalName; with noReplace an existing finalName stays
+// and the move fails. false with the reason.
+bool MoveIntoPlace(const std::string& temporary, const std::string& finalName, bool noReplace,
+                   std::string& reason);
+
+// After the temporary was renamed or removed.
+void ForgetTemporary(const std::string& temporary);
+
+}  // namespace convert
