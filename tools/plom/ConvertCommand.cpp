@@ -37,6 +37,7 @@
 #include "tools/plom/SceneImport.h"
 #include "tools/plom/StripBuilder.h"
 #include "tools/plom/StripRepeats.h"
+#include "tools/plom/VertexWeld.h"
 
 namespace convert {
 namespace {
@@ -76,6 +77,10 @@ const char* const Usage =
     "  --index-base 0|1|auto  PLOM indices counted from 0 or 1; reading PLOM, auto\n"
     "                         (default) takes the base the file appears to use,\n"
     "                         writing PLOM the default is 0\n"
+    "  --digits exact|float   writing PLOM: exact (default) writes each coordinate\n"
+    "                         as the very Double read; float the fewest digits\n"
+    "                         that come back as the same 32-bit float, the\n"
+    "                         precision the importer reads every format in\n"
     "  --strict               a file with warnings is not written\n"
     "  --max-memory MIB       memory the importer may take (default: half of what\n"
     "                         the system has available)\n"
@@ -121,7 +126,7 @@ struct TCommandLine {
 // 0 when parsed; otherwise the exit status (usage).
 int ParseOptions(int argc, char** argv, TCommandLine& c) {
     TConvertOptions& o = c.Options;
-    std::string normals, colours, take, base, maxMemory, maxSeconds;
+    std::string normals, colours, take, base, digits, maxMemory, maxSeconds;
     bool baseGiven = false, maxMemoryGiven = false, maxSecondsGiven = false;
     switch (plomtool::ParseArguments("convert", argc, argv,
                                      {{"--from", nullptr, &o.From},
@@ -137,6 +142,7 @@ int ParseOptions(int argc, char** argv, TCommandLine& c) {
                                       {"--take", nullptr, &take, &o.TakeGiven},
                                       {"--index-base", nullptr, &base, &baseGiven},
                                       {"--strict", &o.Strict},
+                                      {"--digits", nullptr, &digits, &o.DigitsGiven},
                                       {"--max-memory", nullptr, &maxMemory, &maxMemoryGiven},
                                       {"--max-seconds", nullptr, &maxSeconds, &maxSecondsGiven},
                                       {"--allow-outside-files", &o.AllowOutsideFiles},
@@ -170,6 +176,12 @@ int ParseOptions(int argc, char** argv, TCommandLine& c) {
         else return UsageError("--index-base takes 0, 1 or auto, not '" + base + "'");
         o.BaseGiven = true;
     }
+    if (digits == "exact" || digits.empty()) o.Digits = TDigits::Exact;
+    else if (digits == "float") o.Digits = TDigits::Float;
+    else return UsageError("--digits takes exact or float, not '" + digits + "'");
+    if (digits == "exact" || digits.empty()) o.Digits = TDigits::Exact;
+    else if (digits == "float") o.Digits = TDigits::Float;
+    else return UsageError("--digits takes exact or float, not '" + digits + "'");
     int32_t n = 0;
     if (maxMemoryGiven && !plomtool::ParsePositive(maxMemory, n)) return UsageError("--max-memory needs a number of MiB");
     if (maxMemoryGiven) o.MaxMebibytes = uint64_t(n);
@@ -232,6 +244,7 @@ TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::st
     std::string error;
     if (!ImportInChild(in, importOptions, ceilings, imported, error, progress)) return Failed(in, error);
     TPlomMesh& mesh = imported.Mesh;
+    WeldVertices(mesh, imported.Parts);
     mesh.Name = o.HasName ? o.Name : BaseName(in);
     mesh.Description = o.HasDescription ? o.Description : "converted from " + imported.Format;
 
@@ -294,7 +307,7 @@ TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::st
     bool written = false;
     int writeErrno = 0;
     try {
-        written = WritePlom(mesh, base, f, progress);
+        written = WritePlom(mesh, base, f, progress, o.Digits);
         writeErrno = errno;
     } catch (...) {
         std::fclose(f);  // the temporary file goes with pending
@@ -387,8 +400,8 @@ std::string UsageProblem(const TConvertOptions& o, const std::string& in, const 
         return {};
     }
     if (!FindExportFormat(to)) return "cannot write '" + to + "': out of PLOM go obj, ply, stl, gltf and glb";
-    if (o.Strips || o.HasName || o.HasDescription || o.KeepDegenerate)
-        return "--strips, --name, --description and --keep-degenerate are for writing PLOM";
+    if (o.Strips || o.HasName || o.HasDescription || o.KeepDegenerate || o.DigitsGiven)
+        return "--strips, --name, --description, --keep-degenerate and --digits are for writing PLOM";
     return {};
 }
 

@@ -8,6 +8,7 @@
 
 #include "analysis/IndexBase.h"
 #include "tools/plom/PendingFiles.h"
+#include "tools/plom/PlomWriter.h"
 #include "tools/plom/SceneExport.h"
 #include "tools/plom/SceneImport.h"
 
@@ -25,6 +26,8 @@ struct TConvertOptions {
     bool TakeGiven = false;       // else: the triangles alone when the strips repeat them
     bool KeepDegenerate = false;  // into PLOM: keep triangles that repeat a vertex
     bool Strict = false;          // a warning keeps the file from being written
+    TDigits Digits = TDigits::Exact;  // into PLOM: the very Doubles, or as Singles
+    bool DigitsGiven = false;
     uint64_t MaxMebibytes = 0, MaxSeconds = 0;  // the importer's ceilings; 0: the defaults
     bool AllowOutsideFiles = false;             // the input may name files outside its folder
     TOutputRules Rules;
