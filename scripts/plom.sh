@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the native plom program, building it first when needed:
 #   scripts/plom.sh check FILE...     scripts/plom.sh info [--json] FILE
+#   scripts/plom.sh fix FILE... (-o OUT | --in-place | --dry-run)
 #   scripts/plom.sh convert IN OUT [options]
 # A built program runs at once. The first call installs what the native
 # tools need (scripts/setup.sh native-tools; PLOM_SKIP_SETUP=1 skips it) and

@@ -3,6 +3,7 @@
 // tool read, strips on a real scanned mesh, and every way it fails.
 #include <gtest/gtest.h>
 
+#include <assimp/Exporter.hpp>
 #include <assimp/Importer.hpp>
 #include <assimp/material.h>
 #include <assimp/scene.h>
@@ -11,8 +12,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <limits>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,11 +64,16 @@ void WriteBinaryPly(const std::string& path, const TPly& ply) {
     WriteFile(path, b);
 }
 
+// exact: the loader reads the very widened Singles; float: Doubles that round
+// to them. Either way the PLY written back holds the source's bits.
 TEST(ConvertIntoPlom, PlyCoordinatesAndNormalsComeBackBitForBit) {
+  for (const char* digits : {"exact", "float"}) {
+    SCOPED_TRACE(digits);
+    const bool exact = std::string(digits) == "exact";
     const TPly ply = AwkwardPly();
     const std::string in = PathOf("awkward.ply"), out = PathOf("awkward.plom");
     WriteBinaryPly(in, ply);
-    const TRun run = RunPlom("convert '" + in + "' '" + out + "'");
+    const TRun run = RunPlom("convert '" + in + "' '" + out + "' --digits " + digits);
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Err, "");
     TLoaded loaded(out);
@@ -82,9 +92,11 @@ TEST(ConvertIntoPlom, PlyCoordinatesAndNormalsComeBackBitForBit) {
             const double* n = &loaded->Normals[index].X;
             const size_t source = static_cast<size_t>(ply.Faces[t][static_cast<size_t>(k)]);
             for (int c = 0; c < 3; ++c) {
-                EXPECT_TRUE(SameBits(p[c], static_cast<double>(ply.Positions[source][static_cast<size_t>(c)])))
+                const float sp = ply.Positions[source][static_cast<size_t>(c)];
+                const float sn = ply.Normals[source][static_cast<size_t>(c)];
+                EXPECT_TRUE(exact ? SameBits(p[c], static_cast<double>(sp)) : SameBits(static_cast<float>(p[c]), sp))
                     << t << " " << k << " " << c << " " << p[c];
-                EXPECT_TRUE(SameBits(n[c], static_cast<double>(ply.Normals[source][static_cast<size_t>(c)])))
+                EXPECT_TRUE(exact ? SameBits(n[c], static_cast<double>(sn)) : SameBits(static_cast<float>(n[c]), sn))
                     << t << " " << k << " " << c << " " << n[c];
             }
         }
@@ -103,6 +115,44 @@ TEST(ConvertIntoPlom, PlyCoordinatesAndNormalsComeBackBitForBit) {
         const double* p = &loaded->Vertices[static_cast<int32_t>(v)].X;
         const float read[3] = {mesh->mVertices[v].x, mesh->mVertices[v].y, mesh->mVertices[v].z};
         for (int c = 0; c < 3; ++c) EXPECT_TRUE(SameBits(read[c], static_cast<float>(p[c]))) << v << " " << c;
+    }
+  }
+}
+
+// Vertices are joined only where every written attribute has the same bits:
+// one place of the last bit apart, 0 and -0, or another normal keep them
+// apart; without normals written, the normal does not.
+TEST(ConvertIntoPlom, OnlyBitIdenticalVerticesAreJoined) {
+    const float one = 1.0f, next = std::nextafter(1.0f, 2.0f);
+    TPly ply;
+    ply.Positions = {{0, 0, one}, {0, 0, one}, {0, 0, next}, {0.0f, 1, 1}, {-0.0f, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}};
+    ply.Normals = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 1, 0}, {0, 0, 1}};
+    ply.Faces = {{0, 2, 3}, {1, 4, 5}, {6, 7, 3}};
+    const std::string in = PathOf("near.ply"), out = PathOf("near.plom");
+    WriteBinaryPly(in, ply);
+    struct TCase {
+        const char* Normals;
+        int Vertices;
+    } cases[] = {{"keep", 6}, {"none", 5}};  // vertex 1 joins 0, 7 joins 5, and without normals 6 joins 5
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Normals);
+        // Without normals the third face joins into a degenerate one: kept
+        // here, so that every corner can be compared.
+        const TRun run = RunPlom("convert '" + in + "' '" + out + "' --keep-degenerate --normals " + c.Normals);
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        TLoaded m(out);
+        ASSERT_EQ(m.Result, CodeOk);
+        EXPECT_EQ(m->VertexCount, c.Vertices);
+        ASSERT_EQ(m->TriangleCount, 3);
+        // Every corner still stands where the source had it.
+        for (int32_t t = 0; t < 3; ++t)
+            for (int k = 0; k < 3; ++k) {
+                const auto& want = ply.Positions[static_cast<size_t>(ply.Faces[size_t(t)][size_t(k)])];
+                const TVertex& got = m->Vertices[m->Triangles[t].V[k]];
+                EXPECT_TRUE(SameBits(got.X, double(want[0])) && SameBits(got.Y, double(want[1])) &&
+                            SameBits(got.Z, double(want[2])))
+                    << t << " " << k;
+            }
     }
 }
 
@@ -146,16 +196,67 @@ TEST(ConvertIntoPlom, StripColoursAreTheMaterialsDiffuseAsSingles) {
     EXPECT_EQ(ReadFile(out).find("col="), std::string::npos);
 }
 
-TEST(ConvertIntoPlom, PointsAndLinesAreLeftOutWithACountedWarning) {
-    const std::string obj = PathOf("mixed.obj"), out = PathOf("mixed.plom");
-    WriteFile(obj, "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nf 1 2 3 4\nl 1 2\nl 2 3 4\np 4\n");
-    const TRun run = RunPlom("convert '" + obj + "' '" + out + "' --normals none");
-    EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Err, obj + ": warning: 1 points and 3 lines left out (PLOM holds triangles)\n");
-    TLoaded m(out);
-    ASSERT_EQ(m.Result, CodeOk);
-    EXPECT_EQ(m->TriangleCount, 2);  // the quad, triangulated
-    EXPECT_EQ(m->HasNormals, 0);
+// What is left out on the way into PLOM is counted in a warning; the file is
+// written (exit 0) unless --strict refuses it, and what is written is checked
+// as plom check checks it before it gets its name.
+struct TIntoPlomWarningCase {
+    const char* Name;
+    const char* Obj;
+    const char* Options;
+    int Status;
+    const char* Err;     // FILE stands for the input, OUT for the output
+    int32_t Triangles;   // in the file written; -1: nothing written
+};
+
+TEST(ConvertIntoPlom, WhatIsLeftOutIsCountedAndStrictRefusesIt) {
+    // The fifth vertex is the first again: joined, it makes the second face
+    // repeat a vertex.
+    const char* const mixed = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nf 1 2 3 4\nl 1 2\nl 2 3 4\np 4\n";
+    const char* const degenerate = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nv 0 0 0\nf 1 2 3\nf 2 4 3\nf 1 2 5\n";
+    const TIntoPlomWarningCase cases[] = {
+        {"points and lines", mixed, "", 0, "FILE: warning: 1 points and 3 lines left out (PLOM holds triangles)\n", 2},
+        {"points and lines, strict", mixed, "--strict", 2,
+         "FILE: warning: 1 points and 3 lines left out (PLOM holds triangles)\n"
+         "FILE: error: not written: --strict refuses a file with warnings\n",
+         -1},
+        {"degenerate", degenerate, "", 0,
+         "FILE: warning: 1 degenerate triangle left out: it repeats a vertex once identical vertices were joined "
+         "(--keep-degenerate keeps them)\n",
+         2},
+        {"degenerate, strict", degenerate, "--strict", 2,
+         "FILE: warning: 1 degenerate triangle left out: it repeats a vertex once identical vertices were joined "
+         "(--keep-degenerate keeps them)\n"
+         "FILE: error: not written: --strict refuses a file with warnings\n",
+         -1},
+        // Kept, the triangle gets the warning plom check gives the file.
+        {"degenerate kept", degenerate, "--keep-degenerate", 0,
+         "OUT:19:1: warning: triangle 3 is degenerate: 0 1 0 repeats a vertex [degenerate-triangle]\n", 3},
+        {"degenerate kept, strict", degenerate, "--keep-degenerate --strict", 2,
+         "OUT:19:1: warning: triangle 3 is degenerate: 0 1 0 repeats a vertex [degenerate-triangle]\n"
+         "OUT: error: not written: --strict refuses a file with warnings\n",
+         -1},
+    };
+    const std::string obj = PathOf("left-out.obj"), out = PathOf("left-out.plom");
+    for (const TIntoPlomWarningCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::remove(out.c_str());
+        WriteFile(obj, c.Obj);
+        const TRun run = RunPlom("convert '" + obj + "' '" + out + "' --normals none " + c.Options);
+        EXPECT_EQ(run.Status, c.Status);
+        std::string err = c.Err;
+        for (size_t at; (at = err.find("FILE")) != std::string::npos;) err.replace(at, 4, obj);
+        for (size_t at; (at = err.find("OUT")) != std::string::npos;) err.replace(at, 3, out);
+        EXPECT_EQ(run.Err, err);
+        if (c.Triangles < 0) {
+            EXPECT_FALSE(Exists(out));
+            continue;
+        }
+        TLoaded m(out);
+        ASSERT_EQ(m.Result, CodeOk);
+        EXPECT_EQ(m->TriangleCount, c.Triangles);
+        const TRun check = RunPlom("check '" + out + "'");
+        EXPECT_EQ(check.Status, std::string(c.Err).find("OUT") == std::string::npos ? 0 : 1) << check.Out;
+    }
 }
 
 // Six vertices up a ladder: one triangle, and a strip of five indices whose
@@ -241,6 +342,178 @@ TEST(ConvertOutOfPlom, StripsWithDrawnColoursShareOneMesh) {
     EXPECT_NE(mtl.find("Kd 0.200000003 0.400000006 0.600000024"), std::string::npos) << mtl;  // as assimp prints Singles
 }
 
+// A square of four vertices, its two triangles, and the strips given.
+std::string SquarePlom(const std::string& triangles, const std::string& strips, int stripCount) {
+    return "[info]\r\nformat    = plom\r\nvertices  = 4\r\ntriangles = 2\r\nstrips    = " +
+           std::to_string(stripCount) + "\r\n\r\n[vertices]\r\ndim=2\r\n0 0\r\n1 0\r\n1 1\r\n0 1\r\n\r\n"
+           "[triangles]\r\n" + triangles + "\r\n[strips]\r\n" + strips;
+}
+
+struct TTakeCase {
+    const char* Name;
+    std::string Plom;
+    const char* Take;   // the option, or "" for the default
+    bool Told;          // the line that says only the triangles are written
+    const char* Counts;  // of the outcome line
+};
+
+TEST(ConvertOutOfPlom, StripsThatDrawTheTrianglesAgainAreLeftOutUnlessTaken) {
+    // "1 2 0 3" draws 1 2 0 and, turned round, 0 2 3: the two triangles.
+    const std::string same = SquarePlom("0 1 2\r\n0 2 3\r\n", "col=1 0 0\r\nlen=4\r\n1\r\n2\r\n0\r\n3\r\n", 1);
+    const std::string wound = SquarePlom("0 2 1\r\n0 2 3\r\n", "len=4\r\n1\r\n2\r\n0\r\n3\r\n", 1);
+    const std::string more = SquarePlom("0 1 2\r\n0 2 3\r\n", "len=4\r\n1\r\n2\r\n0\r\n3\r\nlen=3\r\n0\r\n1\r\n2\r\n", 2);
+    const TTakeCase cases[] = {
+        {"the same triangles", same, "", true, "1 mesh, 4 vertices, 2 triangles"},
+        {"the same, both taken", same, "--take both", false, "2 meshes, 8 vertices, 4 triangles"},
+        {"the same, strips taken", same, "--take strips", false, "1 mesh, 4 vertices, 2 triangles"},
+        {"one wound the other way", wound, "", false, "2 meshes, 8 vertices, 4 triangles"},
+        {"a triangle more in the strips", more, "", false, "2 meshes, 8 vertices, 5 triangles"},
+        {"a triangle more, triangles taken", more, "--take triangles", false, "1 mesh, 4 vertices, 2 triangles"},
+        {"a triangle more, strips taken", more, "--take strips", false, "1 mesh, 4 vertices, 3 triangles"},
+    };
+    const std::string in = PathOf("take.plom"), out = PathOf("take.glb");
+    for (const TTakeCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteFile(in, c.Plom);
+        const TRun run = RunPlom("convert '" + in + "' '" + out + "' " + c.Take);
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(run.Err, "");
+        const std::string told = in + ": the " + (c.Plom == more ? "2" : "1") +
+                                 " strips draw the 2 triangles again: only the triangles are written (--take both "
+                                 "writes both)\n";
+        EXPECT_EQ(run.Out, (c.Told ? told : "") + out + ": " + c.Counts + ", normals: no, indices from 0\n");
+    }
+    EXPECT_EQ(RunPlom("convert '" + in + "' '" + out + "' --take all").Status, 64);
+    EXPECT_EQ(RunPlom("convert in.obj out.plom --take strips").Status, 64);  // for reading PLOM only
+}
+
+TEST(ConvertOutOfPlom, CheckWarningsArePrintedAndStrictRefusesThem) {
+    const std::string in = PathOf("cube-warnings.plom"), out = PathOf("cube-warnings.obj");
+    WriteFile(in, ReadFile(PLOM_SOURCE_DIR "/examples/cube-warnings.plom"));
+    const TRun check = RunPlom("check '" + in + "'");
+    ASSERT_EQ(check.Status, 1);
+    const std::string warnings = check.Out.substr(0, check.Out.rfind('\n', check.Out.size() - 2) + 1);
+    ASSERT_NE(warnings.find("[misspelt-header]"), std::string::npos) << warnings;
+
+    const TRun run = RunPlom("convert '" + in + "' '" + out + "'");
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Err, warnings);
+    EXPECT_TRUE(Exists(out));
+
+    std::remove(out.c_str());
+    const TRun strict = RunPlom("convert '" + in + "' '" + out + "' --strict");
+    EXPECT_EQ(strict.Status, 2);
+    EXPECT_EQ(strict.Err, warnings + in + ": error: not written: --strict refuses a file with warnings\n");
+    EXPECT_EQ(strict.Out, "");
+    EXPECT_FALSE(Exists(out));
+}
+
+// What the library's reader makes of an OBJ: meshes in order, each with its
+// material's name and colour, its faces and its corners' bits.
+struct TObjRead {
+    struct TMesh {
+        std::string Material;
+        std::array<float, 3> Diffuse{};
+        unsigned Faces = 0;
+        std::vector<float> Corners, Normals;
+    };
+    std::vector<TMesh> Meshes;
+};
+
+// Ours against the library's export: the same meshes, materials, faces and
+// corners. Values, not bits: the library's exporter writes -0 as 0. Normals
+// are the file's own, below: the GLB way makes them unit length, or up.
+void ExpectSameObj(const TObjRead& ours, const TObjRead& theirs) {
+    ASSERT_EQ(ours.Meshes.size(), theirs.Meshes.size());
+    for (size_t i = 0; i < ours.Meshes.size(); ++i) {
+        const TObjRead::TMesh &a = ours.Meshes[i], &b = theirs.Meshes[i];
+        EXPECT_EQ(a.Material, b.Material) << i;
+        EXPECT_TRUE(a.Diffuse == b.Diffuse) << i;
+        EXPECT_EQ(a.Faces, b.Faces) << i;
+        EXPECT_TRUE(a.Corners == b.Corners) << i;
+    }
+}
+
+TObjRead ReadObj(const std::string& path) {
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(path, 0);
+    TObjRead read;
+    if (!scene) return read;
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+        const aiMesh* mesh = scene->mMeshes[m];
+        TObjRead::TMesh& r = read.Meshes.emplace_back();
+        const aiMaterial* material = scene->mMaterials[mesh->mMaterialIndex];
+        aiString name;
+        material->Get(AI_MATKEY_NAME, name);
+        r.Material = name.C_Str();
+        aiColor3D c;
+        if (material->Get(AI_MATKEY_COLOR_DIFFUSE, c) == AI_SUCCESS) r.Diffuse = {c.r, c.g, c.b};
+        r.Faces = mesh->mNumFaces;
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f)
+            for (unsigned k = 0; k < mesh->mFaces[f].mNumIndices; ++k) {
+                const unsigned v = mesh->mFaces[f].mIndices[k];
+                r.Corners.insert(r.Corners.end(), {mesh->mVertices[v].x, mesh->mVertices[v].y, mesh->mVertices[v].z});
+                if (mesh->HasNormals())
+                    r.Normals.insert(r.Normals.end(), {mesh->mNormals[v].x, mesh->mNormals[v].y, mesh->mNormals[v].z});
+            }
+    }
+    return read;
+}
+
+// Our OBJ writer against the library's own OBJ exporter of the same meshes
+// (taken from our GLB, which holds the Singles as bits): the library's reader
+// makes the same of both, awkward coordinates, normals and colours included.
+TEST(ConvertOutOfPlom, ObjReadsBackAsTheLibrarysOwnObjExport) {
+    const std::string awkwardPly = PathOf("obj-awkward.ply"), awkward = PathOf("obj-awkward.plom");
+    WriteBinaryPly(awkwardPly, AwkwardPly());
+    ASSERT_EQ(RunPlom("convert '" + awkwardPly + "' '" + awkward + "' --strips").Status, 0);
+    const std::string ladder = PathOf("obj-ladder.plom"), drawn = PathOf("obj-drawn.plom");
+    WriteFile(ladder, LadderPlom(1));
+    WriteFile(drawn,
+              "[info]\r\nformat    = plom\r\nvertices  = 4\r\nstrips    = 2\r\n\r\n[vertices]\r\ndim=3\r\n"
+              "0.1 0.2 0.3\r\n1e-30 0 0\r\n0 16777217 0\r\n-0.7 1 1\r\n\r\n[strips]\r\ncol=0.2 0.4 0.6\r\n"
+              "len=3\r\n0\r\n1\r\n2\r\nlen=4\r\n0\r\n1\r\n2\r\n3\r\n");
+    for (const std::string& in : {awkward, ladder, drawn}) {
+        SCOPED_TRACE(in);
+        const std::string obj = in + ".obj", glb = in + ".glb", reference = in + ".reference.obj";
+        ASSERT_EQ(RunPlom("convert '" + in + "' '" + obj + "'").Status, 0);
+        ASSERT_EQ(RunPlom("convert '" + in + "' '" + glb + "'").Status, 0);
+        Assimp::Importer importer;
+        const aiScene* scene = importer.ReadFile(glb, 0);
+        ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+        Assimp::Exporter exporter;
+        ASSERT_EQ(exporter.Export(scene, "obj", reference, 0), AI_SUCCESS) << exporter.GetErrorString();
+        const TObjRead ours = ReadObj(obj);
+        ASSERT_FALSE(ours.Meshes.empty());
+        ExpectSameObj(ours, ReadObj(reference));
+        // Every vertex once, v and vn lines in the file's order: each number,
+        // read correctly rounded, is the file's Single (the library's reader
+        // is not exact for some, subnormals among them).
+        TLoaded loaded(in);
+        ASSERT_EQ(loaded.Result, CodeOk);
+        std::vector<float> v, vn;
+        std::istringstream lines(ReadFile(obj));
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            std::string tag, x, y, z;
+            words >> tag >> x >> y >> z;
+            if (tag == "v" || tag == "vn")
+                (tag == "v" ? v : vn).insert((tag == "v" ? v : vn).end(),
+                                             {std::strtof(x.c_str(), nullptr), std::strtof(y.c_str(), nullptr),
+                                              std::strtof(z.c_str(), nullptr)});
+        }
+        ASSERT_EQ(v.size(), size_t(loaded->VertexCount) * 3);
+        ASSERT_EQ(vn.size(), loaded->HasNormals ? v.size() : 0u);
+        for (int32_t i = 0; i < loaded->VertexCount; ++i)
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_TRUE(SameBits(v[size_t(i) * 3 + size_t(c)], float((&loaded->Vertices[i].X)[c]))) << i;
+                if (loaded->HasNormals) {
+                    EXPECT_TRUE(SameBits(vn[size_t(i) * 3 + size_t(c)], float((&loaded->Normals[i].X)[c]))) << i;
+                }
+            }
+    }
+}
+
 // --- the bunny ----------------------------------------------------------
 
 // The bunny's PLY from the mesh cache; empty with a reason when the registry
@@ -301,6 +574,11 @@ TEST(ConvertIntoPlom, BunnyStripsHoldEveryTriangleOnceWithItsWinding) {
     EXPECT_EQ(fromStrips, 3674);
     EXPECT_TRUE(strips == triangles);
 
+    // Out again, the bunny comes once: the strips draw the triangles again.
+    const TRun back = RunPlom("convert '" + out + "' '" + PathOf("bunny.glb") + "'");
+    ASSERT_EQ(back.Status, 0) << back.Err;
+    EXPECT_NE(back.Out.find(": 1 mesh, 1839 vertices, 3674 triangles,"), std::string::npos) << back.Out;
+
     // The scan has no normals; smooth ones are made per vertex, of unit length.
     ASSERT_EQ(m->HasNormals, 0);
     ASSERT_EQ(RunPlom("convert '" + bunny + "' '" + out + "' --normals smooth").Status, 0);
@@ -313,6 +591,45 @@ TEST(ConvertIntoPlom, BunnyStripsHoldEveryTriangleOnceWithItsWinding) {
     }
 }
 
+// The dragon, when the mesh cache holds it (scripts/fetch-meshes.sh dragon;
+// never fetched here): as many vertices as it has distinct positions.
+TEST(ConvertIntoPlom, DragonKeepsOneVertexPerDistinctPosition) {
+    const char* given = std::getenv("PLOM_MESH_CACHE");
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    const std::string dragon = (given ? std::string(given)
+                                : cache ? std::string(cache) + "/plom-meshes"
+                                        : std::string(home ? home : "/tmp") + "/.cache/plom-meshes") +
+                               "/dragon.ply";
+    if (!Exists(dragon)) GTEST_SKIP() << dragon << " is not in the mesh cache";
+    std::ifstream text(dragon);
+    std::string line;
+    size_t vertices = 0;
+    while (std::getline(text, line) && line != "end_header")
+        if (line.rfind("element vertex ", 0) == 0) vertices = std::stoul(line.substr(15));
+    std::vector<std::array<uint32_t, 3>> positions;
+    for (size_t v = 0; v < vertices && std::getline(text, line); ++v) {
+        std::array<uint32_t, 3> bits{};
+        const char* p = line.c_str();
+        for (uint32_t& b : bits) {
+            char* end = nullptr;
+            const float x = std::strtof(p, &end);
+            std::memcpy(&b, &x, sizeof b);
+            p = end;
+        }
+        positions.push_back(bits);
+    }
+    std::sort(positions.begin(), positions.end());
+    const size_t distinct = static_cast<size_t>(std::unique(positions.begin(), positions.end()) - positions.begin());
+    const std::string out = PathOf("dragon.plom");
+    const TRun run = RunPlom("convert '" + dragon + "' '" + out + "'");
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    TLoaded m(out);
+    ASSERT_EQ(m.Result, CodeOk);
+    EXPECT_EQ(static_cast<size_t>(m->VertexCount), distinct);
+    std::remove(out.c_str());
+}
+
 // Cut in half at a line end, the scan's faces end early and the importer
 // repeats the last one it read up to the promised count.
 TEST(ConvertIntoPlom, TheBunnyCutInHalfKeepsEachTriangleOnceAndSaysSo) {
@@ -323,7 +640,7 @@ TEST(ConvertIntoPlom, TheBunnyCutInHalfKeepsEachTriangleOnceAndSaysSo) {
     const std::string cut = PathOf("bunny-cut.ply"), out = PathOf("bunny-cut.plom");
     WriteFile(cut, whole.substr(0, whole.find('\n', whole.size() / 2) + 1));
     const TRun run = RunPlom("convert '" + cut + "' '" + out + "'");
-    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Status, 0);  // written, warnings included
     EXPECT_NE(run.Err.find(cut + ": warning: "), std::string::npos);
     EXPECT_NE(run.Err.find(" of 3674 triangles repeat another exactly and are left out\n"), std::string::npos)
         << run.Err;
@@ -418,6 +735,8 @@ TEST(ConvertFailures, BadUsageIsExit64) {
     EXPECT_EQ(RunPlom("convert a.ply b.obj").Status, 64);
     EXPECT_EQ(RunPlom("convert a.plom b.xyz").Status, 64);
     EXPECT_EQ(RunPlom("convert a.ply b.plom --normals maybe").Status, 64);
+    EXPECT_EQ(RunPlom("convert a.ply b.plom --digits half").Status, 64);
+    EXPECT_EQ(RunPlom("convert a.plom b.ply --digits float").Status, 64);
     EXPECT_EQ(RunPlom("convert --help").Status, 0);
 }
 

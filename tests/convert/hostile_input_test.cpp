@@ -86,7 +86,7 @@ TEST(ConvertHostileInput, AFileCutShortLosesItsRepeatedFacesWithCountedWarnings)
     for (int v = 0; v < 8; ++v) vertices += std::to_string(v) + " " + std::to_string(v * v) + " 1\n";
     WriteFile(in, AsciiPly(vertices, 8, "3 0 1 2\n3 1 2 3\n", 6));
     const TRun run = RunPlom("convert '" + in + "' '" + out + "'");
-    EXPECT_EQ(run.Status, 1) << run.Err;
+    EXPECT_EQ(run.Status, 0) << run.Err;  // written, warnings included
     EXPECT_EQ(run.Err, in + ": warning: 4 of 6 triangles repeat another exactly and are left out\n" + in +
                            ": warning: 4 of 8 vertices are used by no face; the file may be cut short\n");
     TLoaded m(out);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <stdexcept>
 
 #include "tests/convert/convert_fixture.h"
 #include "tools/plom/PlomLimits.h"
@@ -127,6 +129,41 @@ TEST(PlomWriter, LoaderReadsEveryNumberBackBitForBit) {
         EXPECT_EQ(m.Strips[1].Indices[0], 4 + base);
         EXPECT_EQ(std::string(m.Name.Data), "awkward");
     }
+}
+
+// A mesh of more vertices than one block of lines, so that several blocks
+// are made at once: every value comes back in its place, in either digits
+// mode, and a NaN in a late block still fails the write.
+TEST(PlomWriter, ManyBlocksComeBackInOrder) {
+    convert::TPlomMesh mesh;
+    mesh.Name = "blocks";
+    std::mt19937_64 rng(5);
+    const size_t vertices = 100003;
+    for (size_t i = 0; i < vertices * 3; ++i)
+        mesh.Positions.push_back(static_cast<double>(std::uniform_real_distribution<float>(-5.0f, 5.0f)(rng)));
+    mesh.Triangles = {0, 1, 2, uint32_t(vertices) - 3, uint32_t(vertices) - 2, uint32_t(vertices) - 1};
+    for (convert::TDigits digits : {convert::TDigits::Exact, convert::TDigits::Float}) {
+        const std::string path = PathOf("blocks.plom");
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        convert::TProgress progress;
+        EXPECT_TRUE(convert::WritePlom(mesh, 0, f, progress, digits));
+        std::fclose(f);
+        TLoaded loaded(path);
+        ASSERT_EQ(loaded.Result, CodeOk);
+        ASSERT_EQ(loaded->VertexCount, static_cast<int32_t>(vertices));
+        for (int32_t v = 0; v < loaded->VertexCount; ++v)
+            for (int k = 0; k < 3; ++k) {
+                const double got = (&loaded->Vertices[v].X)[k], want = mesh.Positions[size_t(v) * 3 + size_t(k)];
+                ASSERT_TRUE(digits == convert::TDigits::Exact ? SameBits(got, want)
+                                                              : SameBits(static_cast<float>(got), static_cast<float>(want)))
+                    << v << " " << k;
+            }
+    }
+    mesh.Positions[(vertices - 10) * 3] = std::nan("");
+    std::FILE* f = std::fopen(PathOf("nan.plom").c_str(), "wb");
+    convert::TProgress progress;
+    EXPECT_THROW(convert::WritePlom(mesh, 0, f, progress), std::domain_error);
+    std::fclose(f);
 }
 
 TEST(PlomLimits, CountsBeyondWhatTheModuleSizesAreRefused) {

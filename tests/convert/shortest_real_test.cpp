@@ -7,9 +7,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "tests/loader/PlainRealConversion.h"
 #include "tools/plom/ShortestReal.h"
@@ -18,11 +20,12 @@ namespace {
 
 using convert::MaxRealText;
 
-template <class Real>
+// Stored: what the record keeps the value as, before it is taken as a Real.
+template <class Real, class Stored = Real>
 bool ReadsBack(const std::string& text, Real x) {
     long double v;
     if (!ConvertRealTokenPlain(text.data(), static_cast<int32_t>(text.size()), v)) return false;
-    const Real stored = static_cast<Real>(v);
+    const Real stored = static_cast<Real>(static_cast<Stored>(v));
     return std::memcmp(&stored, &x, sizeof x) == 0;
 }
 
@@ -33,6 +36,10 @@ std::string Write(double x) {
 std::string Write(float x) {
     char out[MaxRealText];
     return std::string(out, static_cast<size_t>(convert::WriteShortestSingle(x, out)));
+}
+std::string WriteAsDouble(float x) {
+    char out[MaxRealText];
+    return std::string(out, static_cast<size_t>(convert::WriteShortestSingleAsDouble(x, out)));
 }
 
 // Significant digits of a text: from the first digit not 0 to the last not 0.
@@ -48,7 +55,7 @@ int SignificantDigits(const std::string& text) {
 
 // No decimal of digits - 1 significant digits near x reads back as x: the
 // nearest such decimal and its neighbours in the last digit are all tried.
-template <class Real>
+template <class Real, class Stored = Real>
 bool NoShorterText(Real x, int digits) {
     if (digits <= 1) return true;
     const int p = digits - 1;
@@ -62,9 +69,9 @@ bool NoShorterText(Real x, int digits) {
         m += step * std::pow(10.0L, -(p - 1)) * (m < 0 ? -1 : 1);
         char other[64];
         std::snprintf(other, sizeof other, "%.*Lf%s", p - 1, m, exponent.c_str());
-        if (ReadsBack(other, x)) return false;
+        if (ReadsBack<Real, Stored>(other, x)) return false;
     }
-    return !ReadsBack(s, x);
+    return !ReadsBack<Real, Stored>(s, x);
 }
 
 struct TDoubleCase {
@@ -72,33 +79,38 @@ struct TDoubleCase {
     const char* Text;  // the expected text, or null where only the bits matter
 };
 
+const TDoubleCase AwkwardDoubles[] = {
+    {0.1, "0.1"},
+    {-0.0, "-0"},
+    {0.0, "0"},
+    {1e-300, "1e-300"},
+    {std::numeric_limits<double>::max(), "1.7976931348623157e308"},
+    {std::numeric_limits<double>::denorm_min(), "5e-324"},
+    {std::numeric_limits<double>::min(), "2.2250738585072014e-308"},
+    {std::nextafter(std::numeric_limits<double>::min(), 0.0), "2.225073858507201e-308"},  // largest subnormal
+    {0.1 + 0.2, "0.30000000000000004"},
+    {1.0 / 3.0, "0.3333333333333333"},
+    {static_cast<double>(0.1f), "0.10000000149011612"},  // a Single widened
+    {2.0 / 3.0, nullptr},
+    {123456789012345678.0, "1.2345678901234568e17"},
+    {1e23, "1e23"},
+    {9007199254740993.0, nullptr},
+    {-1.5e-310, nullptr},
+    {4.35917e-320, nullptr},
+    {1e22, "1e22"},
+    {100.0, "100"},
+    {1e-5, "0.00001"},
+    {1e-6, "1e-6"},
+    {std::numeric_limits<double>::infinity(), "1e5120"},
+    {-std::numeric_limits<double>::infinity(), "-1e5120"},
+};
+
+const float AwkwardSingles[] = {0.1f, -0.0f, 1.0f / 3.0f, std::numeric_limits<float>::max(),
+                                std::numeric_limits<float>::min(), std::numeric_limits<float>::denorm_min(),
+                                0.5104600f, 0.7870162f, 16777217.0f, 3.4e38f};
+
 TEST(ShortestDouble, AwkwardValuesReadBackWithTheFewestDigits) {
-    const TDoubleCase cases[] = {
-        {0.1, "0.1"},
-        {-0.0, "-0"},
-        {0.0, "0"},
-        {1e-300, "1e-300"},
-        {std::numeric_limits<double>::max(), "1.7976931348623157e308"},
-        {std::numeric_limits<double>::denorm_min(), "5e-324"},
-        {std::numeric_limits<double>::min(), "2.2250738585072014e-308"},
-        {std::nextafter(std::numeric_limits<double>::min(), 0.0), "2.225073858507201e-308"},  // largest subnormal
-        {0.1 + 0.2, "0.30000000000000004"},
-        {1.0 / 3.0, "0.3333333333333333"},
-        {static_cast<double>(0.1f), "0.10000000149011612"},  // a Single widened
-        {2.0 / 3.0, nullptr},
-        {123456789012345678.0, "1.2345678901234568e17"},
-        {1e23, "1e23"},
-        {9007199254740993.0, nullptr},
-        {-1.5e-310, nullptr},
-        {4.35917e-320, nullptr},
-        {1e22, "1e22"},
-        {100.0, "100"},
-        {1e-5, "0.00001"},
-        {1e-6, "1e-6"},
-        {std::numeric_limits<double>::infinity(), "1e5120"},
-        {-std::numeric_limits<double>::infinity(), "-1e5120"},
-    };
-    for (const TDoubleCase& c : cases) {
+    for (const TDoubleCase& c : AwkwardDoubles) {
         const std::string text = Write(c.Value);
         SCOPED_TRACE(text);
         EXPECT_TRUE(ReadsBack(text, c.Value));
@@ -112,10 +124,7 @@ TEST(ShortestDouble, AwkwardValuesReadBackWithTheFewestDigits) {
 }
 
 TEST(ShortestSingle, AwkwardValuesReadBackWithTheFewestDigits) {
-    const float cases[] = {0.1f, -0.0f, 1.0f / 3.0f, std::numeric_limits<float>::max(),
-                           std::numeric_limits<float>::min(), std::numeric_limits<float>::denorm_min(),
-                           0.5104600f, 0.7870162f, 16777217.0f, 3.4e38f};
-    for (float x : cases) {
+    for (float x : AwkwardSingles) {
         const std::string text = Write(x);
         SCOPED_TRACE(text);
         EXPECT_TRUE(ReadsBack(text, x));
@@ -125,6 +134,57 @@ TEST(ShortestSingle, AwkwardValuesReadBackWithTheFewestDigits) {
     }
     EXPECT_EQ(Write(0.1f), "0.1");
     EXPECT_EQ(Write(std::numeric_limits<float>::max()), "3.4028235e38");
+}
+
+TEST(ShortestSingleAsDouble, AwkwardValuesComeBackAsTheSameSingleWithTheFewestDigits) {
+    for (float x : AwkwardSingles) {
+        const std::string text = WriteAsDouble(x);
+        SCOPED_TRACE(text);
+        EXPECT_TRUE((ReadsBack<float, double>(text, x)));
+        if (x != 0) {
+            EXPECT_TRUE((NoShorterText<float, double>(x, SignificantDigits(text))));
+        }
+    }
+    // A Single widened has the Single's own digits, not the Double's 17.
+    EXPECT_EQ(WriteAsDouble(0.1f), "0.1");
+    EXPECT_EQ(WriteAsDouble(-123456.789f), "-123456.79");
+}
+
+// The quick way (correct rounding's shortest text, checked) writes the very
+// bytes of the digit search alone, for every kind of number the writers take.
+TEST(ShortestText, QuickWayWritesWhatTheSearchAloneWrites) {
+    std::vector<double> doubles;
+    std::vector<float> singles(std::begin(AwkwardSingles), std::end(AwkwardSingles));
+    for (const TDoubleCase& c : AwkwardDoubles) doubles.push_back(c.Value);
+    doubles.insert(doubles.end(), {6.02214076e23, -2.5e-320, 0.056575, -0.0503644});  // the PLOM writer's, the dragon's
+    std::mt19937_64 rng(20261226);
+    for (int i = 0; i < 20000; ++i) {
+        const uint64_t bits = rng();
+        double x;
+        float f;
+        std::memcpy(&x, &bits, sizeof x);
+        std::memcpy(&f, &bits, sizeof f);
+        if (!std::isnan(x)) doubles.push_back(x);
+        if (!std::isnan(f)) singles.push_back(f);
+        doubles.push_back(std::uniform_real_distribution<double>(-1000.0, 1000.0)(rng));
+        singles.push_back(static_cast<float>(std::uniform_real_distribution<double>(-3.0, 3.0)(rng)));
+    }
+    for (float f : singles) doubles.push_back(static_cast<double>(f));  // Singles widened, as the importer gives them
+    using TWriter = int (*)(double, char*);
+    using TSingleWriter = int (*)(float, char*);
+    auto same = [](auto writer, auto search, auto x) {
+        char a[MaxRealText], b[MaxRealText];
+        return std::string(a, static_cast<size_t>(writer(x, a))) == std::string(b, static_cast<size_t>(search(x, b)));
+    };
+    for (double x : doubles)
+        ASSERT_TRUE(same(TWriter(convert::WriteShortestDouble), TWriter(convert::SearchShortestDouble), x)) << x;
+    for (float f : singles) {
+        ASSERT_TRUE(same(TSingleWriter(convert::WriteShortestSingle), TSingleWriter(convert::SearchShortestSingle), f))
+            << f;
+        ASSERT_TRUE(same(TSingleWriter(convert::WriteShortestSingleAsDouble),
+                         TSingleWriter(convert::SearchShortestSingleAsDouble), f))
+            << f;
+    }
 }
 
 TEST(ShortestDouble, RandomBitPatternsReadBackAndAreNoLongerThan17Digits) {

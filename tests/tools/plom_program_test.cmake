@@ -66,6 +66,48 @@ expect(2 "cube-broken.plom:17:1: error: " info cube-broken.plom)
 expect(64 "^$" info)
 expect(0 "vertices: +8\ntriangles: +12\n" info cube-warnings.plom)
 
+# fix: the misspelt header repaired into a new file that loads, the
+# degenerate triangle (no mechanical repair) left and said; --in-place keeps
+# the original beside it.
+file(REMOVE ${EXAMPLES}/cube-fixed.plom)
+expect(1 "^cube-warnings.plom:19:1: fixed: \"\\[normals\\]\" made \"\\[vertices' normals\\]\" on line 19 \\[misspelt-header\\]\ncube-fixed.plom:34:1: warning: triangle 5 is degenerate.*\ncube-warnings.plom: 1 fix, written to cube-fixed.plom; loads \\(code 0\\) with 1 warning\n$"
+  fix cube-warnings.plom -o cube-fixed.plom)
+expect(1 "^cube-fixed.plom: loads \\(code 0\\) with 1 warning\n$" check --quiet cube-fixed.plom)
+expect(2 "cube-broken.plom: not fixed: it does not load \\(code 21\\)" fix cube-broken.plom --dry-run)
+# Lines ending in LF alone, as a script on Linux writes them: CR LF after.
+file(WRITE ${EXAMPLES}/lf/lf.plom "[info]\nformat    = plom\nvertices  = 1\n\n[vertices]\ndim=1\n0.1\n")
+expect(0 "^lf/lf.plom:1:1: fixed: a CR put before 7 LFs: the lines end in CR LF \\[bad-info-line\\]\nlf/lf.plom: 1 fix, written to lf/lf-fixed.plom; loads \\(code 0\\)\n$"
+  fix lf/lf.plom -o lf/lf-fixed.plom)
+file(READ ${EXAMPLES}/lf/lf-fixed.plom fixed HEX)
+if(NOT fixed STREQUAL "5b696e666f5d0d0a666f726d6174202020203d20706c6f6d0d0a766572746963657320203d20310d0a0d0a5b76657274696365735d0d0a64696d3d310d0a302e310d0a")
+  message(SEND_ERROR "plom fix of LF line ends wrote ${fixed}")
+endif()
+execute_process(COMMAND ${EMULATOR} ${PLOM} fix - --dry-run INPUT_FILE ${EXAMPLES}/lf/lf.plom
+  WORKING_DIRECTORY ${EXAMPLES} RESULT_VARIABLE got OUTPUT_VARIABLE out)
+string(REPLACE "\r\n" "\n" out "${out}")
+if(NOT got EQUAL 0 OR NOT out MATCHES "^<stdin>:1:1: fixed: a CR put before 7 LFs.*\n<stdin>: 1 fix \\(dry run")
+  message(SEND_ERROR "plom fix -: status ${got}\n${out}")
+endif()
+file(COPY ${EXAMPLES}/cube-warnings.plom DESTINATION ${EXAMPLES}/in-place)
+expect(1 "written to in-place/cube-warnings.plom \\(the original kept as in-place/cube-warnings.plom.orig\\)"
+  fix --in-place in-place/cube-warnings.plom)
+if(NOT EXISTS ${EXAMPLES}/in-place/cube-warnings.plom.orig)
+  message(SEND_ERROR "plom fix --in-place: no backup")
+endif()
+
+# plom.exe expands wildcards itself, as cmd.exe passes them on unexpanded
+# (execute_process runs no shell either); "--" keeps the example "-square.plom"
+# an operand.
+if(EMULATOR)
+  expect(2 "cube-broken.plom: does not load \\(code 21\\)\n.*square.plom: loads \\(code 0\\)\n"
+    check --quiet -- "*.plom")
+  expect(0 "name: +\"square\"" info "sq*.plom")
+  # Windows folder names: the temporary file goes beside the output.
+  expect(0 "written to lf.\\lf-back.plom; loads \\(code 0\\)" fix "lf\\lf.plom" -o "lf\\lf-back.plom")
+  expect(2 "cube-broken.plom: not fixed.*cube-fixed.plom: nothing to fix.*square.plom: nothing to fix"
+    fix --dry-run -- "*.plom")
+endif()
+
 # info --json, parsed back.
 execute_process(COMMAND ${EMULATOR} ${PLOM} info --json square.plom WORKING_DIRECTORY ${EXAMPLES}
   RESULT_VARIABLE got OUTPUT_VARIABLE json)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "loader/LineReader.h"
 #include "loader/PlomWords.h"
 #include "tools/plom/ModelIndices.h"
 #include "tools/plom/FailureWords.h"
@@ -67,6 +68,25 @@ TDiagnostic FailureDiagnostic(const TCheckedFile& f, TFileBytes& file) {
         else if (lf.Item == TLoadItem::Coordinate && lf.Part >= 0 && lf.Part < 3)
             d.Place.Element.Field = std::string(1, "xyz"[lf.Part]);
     }
+    // A header read as one line because its lines end in LF alone (its
+    // note says so): a CR before every LF.
+    if (d.FixIts.empty() && lf.Stage == CodeBadInfo && file.Encoding() == TEncoding::Bytes)
+        for (const int64_t at : file.LineEnds().LoneLf) d.FixIts.push_back({at, at, "\r"});
+    // A count above the elements a section holds: the next section's header
+    // read as the first number of one more. The count of those present.
+    const char* const key = lf.Stage == CodeBadVertices    ? plomword::VertexCountKey
+                            : lf.Stage == CodeBadTriangles ? plomword::TriangleCountKey
+                                                           : nullptr;
+    const int64_t begin = key && lf.Element >= 0 ? f.Load.Places.Element(lf.Stage, lf.Element) : -1;
+    if (d.FixIts.empty() && begin >= 0 && lf.Kind == TLoadFailureKind::InvalidNumber &&
+        file.SkipBlanks(begin) == d.Place.Offset && file.TokenAt(d.Place.Offset, 1) == "[" &&
+        f.Load.Log.VisitsOf(lf.Stage).size() == 1)
+        for (const THeaderGroup& g : f.Load.Log.Groups)
+            if (g.IsKey && CompareNoCase(g.Group, key) == 0) {
+                const int64_t at = file.SkipBlanks(g.Offset + 12);
+                d.FixIts = {
+                    {at, at + static_cast<int64_t>(file.TokenAt(at, 32).size()), std::to_string(lf.Element)}};
+            }
     return d;
 }
 
@@ -103,7 +123,15 @@ bool EncodingDiagnostic(TFileBytes& file, bool whole, TDiagnostic& d) {
         narrow = high == 0;
         text.push_back(bytes[little ? i : i + 1]);
     }
-    if (narrow && whole) d.FixIts.push_back({0, file.Size(), text});
+    if (narrow && whole) {
+        d.FixIts.push_back({0, file.Size(), text});
+    } else if (!narrow && bytes.size() % 2 == 0) {
+        // The repair would have to choose bytes for it: it is left to the author.
+        const int64_t at = (mark ? 2 : 0) + 2 * static_cast<int64_t>(text.size() - 1);
+        d.Notes.push_back({PlaceOf(file, at), "the character at byte " + std::to_string(at) +
+                                                  " is above U+00FF and has no single-byte form, so the text is "
+                                                  "not rewritten mechanically"});
+    }
     return true;
 }
 

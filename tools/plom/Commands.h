@@ -2,7 +2,8 @@
 // The commands of the plom program and the exit statuses they share.
 
 // 0: done, nothing to report; 1: done, with warnings; 2: a file did not load
-// or could not be written; 64: bad usage (as sysexits' EX_USAGE).
+// or could not be written; 64: bad usage (as sysexits' EX_USAGE). convert
+// gives 0 also with warnings, as the common converters do.
 constexpr int ExitClean = 0;
 constexpr int ExitWarnings = 1;
 constexpr int ExitFailed = 2;
@@ -11,6 +12,7 @@ constexpr int ExitUsage = 64;
 // Each command takes its own name as argv[0] and returns an exit status.
 int RunCheck(int argc, char** argv);  // CheckCommand.cpp
 int RunInfo(int argc, char** argv);   // InfoCommand.cpp
+int RunFix(int argc, char** argv);    // FixCommand.cpp
 // Meshes into PLOM and PLOM files out to OBJ, PLY, STL and glTF
 // (ConvertCommand.cpp; in plom.exe ConvertUnavailable.cpp says it is native).
 int RunConvert(int argc, char** argv);

@@ -1,5 +1,6 @@
 // The convert command: options, the two directions, and the one-line
-// messages and exit statuses of every way it can end.
+// messages and exit statuses of every way it can end. Many files at once go
+// through ConvertBatch.cpp.
 
 #include <sys/stat.h>
 
@@ -18,6 +19,10 @@
 #include "tools/plom/Commands.h"
 #include "tools/plom/CheckedFile.h"
 #include "tools/plom/DiagnosticPrinter.h"
+#include "tools/plom/ConvertBatch.h"
+#include "tools/plom/ConvertFormats.h"
+#include "tools/plom/ConvertOptions.h"
+#include "tools/plom/DegenerateTriangles.h"
 #include "tools/plom/DrawnColours.h"
 #include "tools/plom/ImportChild.h"
 #include "tools/plom/ModelIndices.h"
@@ -25,29 +30,35 @@
 #include "tools/plom/PendingFiles.h"
 #include "tools/plom/PlomLimits.h"
 #include "tools/plom/PlomWriter.h"
-#include "tools/plom/QuotedText.h"
 #include "tools/plom/Progress.h"
+#include "tools/plom/QuotedText.h"
 #include "tools/plom/RepeatedTriangles.h"
 #include "tools/plom/SceneExport.h"
 #include "tools/plom/SceneImport.h"
 #include "tools/plom/StripBuilder.h"
+#include "tools/plom/StripRepeats.h"
+#include "tools/plom/VertexWeld.h"
 
+namespace convert {
 namespace {
-
-using namespace convert;
 
 const char* const Usage =
     "usage: plom convert IN OUT [options]\n"
+    "       plom convert IN... --to FORMAT [-o DIR] [options]\n"
+    "       plom convert --list-formats\n"
     "\n"
     "Converts a mesh into PLOM, or a PLOM file into another format; the formats\n"
-    "come from the file extensions.\n"
+    "come from the file extensions. With --to and files whose extensions name\n"
+    "formats it reads (or with -o), each IN becomes IN's name with FORMAT's\n"
+    "extension, in DIR or beside IN.\n"
     "  into PLOM:   any format the Open Asset Import Library reads (obj, ply, stl,\n"
-    "               off, gltf, glb, dae, 3ds, fbx, ...)\n"
+    "               off, gltf, glb, dae, 3ds, fbx, ...; --list-formats)\n"
     "  out of PLOM: obj, ply (binary), stl (binary), gltf, glb\n"
     "\n"
     "options:\n"
     "  --from FORMAT          the input's format when its extension does not say\n"
     "  --to FORMAT            the output's format when its extension does not say\n"
+    "  -o DIR                 the folder for the outputs of several files\n"
     "  --name TEXT            the PLOM name (default: the input's file name)\n"
     "  --description TEXT     the PLOM description (default: the input's format)\n"
     "  --normals keep|smooth|none\n"
@@ -57,9 +68,20 @@ const char* const Usage =
     "  --strip-colours material|drawn\n"
     "                         strips take their mesh's diffuse colour (default),\n"
     "                         or none, so that the module draws one\n"
+    "  --keep-degenerate      into PLOM: keep triangles that repeat a vertex once\n"
+    "                         identical vertices are joined (default: left out)\n"
+    "  --take triangles|strips|both\n"
+    "                         out of PLOM: what becomes meshes (default: the\n"
+    "                         triangles alone when the strips draw exactly them,\n"
+    "                         else both)\n"
     "  --index-base 0|1|auto  PLOM indices counted from 0 or 1; reading PLOM, auto\n"
     "                         (default) takes the base the file appears to use,\n"
     "                         writing PLOM the default is 0\n"
+    "  --digits exact|float   writing PLOM: exact (default) writes each coordinate\n"
+    "                         as the very Double read; float the fewest digits\n"
+    "                         that come back as the same 32-bit float, the\n"
+    "                         precision the importer reads every format in\n"
+    "  --strict               a file with warnings is not written\n"
     "  --max-memory MIB       memory the importer may take (default: half of what\n"
     "                         the system has available)\n"
     "  --max-seconds N        time the importer may take (default: 10 s and 1 s\n"
@@ -68,35 +90,22 @@ const char* const Usage =
     "                         default only its folder and below are read)\n"
     "  --no-clobber           replace no existing output file\n"
     "  --force                replace a read-only output file too\n"
+    "  --list-formats         what convert reads and writes\n"
     "\n"
     "An existing output is replaced, keeping its permissions; a symbolic link, a\n"
     "FIFO or a device in its place is refused. The output (and an OBJ's .mtl, a\n"
     "glTF's .bin) appears only when all is written; an interrupted run leaves none.\n"
     "\n"
-    "exit status: 0 converted; 1 converted, with warnings (points or lines left\n"
-    "out, normals dropped, repeated triangles left out, many unused vertices);\n"
-    "2 the input did not load or the output could not be written (nothing is\n"
-    "written then); 64 bad usage\n";
-
-struct TOptions {
-    std::string In, Out, From, To, Name, Description;
-    bool HasName = false, HasDescription = false;
-    NormalsMode Normals = NormalsMode::Keep;
-    bool Strips = false;
-    bool StripColours = true;
-    analysis::IndexBase Base = analysis::IndexBase::Auto;
-    bool BaseGiven = false;
-    uint64_t MaxMebibytes = 0, MaxSeconds = 0;  // 0: the defaults
-    bool AllowOutsideFiles = false;
-    TOutputRules Rules;
-};
+    "exit status: 0 written (warnings included); 2 some file not written (it did\n"
+    "not load, could not be written, or had warnings under --strict); 64 bad\n"
+    "usage\n";
 
 int UsageError(const std::string& message) { return plomtool::UsageError("convert", message); }
 
 // One line naming the file and the reason; nothing was written.
-int Failed(const std::string& file, const std::string& reason) {
+TOutcome Failed(const std::string& file, const std::string& reason) {
     std::fprintf(stderr, "%s: error: %s\n", plomtool::ControlBytesEscaped(file).c_str(), reason.c_str());
-    return ExitFailed;
+    return TOutcome::NotWritten;
 }
 
 std::string Lower(std::string s) {
@@ -105,41 +114,43 @@ std::string Lower(std::string s) {
     return s;
 }
 
-std::string Extension(const std::string& name) {
-    const size_t slash = name.rfind('/');
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-    return Lower(name.substr(dot + 1));
-}
+struct TCommandLine {
+    TConvertOptions Options;
+    std::vector<std::string> Files;
+    std::string Folder;  // -o
+    bool ToGiven = false;
+    bool ListFormats = false;
+    bool Help = false;
+};
 
-std::string BaseName(const std::string& name) {
-    const size_t slash = name.rfind('/');
-    return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
-// 0 when parsed; otherwise the exit status (usage, or 0 after --help).
-int ParseOptions(int argc, char** argv, TOptions& o, bool& help) {
-    std::string normals, colours, base, maxMemory, maxSeconds;
+// 0 when parsed; otherwise the exit status (usage).
+int ParseOptions(int argc, char** argv, TCommandLine& c) {
+    TConvertOptions& o = c.Options;
+    std::string normals, colours, take, base, digits, maxMemory, maxSeconds;
     bool baseGiven = false, maxMemoryGiven = false, maxSecondsGiven = false;
-    std::vector<std::string> files;
-    help = false;
     switch (plomtool::ParseArguments("convert", argc, argv,
                                      {{"--from", nullptr, &o.From},
-                                      {"--to", nullptr, &o.To},
+                                      {"--to", nullptr, &o.To, &c.ToGiven},
+                                      {"-o", nullptr, &c.Folder},
                                       {"--name", nullptr, &o.Name, &o.HasName},
                                       {"--description", nullptr, &o.Description, &o.HasDescription},
                                       {"--normals", nullptr, &normals},
                                       {"--strips", &o.Strips},
                                       {"--strip-colours", nullptr, &colours},
                                       {"--strip-colors", nullptr, &colours},
+                                      {"--keep-degenerate", &o.KeepDegenerate},
+                                      {"--take", nullptr, &take, &o.TakeGiven},
                                       {"--index-base", nullptr, &base, &baseGiven},
+                                      {"--strict", &o.Strict},
+                                      {"--digits", nullptr, &digits, &o.DigitsGiven},
                                       {"--max-memory", nullptr, &maxMemory, &maxMemoryGiven},
                                       {"--max-seconds", nullptr, &maxSeconds, &maxSecondsGiven},
                                       {"--allow-outside-files", &o.AllowOutsideFiles},
                                       {"--no-clobber", &o.Rules.NoClobber},
-                                      {"--force", &o.Rules.Force}},
-                                     files)) {
-        case plomtool::TParsed::Help: help = true; return 0;
+                                      {"--force", &o.Rules.Force},
+                                      {"--list-formats", &c.ListFormats}},
+                                     c.Files)) {
+        case plomtool::TParsed::Help: c.Help = true; return 0;
         case plomtool::TParsed::UsageError: return ExitUsage;
         default: break;
     }
@@ -152,6 +163,12 @@ int ParseOptions(int argc, char** argv, TOptions& o, bool& help) {
     if (colours == "material" || colours.empty()) o.StripColours = true;
     else if (colours == "drawn") o.StripColours = false;
     else return UsageError("--strip-colours takes material or drawn, not '" + colours + "'");
+    if (o.TakeGiven) {
+        if (take == "triangles") o.Take = TTake::Triangles;
+        else if (take == "strips") o.Take = TTake::Strips;
+        else if (take == "both") o.Take = TTake::Both;
+        else return UsageError("--take takes triangles, strips or both, not '" + take + "'");
+    }
     if (baseGiven) {
         if (base == "0") o.Base = analysis::IndexBase::Zero;
         else if (base == "1") o.Base = analysis::IndexBase::One;
@@ -159,16 +176,18 @@ int ParseOptions(int argc, char** argv, TOptions& o, bool& help) {
         else return UsageError("--index-base takes 0, 1 or auto, not '" + base + "'");
         o.BaseGiven = true;
     }
+    if (digits == "exact" || digits.empty()) o.Digits = TDigits::Exact;
+    else if (digits == "float") o.Digits = TDigits::Float;
+    else return UsageError("--digits takes exact or float, not '" + digits + "'");
+    if (digits == "exact" || digits.empty()) o.Digits = TDigits::Exact;
+    else if (digits == "float") o.Digits = TDigits::Float;
+    else return UsageError("--digits takes exact or float, not '" + digits + "'");
     int32_t n = 0;
     if (maxMemoryGiven && !plomtool::ParsePositive(maxMemory, n)) return UsageError("--max-memory needs a number of MiB");
     if (maxMemoryGiven) o.MaxMebibytes = uint64_t(n);
     if (maxSecondsGiven && !plomtool::ParsePositive(maxSeconds, n))
         return UsageError("--max-seconds needs a number of seconds");
     if (maxSecondsGiven) o.MaxSeconds = uint64_t(n);
-    if (files.size() > 2) return UsageError("more than two files given");
-    if (files.size() != 2) return UsageError("needs an input and an output file");
-    o.In = files[0];
-    o.Out = files[1];
     return 0;
 }
 
@@ -198,15 +217,21 @@ void PrintStripReport(const TStripReport& r) {
     std::printf("\n");
 }
 
-int IntoPlom(const TOptions& o) {
+std::string FromOf(const TConvertOptions& o, const std::string& in) { return o.From.empty() ? Extension(in) : o.From; }
+std::string ToOf(const TConvertOptions& o, const std::string& out) { return o.To.empty() ? Extension(out) : o.To; }
+bool IsIntoPlom(const TConvertOptions& o, const std::string& in, const std::string& out) {
+    return ToOf(o, out) == "plom" && FromOf(o, in) != "plom";
+}
+
+const char* const RefusedUnderStrict = "not written: --strict refuses a file with warnings";
+
+TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::string& out) {
     TProgress progress;
-    const std::string shownIn = plomtool::ControlBytesEscaped(o.In), shownOut = plomtool::ControlBytesEscaped(o.Out);
-    if (o.BaseGiven && o.Base == analysis::IndexBase::Auto)
-        return UsageError("--index-base auto is for reading PLOM; writing takes 0 or 1");
+    const std::string shownIn = plomtool::ControlBytesEscaped(in), shownOut = plomtool::ControlBytesEscaped(out);
     const int base = o.Base == analysis::IndexBase::One ? 1 : 0;
 
     TImportOptions importOptions;
-    if (!o.From.empty() && o.From != Extension(o.In)) importOptions.FormatHint = o.From;
+    if (!o.From.empty() && o.From != Extension(in)) importOptions.FormatHint = o.From;
     importOptions.Normals = o.Normals;
     importOptions.AllowOutsideFiles = o.AllowOutsideFiles;
     struct stat st;
@@ -214,21 +239,22 @@ int IntoPlom(const TOptions& o) {
     ceilings.MaxMebibytes = o.MaxMebibytes ? o.MaxMebibytes : DefaultMaxMebibytes();
     ceilings.GrowWithFiles = o.MaxSeconds == 0;
     ceilings.MaxSeconds = o.MaxSeconds ? o.MaxSeconds
-                                       : DefaultMaxSeconds(stat(o.In.c_str(), &st) == 0 ? uint64_t(st.st_size) : 0);
+                                       : DefaultMaxSeconds(stat(in.c_str(), &st) == 0 ? uint64_t(st.st_size) : 0);
     TImported imported;
     std::string error;
-    if (!ImportInChild(o.In, importOptions, ceilings, imported, error, progress)) return Failed(o.In, error);
+    if (!ImportInChild(in, importOptions, ceilings, imported, error, progress)) return Failed(in, error);
     TPlomMesh& mesh = imported.Mesh;
-    mesh.Name = o.HasName ? o.Name : BaseName(o.In);
+    WeldVertices(mesh, imported.Parts);
+    mesh.Name = o.HasName ? o.Name : BaseName(in);
     mesh.Description = o.HasDescription ? o.Description : "converted from " + imported.Format;
 
-    int status = ExitClean;
+    bool warned = false;
     if (imported.DroppedPoints || imported.DroppedLines) {
         progress.Clear();
         std::fprintf(stderr, "%s: warning: %llu points and %llu lines left out (PLOM holds triangles)\n", shownIn.c_str(),
                      static_cast<unsigned long long>(imported.DroppedPoints),
                      static_cast<unsigned long long>(imported.DroppedLines));
-        status = ExitWarnings;
+        warned = true;
     }
     // A file cut short: its last face repeated, many vertices no face names.
     if (const uint64_t repeats = DropRepeatedTriangles(mesh, imported.Parts)) {
@@ -236,21 +262,33 @@ int IntoPlom(const TOptions& o) {
         std::fprintf(stderr, "%s: warning: %llu of %llu triangles repeat another exactly and are left out\n",
                      shownIn.c_str(), static_cast<unsigned long long>(repeats),
                      static_cast<unsigned long long>(repeats + mesh.TriangleCount()));
-        status = ExitWarnings;
+        warned = true;
     }
     if (imported.UnreferencedVertices * 10 >= imported.VerticesRead && imported.UnreferencedVertices > 0) {
         progress.Clear();
         std::fprintf(stderr, "%s: warning: %llu of %llu vertices are used by no face; the file may be cut short\n",
                      shownIn.c_str(), static_cast<unsigned long long>(imported.UnreferencedVertices),
                      static_cast<unsigned long long>(imported.VerticesRead));
-        status = ExitWarnings;
+        warned = true;
     }
     if (imported.NormalsDropped) {
         progress.Clear();
         std::fprintf(stderr, "%s: warning: not every mesh has normals, so none are written (--normals smooth makes them)\n",
                      shownIn.c_str());
-        status = ExitWarnings;
+        warned = true;
     }
+    if (!o.KeepDegenerate) {
+        if (const uint64_t dropped = DropDegenerateTriangles(mesh, imported.Parts)) {
+            progress.Clear();
+            std::fprintf(stderr,
+                         "%s: warning: %llu degenerate triangle%s left out: %s a vertex once identical vertices were "
+                         "joined (--keep-degenerate keeps them)\n",
+                         shownIn.c_str(), static_cast<unsigned long long>(dropped), dropped == 1 ? "" : "s",
+                         dropped == 1 ? "it repeats" : "each repeats");
+            warned = true;
+        }
+    }
+    if (warned && o.Strict) return Failed(in, RefusedUnderStrict);
 
     TStripReport strips;
     if (o.Strips) strips = BuildStrips(mesh, imported.Parts, o.StripColours, progress);
@@ -260,15 +298,16 @@ int IntoPlom(const TOptions& o) {
     counts.Strips = mesh.Strips.size();
     for (const TMeshStrip& s : mesh.Strips) counts.LongestStrip = std::max<uint64_t>(counts.LongestStrip, s.Count);
     const std::string why = CheckPlomCounts(counts, base);
-    if (!why.empty()) return Failed(o.In, why);
+    if (!why.empty()) return Failed(in, why);
 
     TPendingFiles pending(o.Rules);
-    std::FILE* f = pending.Create(o.Out, error);
-    if (!f) return Failed(o.Out, error);
+    std::string temporary;
+    std::FILE* f = pending.Create(out, error, &temporary);
+    if (!f) return Failed(out, error);
     bool written = false;
     int writeErrno = 0;
     try {
-        written = WritePlom(mesh, base, f, progress);
+        written = WritePlom(mesh, base, f, progress, o.Digits);
         writeErrno = errno;
     } catch (...) {
         std::fclose(f);  // the temporary file goes with pending
@@ -278,7 +317,21 @@ int IntoPlom(const TOptions& o) {
         written = false;
         writeErrno = errno;
     }
-    if (!written) return Failed(o.Out, std::string("cannot write: ") + std::strerror(writeErrno));
+    if (!written) return Failed(out, std::string("cannot write: ") + std::strerror(writeErrno));
+
+    // What was written is checked as plom check checks it, before it gets
+    // its name: a file check would flag is never written without a word.
+    progress.Phase("checking", 1);
+    plomtool::TCheckedFile check = plomtool::LoadAndCheck(temporary);
+    progress.Clear();
+    check.Path = out;  // found in the temporary file, told of the one it becomes
+    plomtool::PrintText(check, stderr);
+    if (!check.Loads())
+        return Failed(out, "not written: the file made does not load (code " + std::to_string(check.Result) + ")");
+    if (check.WarningCount() > 0) {
+        warned = true;
+        if (o.Strict) return Failed(out, RefusedUnderStrict);
+    }
     std::string errorFile;
     if (!pending.Commit(errorFile, error)) return Failed(errorFile, error);
     progress.Clear();
@@ -287,80 +340,130 @@ int IntoPlom(const TOptions& o) {
                 static_cast<unsigned long long>(counts.Vertices), static_cast<unsigned long long>(counts.Triangles),
                 static_cast<unsigned long long>(counts.Strips), mesh.Normals.empty() ? "no" : "yes", base);
     if (o.Strips) PrintStripReport(strips);
-    return status;
+    return warned ? TOutcome::WrittenWithWarnings : TOutcome::Written;
 }
 
-int OutOfPlom(const TOptions& o, const TExportFormat& format) {
+TOutcome OutOfPlom(const TConvertOptions& o, const std::string& in, const std::string& out,
+                   const TExportFormat& format) {
     TProgress progress;
-    const std::string shownOut = plomtool::ControlBytesEscaped(o.Out);
-    if (o.Strips || o.HasName || o.HasDescription)
-        return UsageError("--strips, --name and --description are for writing PLOM");
     progress.Phase("reading", 1);
-    const uint32_t seedBeforeLoad = RandSeed;
-    // The verdict and the diagnostic of plom check: a file that does not
-    // load is not converted.
-    const plomtool::TCheckedFile checked = plomtool::LoadAndCheck(o.In, {TLineReader::DefaultBlockSize, false});
-    if (!checked.Loads()) {
-        progress.Clear();
-        plomtool::PrintText(checked, stderr);
-        return ExitFailed;
-    }
+    // The verdict, the diagnostics and the warnings of plom check: a file
+    // that does not load is not converted.
+    const plomtool::TCheckedFile checked = plomtool::LoadAndCheck(in);
+    progress.Clear();
+    plomtool::PrintText(checked, stderr);
+    if (!checked.Loads()) return TOutcome::NotWritten;
+    const bool warned = checked.WarningCount() > 0;
+    if (warned && o.Strict) return Failed(in, RefusedUnderStrict);
     const TTriStrips& model = *checked.Model;
     const int base = plomtool::ModelIndexBase(model, o.Base);
+
+    // Strips that draw the triangle list again would lie on top of it.
+    TTake take = o.Take;
+    const bool repeats = !o.TakeGiven && StripsRepeatTriangles(model);
+    if (repeats) take = TTake::Triangles;
 
     TPendingFiles pending(o.Rules);
     TExportCounts counts;
     std::string error, errorFile;
-    const std::vector<bool> drawn = plomtool::StripsWithDrawnColours(model, seedBeforeLoad);
-    if (!ExportModel(model, drawn, base, o.Out, format, pending, counts, error, errorFile, progress))
-        return Failed(errorFile.empty() ? o.In : errorFile, error);
+    const std::vector<bool> drawn = plomtool::StripsWithDrawnColours(model, checked.Load.SeedBefore);
+    if (!ExportModel(model, drawn, base, take, out, format, pending, counts, error, errorFile, progress))
+        return Failed(errorFile.empty() ? in : errorFile, error);
     if (!pending.Commit(errorFile, error)) return Failed(errorFile, error);
     progress.Clear();
-    std::printf("%s: %llu mesh%s, %llu vertices, %llu triangles, normals: %s, indices from %d\n", shownOut.c_str(),
+    if (repeats)
+        std::printf("%s: the %d strips draw the %d triangles again: only the triangles are written (--take both "
+                    "writes both)\n",
+                    plomtool::ControlBytesEscaped(in).c_str(), model.StripCount, model.TriangleCount);
+    std::printf("%s: %llu mesh%s, %llu vertices, %llu triangles, normals: %s, indices from %d\n", plomtool::ControlBytesEscaped(out).c_str(),
                 static_cast<unsigned long long>(counts.Meshes), counts.Meshes == 1 ? "" : "es",
-                static_cast<unsigned long long>(counts.Vertices),
-                static_cast<unsigned long long>(counts.Faces), model.HasNormals ? "yes" : "no", base);
-    return ExitClean;
+                static_cast<unsigned long long>(counts.Vertices), static_cast<unsigned long long>(counts.Faces),
+                model.HasNormals ? "yes" : "no", base);
+    return warned ? TOutcome::WrittenWithWarnings : TOutcome::Written;
 }
 
 }  // namespace
 
-int RunConvert(int argc, char** argv) {
-    TOptions o;
-    bool help = false;
-    if (int status = ParseOptions(argc, argv, o, help)) return status;
-    if (help) {
-        std::fputs(Usage, stdout);
-        return ExitClean;
+int ExitStatusOf(TOutcome worst) { return worst == TOutcome::NotWritten ? ExitFailed : ExitClean; }
+
+std::string UsageProblem(const TConvertOptions& o, const std::string& in, const std::string& out) {
+    const std::string from = FromOf(o, in), to = ToOf(o, out);
+    if (from != "plom" && to != "plom")
+        return "neither " + in + " nor " + out +
+               " is PLOM: plom convert brings meshes into PLOM and PLOM files out of it; between two other "
+               "formats use a general mesh converter, such as assimp's (assimp export " + in + " " + out + ")";
+    if (from == "plom" && to == "plom") return "both " + in + " and " + out + " are PLOM: one of the two must not be";
+    if (to == "plom") {
+        if (o.BaseGiven && o.Base == analysis::IndexBase::Auto)
+            return "--index-base auto is for reading PLOM; writing takes 0 or 1";
+        if (o.TakeGiven) return "--take is for reading PLOM";
+        return {};
     }
-    const std::string from = o.From.empty() ? Extension(o.In) : o.From;
-    const std::string to = o.To.empty() ? Extension(o.Out) : o.To;
-    const bool intoPlom = to == "plom" && from != "plom";
-    const TExportFormat* format = nullptr;
-    if (!intoPlom) {
-        if (from != "plom" || to == "plom")
-            return UsageError("one of the two files must be PLOM and the other not (by extension, or --from/--to)");
-        format = FindExportFormat(to);
-        if (!format) return UsageError("cannot write '" + to + "': out of PLOM go obj, ply, stl, gltf and glb");
-    }
+    if (!FindExportFormat(to)) return "cannot write '" + to + "': out of PLOM go obj, ply, stl, gltf and glb";
+    if (o.Strips || o.HasName || o.HasDescription || o.KeepDegenerate || o.DigitsGiven)
+        return "--strips, --name, --description, --keep-degenerate and --digits are for writing PLOM";
+    return {};
+}
+
+TOutcome ConvertFile(const TConvertOptions& o, const std::string& in, const std::string& out) {
+    const bool intoPlom = IsIntoPlom(o, in, out);
     // A mesh file that does not open says why before the library reads it;
     // a PLOM file gets the loader's diagnostic.
     // A FIFO or a device would be read once, or block: the importers seek.
     struct stat st;
-    if (stat(o.In.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        return Failed(o.In, "cannot read: not a regular file (conversion needs to seek in its input)");
+    if (stat(in.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return Failed(in, "cannot read: not a regular file (conversion needs to seek in its input)");
     if (intoPlom) {
-        std::FILE* probe = std::fopen(o.In.c_str(), "rb");
-        if (!probe) return Failed(o.In, std::string("cannot read: ") + std::strerror(errno));
+        std::FILE* probe = std::fopen(in.c_str(), "rb");
+        if (!probe) return Failed(in, std::string("cannot read: ") + std::strerror(errno));
         std::fclose(probe);
     }
     try {
-        return intoPlom ? IntoPlom(o) : OutOfPlom(o, *format);
+        return intoPlom ? IntoPlom(o, in, out) : OutOfPlom(o, in, out, *FindExportFormat(ToOf(o, out)));
     } catch (const std::domain_error& e) {
-        return Failed(o.In, e.what());
+        return Failed(in, e.what());
     } catch (const std::bad_alloc&) {
-        return Failed(o.In, "out of memory");
+        return Failed(in, "out of memory");
     } catch (const std::exception& e) {
-        return Failed(o.In, e.what());
+        return Failed(in, e.what());
     }
+}
+
+}  // namespace convert
+
+int RunConvert(int argc, char** argv) {
+    using namespace convert;
+    TCommandLine c;
+    if (int status = ParseOptions(argc, argv, c)) return status;
+    if (c.Help) {
+        std::fputs(Usage, stdout);
+        return ExitClean;
+    }
+    if (c.ListFormats) {
+        PrintFormats(stdout);
+        return ExitClean;
+    }
+    // With --to, files whose extensions name formats convert reads are all
+    // inputs (as a shell's *.obj gives them); so are the files before -o.
+    const bool many = !c.Folder.empty() ||
+                      (c.ToGiven && (c.Files.size() != 2 ||
+                                     (ReadsFormat(Extension(c.Files[1])) && Extension(c.Files[1]) != c.Options.To)));
+    std::vector<std::pair<std::string, std::string>> pairs;
+    if (many) {
+        if (c.Files.empty()) return UsageError("needs at least one input file");
+        if (!c.ToGiven) c.Options.To = "plom";
+        std::string why;
+        if (!OutputsInFolder(c.Files, c.Folder, c.Options.To, pairs, why)) return UsageError(why);
+    } else {
+        if (c.Files.size() != 2)
+            return UsageError(c.Files.size() > 2 ? "more than two files: name the output format with --to"
+                                                 : "needs an input and an output file");
+        pairs.emplace_back(c.Files[0], c.Files[1]);
+    }
+    for (const auto& [in, out] : pairs) {
+        const std::string why = UsageProblem(c.Options, in, out);
+        if (!why.empty()) return UsageError(why);
+    }
+    if (!many) return ExitStatusOf(ConvertFile(c.Options, pairs[0].first, pairs[0].second));
+    return ConvertMany(c.Options, c.Folder, pairs);
 }

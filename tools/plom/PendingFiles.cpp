@@ -11,7 +11,7 @@ TPendingFiles::~TPendingFiles() {
     }
 }
 
-std::FILE* TPendingFiles::Create(const std::string& finalName, std::string& reason) {
+std::FILE* TPendingFiles::Create(const std::string& finalName, std::string& reason, std::string* temporaryName) {
     TTarget target;
     if (!InspectTarget(finalName, target, reason)) {
         reason = "cannot write: " + reason;
@@ -55,6 +55,7 @@ std::FILE* TPendingFiles::Create(const std::string& finalName, std::string& reas
         return nullptr;
     }
     files_.push_back({finalName, temporary, id.Device, id.Inode});
+    if (temporaryName) *temporaryName = temporary;
     return file;
 }
 

@@ -41,7 +41,9 @@ public:
     // writing (the caller closes it before Commit); a name created twice
     // starts again empty. Null with the reason (without the file's name)
     // when finalName may not be replaced or the file cannot be made.
-    std::FILE* Create(const std::string& finalName, std::string& reason);
+    // temporaryName, when given, receives the temporary file's name (to read
+    // back what was written before Commit).
+    std::FILE* Create(const std::string& finalName, std::string& reason, std::string* temporaryName = nullptr);
     // Renames every file to its final name; false with the file and the
     // reason when a rename fails.
     bool Commit(std::string& file, std::string& reason);

@@ -23,6 +23,7 @@ const TCommand Commands[] = {
     // One row per command, in the order --help lists them.
     {"check", RunCheck, "say where PLOM files are broken, with the module's own verdict"},
     {"info", RunInfo, "what a PLOM file holds (--json for scripts)"},
+    {"fix", RunFix, "repair what check finds and can mend mechanically"},
     {"convert", RunConvert, "convert meshes into PLOM and PLOM files into OBJ, PLY, STL, glTF"},
 };
 

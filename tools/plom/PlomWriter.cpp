@@ -1,84 +1,103 @@
 #include "tools/plom/PlomWriter.h"
 
-#include <charconv>
-#include <cstring>
+#include <algorithm>
+#include <exception>
+#include <system_error>
+#include <thread>
 
 #include "loader/PlomWords.h"
+#include "platform/FpuControl.h"
+#include "tools/plom/OutBuffer.h"
 #include "tools/plom/ShortestReal.h"
 
 namespace convert {
 namespace {
 
-// Collects the file in blocks; one fwrite per block.
-class TOutBuffer {
+// The PLOM file's lines and numbers.
+class TPlomOut : public TOutBuffer {
 public:
-    explicit TOutBuffer(std::FILE* out) : out_(out) {}
-
-    void Text(const char* s, size_t n) {
-        if (used_ + n > sizeof buffer_) Flush();
-        if (n > sizeof buffer_) {
-            ok_ = ok_ && std::fwrite(s, 1, n, out_) == n;
-            return;
-        }
-        std::memcpy(buffer_ + used_, s, n);
-        used_ += n;
-    }
-    void Text(const std::string& s) { Text(s.data(), s.size()); }
-    void Text(const char* s) { Text(s, std::strlen(s)); }
+    using TOutBuffer::TOutBuffer;
     void EndLine() { Text("\r\n", 2); }
     void Line(const char* s) {
         Text(s);
         EndLine();
     }
-    void Integer(uint64_t v) {
-        Room(24);
-        used_ = static_cast<size_t>(std::to_chars(buffer_ + used_, buffer_ + used_ + 24, v).ptr - buffer_);
-    }
-    void Double(double x) {
-        Room(MaxRealText);
-        used_ += static_cast<size_t>(WriteShortestDouble(x, buffer_ + used_));
-    }
-    void Single(float x) {
-        Room(MaxRealText);
-        used_ += static_cast<size_t>(WriteShortestSingle(x, buffer_ + used_));
-    }
-    bool Finish() {
-        Flush();
-        return ok_ && std::fflush(out_) == 0;
-    }
+    void Double(double x) { Number(WriteShortestDouble, x); }
+    void Single(float x) { Number(WriteShortestSingle, x); }
+    void SingleAsDouble(float x) { Number(WriteShortestSingleAsDouble, x); }
 
 private:
-    void Room(size_t n) {
-        if (used_ + n > sizeof buffer_) Flush();
+    template <class Real>
+    void Number(int (*write)(Real, char*), Real x) {
+        char* at = Room(MaxRealText);
+        Advance(at + write(x, at));
     }
-    void Flush() {
-        if (used_ != 0) ok_ = ok_ && std::fwrite(buffer_, 1, used_, out_) == used_;
-        used_ = 0;
-    }
-
-    std::FILE* out_;
-    char buffer_[1 << 16];
-    size_t used_ = 0;
-    bool ok_ = true;
 };
 
-// A key in its ten-byte column, then the two separator bytes.
 // A key of ten bytes, then its two separator bytes.
-void Key(TOutBuffer& w, const char* key) {
+void Key(TPlomOut& w, const char* key) {
     w.Text(key, 10);
     w.Text("= ", 2);
 }
 
+// The longest line of three numbers, with its line end.
+constexpr size_t MaxTripleLine = 3 * MaxRealText + 4;
+
+// The lines of count vertices' values from v into out; the end of the text.
+char* TripleLines(const double* v, size_t count, TDigits digits, char* out) {
+    for (size_t i = 0; i < count * 3; ++i) {
+        out += digits == TDigits::Exact ? WriteShortestDouble(v[i], out)
+                                        : WriteShortestSingleAsDouble(static_cast<float>(v[i]), out);
+        *out++ = i % 3 == 2 ? '\r' : ' ';
+        if (i % 3 == 2) *out++ = '\n';
+    }
+    return out;
+}
+
+// Lines are made in blocks, several blocks at once on their own threads (the
+// digits are most of a file's cost), and written in order. Each thread takes
+// the writer's floating-point setting, which the loader's conversion needs.
+constexpr size_t BlockVertices = 16384;
+
 // done counts the lines written, for the progress bar.
-void Triples(TOutBuffer& w, const std::vector<double>& values, TProgress& progress, uint64_t& done) {
-    for (size_t i = 0; i < values.size(); i += 3) {
-        w.Double(values[i]);
-        w.Text(" ", 1);
-        w.Double(values[i + 1]);
-        w.Text(" ", 1);
-        w.Double(values[i + 2]);
-        w.EndLine();
-        progress.Step(++done);
+void Triples(TPlomOut& w, const std::vector<double>& values, TDigits digits, TProgress& progress, uint64_t& done) {
+    const size_t vertices = values.size() / 3;
+    const size_t threads =
+        vertices < 2 * BlockVertices ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+    const size_t blockBytes = std::min(vertices, BlockVertices) * MaxTripleLine;
+    std::vector<std::vector<char>> blocks(threads, std::vector<char>(blockBytes));
+    std::vector<size_t> lengths(threads);
+    std::vector<std::exception_ptr> failures(threads);
+    const uint16_t fpu = GetFpuControlWord();
+    for (size_t first = 0; first < vertices; first += threads * BlockVertices) {
+        auto make = [&](size_t t) {
+            const size_t begin = first + t * BlockVertices, end = std::min(vertices, begin + BlockVertices);
+            lengths[t] = 0;
+            if (begin >= end) return;
+            try {
+                SetFpuControlWord(fpu);
+                char* text = blocks[t].data();
+                lengths[t] = static_cast<size_t>(TripleLines(&values[begin * 3], end - begin, digits, text) - text);
+            } catch (...) {
+                failures[t] = std::current_exception();
+            }
+        };
+        std::vector<std::thread> running;
+        for (size_t t = 1; t < threads; ++t) {
+            try {
+                running.emplace_back(make, t);
+            } catch (const std::system_error&) {
+                make(t);  // no thread to be had: here, then
+            }
+        }
+        make(0);
+        for (std::thread& r : running) r.join();
+        for (size_t t = 0; t < threads; ++t) {
+            if (failures[t]) std::rethrow_exception(failures[t]);
+            w.Text(blocks[t].data(), lengths[t]);
+        }
+        done += std::min(vertices - first, threads * BlockVertices);
+        progress.Step(done);
     }
 }
 
@@ -91,8 +110,8 @@ std::string HeaderText(const std::string& text) {
     return s;
 }
 
-bool WritePlom(const TPlomMesh& mesh, int indexBase, std::FILE* out, TProgress& progress) {
-    TOutBuffer w(out);
+bool WritePlom(const TPlomMesh& mesh, int indexBase, std::FILE* out, TProgress& progress, TDigits digits) {
+    TPlomOut w(out);
     const uint64_t base = static_cast<uint64_t>(indexBase);
     w.Line(plomword::InfoLine);
     Key(w, plomword::FormatKey);
@@ -120,11 +139,11 @@ bool WritePlom(const TPlomMesh& mesh, int indexBase, std::FILE* out, TProgress& 
     w.Line(plomword::Vertices);
     w.Text(plomword::DimTag);
     w.Line("3");
-    Triples(w, mesh.Positions, progress, done);
+    Triples(w, mesh.Positions, digits, progress, done);
     if (!mesh.Normals.empty()) {
         w.EndLine();
         w.Line(plomword::Normals);
-        Triples(w, mesh.Normals, progress, done);
+        Triples(w, mesh.Normals, digits, progress, done);
     }
     if (!mesh.Triangles.empty()) {
         w.EndLine();

@@ -10,9 +10,16 @@
 
 namespace convert {
 
+// How the coordinates are written. Exact: the text the loader reads back as
+// the very Double given. Float: the fewest digits the loader reads back as a
+// Double that rounds to the same Single, the precision every importer reads
+// a mesh in (a Double that is no Single is first rounded to one).
+enum class TDigits { Exact, Float };
+
 // Writes mesh to out, indices counted from indexBase (0 or 1). Returns false
 // when a write fails (errno tells why). Raises std::domain_error for a NaN.
-bool WritePlom(const TPlomMesh& mesh, int indexBase, std::FILE* out, TProgress& progress);
+bool WritePlom(const TPlomMesh& mesh, int indexBase, std::FILE* out, TProgress& progress,
+               TDigits digits = TDigits::Exact);
 
 // A header text as the loader can read it back: CR, LF, byte 26 and byte 0
 // would end or cut the line, so they become blanks.

@@ -6,22 +6,21 @@
 #include <assimp/material.h>
 #include <assimp/scene.h>
 
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <unordered_map>
 #include <memory>
 #include <vector>
 
-#include "tools/plom/StripBuilder.h"
+#include "tools/plom/ExportMeshes.h"
+#include "tools/plom/GltfWriter.h"
+#include "tools/plom/ObjWriter.h"
 
 namespace convert {
 namespace {
 
 const TExportFormat Formats[] = {
-    {"obj", "obj"}, {"ply", "plyb"}, {"stl", "stlb"}, {"gltf", "gltf2"}, {"glb", "glb2"},
+    {"obj", nullptr}, {"ply", "plyb"}, {"stl", "stlb"}, {"gltf", nullptr}, {"glb", nullptr},
 };
 
 // The first failure of the export's files: which file, and why.
@@ -102,23 +101,7 @@ private:
     uint64_t written_ = 0;
 };
 
-// The vertices and faces of one mesh on their way into the scene.
-struct TMeshBuilder {
-    std::vector<uint32_t> Vertices;  // model vertex of each mesh vertex
-    std::vector<uint32_t> Faces;     // three mesh vertex indices each
-    std::unordered_map<uint32_t, uint32_t> Local;  // model vertex -> mesh vertex (strip meshes)
-    bool Strips = false;  // a mesh of strips (else the triangles)
-    bool Colour = false;  // strips of one colour line (else drawn colours)
-    float Rgb[3] = {0, 0, 0};
-
-    uint32_t Use(uint32_t v) {
-        auto [it, added] = Local.try_emplace(v, static_cast<uint32_t>(Vertices.size()));
-        if (added) Vertices.push_back(v);
-        return it->second;
-    }
-};
-
-aiMesh* MakeMesh(const TMeshBuilder& b, const TTriStrips& model, unsigned int material) {
+aiMesh* MakeMesh(const TExportMesh& b, const TTriStrips& model, unsigned int material) {
     aiMesh* m = new aiMesh;
     m->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
     m->mMaterialIndex = material;
@@ -142,32 +125,15 @@ aiMesh* MakeMesh(const TMeshBuilder& b, const TTriStrips& model, unsigned int ma
     return m;
 }
 
-aiMaterial* MakeMaterial(const TMeshBuilder& b, unsigned int number) {
+aiMaterial* MakeMaterial(const TExportMesh& b, unsigned int number) {
     aiMaterial* material = new aiMaterial;
-    const aiString name(!b.Strips  ? std::string("triangles")
-                        : b.Colour ? "strips " + std::to_string(number)
-                                   : std::string("strips with drawn colours"));
+    const aiString name(MaterialName(b, number));
     material->AddProperty(&name, AI_MATKEY_NAME);
-    // Drawn colours lie in [0.5, 0.8334): their middle stands for them.
-    const aiColor3D diffuse = !b.Strips  ? aiColor3D(0.6f, 0.6f, 0.6f)
-                              : b.Colour ? aiColor3D(b.Rgb[0], b.Rgb[1], b.Rgb[2])
-                                         : aiColor3D(0.667f, 0.667f, 0.667f);
+    float rgb[3];
+    MaterialDiffuse(b, rgb);
+    const aiColor3D diffuse(rgb[0], rgb[1], rgb[2]);
     material->AddProperty(&diffuse, 1, AI_MATKEY_COLOR_DIFFUSE);
     return material;
-}
-
-// The model vertex of a file index, or false when it names none.
-bool ModelVertex(int32_t index, int indexBase, int32_t vertexCount, uint32_t& v) {
-    const int64_t i = int64_t(index) - indexBase;
-    if (i < 0 || i >= vertexCount) return false;
-    v = static_cast<uint32_t>(i);
-    return true;
-}
-
-// Elements numbered from 1, as in every diagnostic of plom.
-std::string OutsideMessage(const char* where, int64_t element, int32_t index, const TTriStrips& model, int base) {
-    return std::string(where) + " " + std::to_string(element + 1) + ": index " + std::to_string(index) + " names no vertex (" +
-           std::to_string(model.VertexCount) + " vertices, counted from " + std::to_string(base) + ")";
 }
 
 }  // namespace
@@ -178,77 +144,39 @@ const TExportFormat* FindExportFormat(const std::string& extension) {
     return nullptr;
 }
 
-bool ExportModel(const TTriStrips& model, const std::vector<bool>& drawnColours, int indexBase,
+std::vector<const char*> ExportExtensions() {
+    std::vector<const char*> names;
+    for (const TExportFormat& f : Formats) names.push_back(f.Extension);
+    return names;
+}
+
+bool ExportModel(const TTriStrips& model, const std::vector<bool>& drawnColours, int indexBase, TTake take,
                  const std::string& outName, const TExportFormat& format,
                  TPendingFiles& pending, TExportCounts& counts, std::string& error, std::string& errorFile,
                  TProgress& progress) {
-    progress.Phase("meshes", static_cast<uint64_t>(model.TriangleCount) + static_cast<uint64_t>(model.StripCount));
-    std::vector<TMeshBuilder> meshes;
-    if (model.TriangleCount > 0) {
-        TMeshBuilder& t = meshes.emplace_back();
-        t.Vertices.resize(static_cast<size_t>(model.VertexCount));
-        for (int32_t v = 0; v < model.VertexCount; ++v) t.Vertices[static_cast<size_t>(v)] = static_cast<uint32_t>(v);
-        t.Faces.resize(static_cast<size_t>(model.TriangleCount) * 3);
-        for (int32_t i = 0; i < model.TriangleCount; ++i) {
-            for (int k = 0; k < 3; ++k) {
-                const int32_t index = model.Triangles[i].V[k];
-                if (!ModelVertex(index, indexBase, model.VertexCount, t.Faces[size_t(i) * 3 + size_t(k)])) {
-                    error = OutsideMessage("triangle", i, index, model, indexBase);
-                    return false;
-                }
-            }
-            progress.Step(static_cast<uint64_t>(i));
-        }
+    std::vector<TExportMesh> meshes;
+    if (!GroupExportMeshes(model, drawnColours, indexBase, take, meshes, error, progress)) return false;
+    counts.Meshes = meshes.size();
+    for (const TExportMesh& b : meshes) {
+        counts.Vertices += b.Vertices.size();
+        counts.Faces += b.Faces.size() / 3;
     }
-    // One mesh per strip colour, in the order the colours first appear; the
-    // drawn ones share one, keyed by bits no colour line gives (NaN).
-    std::map<std::array<uint32_t, 3>, size_t> byColour;
-    const std::array<uint32_t, 3> drawnKey = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
-    std::vector<uint32_t> vertices;
-    for (int32_t s = 0; s < model.StripCount; ++s) {
-        const TStrip& strip = model.Strips[s];
-        const bool drawn = drawnColours[static_cast<size_t>(s)];
-        std::array<uint32_t, 3> key = drawnKey;
-        if (!drawn) std::memcpy(key.data(), strip.Color, sizeof strip.Color);
-        auto [it, added] = byColour.try_emplace(key, meshes.size());
-        if (added) {
-            TMeshBuilder& b = meshes.emplace_back();
-            b.Strips = true;
-            b.Colour = !drawn;
-            std::memcpy(b.Rgb, strip.Color, sizeof b.Rgb);
-        }
-        TMeshBuilder& b = meshes[it->second];
-        vertices.resize(static_cast<size_t>(strip.Len));
-        for (int32_t k = 0; k < strip.Len; ++k) {
-            const int32_t index = strip.Indices[k];
-            if (!ModelVertex(index, indexBase, model.VertexCount, vertices[static_cast<size_t>(k)])) {
-                error = OutsideMessage("strip", s, index, model, indexBase);
-                return false;
-            }
-        }
-        ForEachStripTriangle(vertices.data(), static_cast<uint32_t>(vertices.size()),
-                             [&b](uint32_t a, uint32_t c1, uint32_t c2) {
-                                 b.Faces.insert(b.Faces.end(), {b.Use(a), b.Use(c1), b.Use(c2)});
-                             });
-        progress.Step(static_cast<uint64_t>(model.TriangleCount) + static_cast<uint64_t>(s));
+    if (format.ExporterId == nullptr) {
+        const std::string extension = format.Extension;
+        if (extension == "obj") return WriteObj(model, meshes, outName, pending, error, errorFile, progress);
+        return WriteGltf(model, meshes, extension == "glb", outName, pending, error, errorFile, progress);
     }
 
     auto scene = std::make_unique<aiScene>();
     scene->mRootNode = new aiNode("plom");
     std::vector<aiMesh*> made;
     std::vector<aiMaterial*> materials;
-    for (const TMeshBuilder& b : meshes) {
-        if (b.Faces.empty()) continue;  // strips of degenerate triangles only
+    for (const TExportMesh& b : meshes) {
         made.push_back(MakeMesh(b, model, static_cast<unsigned int>(materials.size())));
         materials.push_back(MakeMaterial(b, static_cast<unsigned int>(materials.size())));
-        counts.Vertices += b.Vertices.size();
-        counts.Faces += b.Faces.size() / 3;
     }
-    if (made.empty()) {
-        error = "the file holds no triangles and no strip of three vertices";
-        return false;
-    }
-    counts.Meshes = made.size();
+    meshes.clear();  // the scene holds what the exporter needs
+    meshes.shrink_to_fit();
     scene->mNumMeshes = static_cast<unsigned int>(made.size());
     scene->mMeshes = new aiMesh*[made.size()];
     scene->mNumMaterials = static_cast<unsigned int>(materials.size());

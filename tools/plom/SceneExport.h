@@ -1,13 +1,13 @@
 #pragma once
-// Writes a loaded PLOM model through the Open Asset Import Library's
-// exporter: the triangles as one mesh with every vertex of the file, and the
-// strips, turned into triangles, as one mesh per strip colour with the
-// vertices they use; normals go with the vertices when the file has them.
+// Writes a loaded PLOM model as its export meshes (ExportMeshes.h): OBJ and
+// glTF by our own writers, PLY and STL through the Open Asset Import
+// Library's exporter; normals go with the vertices when the file has them.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "loader/Deklarace.h"
+#include "tools/plom/ExportMeshes.h"
 #include "tools/plom/PendingFiles.h"
 #include "tools/plom/Progress.h"
 
@@ -15,22 +15,25 @@ namespace convert {
 
 struct TExportFormat {
     const char* Extension;  // as on the command line: obj, ply, stl, gltf, glb
-    const char* ExporterId;  // the library's name for the exporter
+    const char* ExporterId;  // the library's name for the exporter; null: our own writer
 };
 // The formats out of PLOM, or null for an extension not among them.
 const TExportFormat* FindExportFormat(const std::string& extension);
+// Their extensions, in the order the help lists them.
+std::vector<const char*> ExportExtensions();
 
 struct TExportCounts {
     uint64_t Meshes = 0, Vertices = 0, Faces = 0;
 };
 
-// drawnColours marks the strips without a colour line (StripsWithDrawnColours).
+// drawnColours marks the strips without a colour line (StripsWithDrawnColours);
+// take says whether the triangles, the strips or both are written.
 // indexBase (0 or 1) is subtracted from every index. false with the reason in
 // error when an index is outside the vertices or nothing is left to write
 // (errorFile empty: the input is at fault), or when a file cannot be written
 // or the exporter fails (errorFile names the file). Every file the exporter writes (an OBJ's
 // .mtl, a .gltf's .bin) goes through pending.
-bool ExportModel(const TTriStrips& model, const std::vector<bool>& drawnColours, int indexBase,
+bool ExportModel(const TTriStrips& model, const std::vector<bool>& drawnColours, int indexBase, TTake take,
                  const std::string& outName, const TExportFormat& format,
                  TPendingFiles& pending, TExportCounts& counts, std::string& error, std::string& errorFile,
                  TProgress& progress);

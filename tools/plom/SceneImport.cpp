@@ -118,12 +118,13 @@ bool ImportScene(const std::string& fileName, const TImportOptions& options, TIm
         return true;
     };
 
-    // Everything the file holds beyond positions, normals and materials goes
-    // before vertices are joined, so that only what PLOM keeps keeps them apart.
+    // Everything the file holds beyond positions, normals and materials goes;
+    // identical vertices are joined afterwards, on what PLOM keeps
+    // (VertexWeld).
     int removed = aiComponent_TANGENTS_AND_BITANGENTS | aiComponent_COLORS | aiComponent_TEXCOORDS |
                   aiComponent_BONEWEIGHTS | aiComponent_ANIMATIONS | aiComponent_TEXTURES | aiComponent_LIGHTS |
                   aiComponent_CAMERAS;
-    unsigned int steps = aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_PreTransformVertices |
+    unsigned int steps = aiProcess_Triangulate | aiProcess_PreTransformVertices |
                          aiProcess_RemoveComponent;
     if (options.Normals != NormalsMode::Keep) removed |= aiComponent_NORMALS;
     if (options.Normals == NormalsMode::Smooth) steps |= aiProcess_GenSmoothNormals;

@@ -1,10 +1,11 @@
 #pragma once
 // Reads any mesh format the Open Asset Import Library knows into one flat
 // mesh: every mesh of the scene with its node transforms applied, polygons
-// triangulated, identical vertices joined; points and lines are counted and
-// left out. The scene is validated, and refused when a face names a vertex
-// its mesh does not have or a coordinate is not a finite number; the file
-// reads only files in its own folder or below unless allowed more.
+// triangulated; points and lines are counted and left out. Vertices are as
+// the library gives them, not yet joined (VertexWeld). The scene is
+// validated, and refused when a face names a vertex its mesh does not have
+// or a coordinate is not a finite number; the file reads only files in its
+// own folder or below unless allowed more.
 #include <cstdint>
 #include <functional>
 #include <string>

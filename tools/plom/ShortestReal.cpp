@@ -1,15 +1,24 @@
-// The digit search. Candidates come from the correctly rounded decimal of the
-// value at full precision (17 digits for a Double, 9 for a Single): for each
-// count of digits p from 1 up, the value cut to p digits and the next p-digit
+// The digits. The loader's conversion rounds up to three times in extended
+// precision, so its verdict, not the C library's, decides; its error stays
+// below a hundredth of the value's last binary place (11 more bits, a few
+// roundings), so a decimal farther than half a place and a little from the
+// value cannot read back as it.
+//
+// The quick way, which almost every value takes: correct rounding's shortest
+// text (std::to_chars), put once to the loader's conversion; then the one
+// decimal of one digit fewer that lies near enough to the value, when there
+// is one. Where that text does not read back, or where the search below could
+// choose otherwise (both decimals of one length near enough), the search
+// decides.
+//
+// The search. Candidates come from the correctly rounded decimal of the value
+// at full precision (17 digits for a Double, 9 for a Single): for each count
+// of digits p from 1 up, the value cut to p digits and the next p-digit
 // decimal above it are the two p-digit decimals around the value, and each is
-// put to the loader's conversion as the very token the file will hold. The
-// loader's conversion rounds up to three times in extended precision, so its
-// verdict, not the C library's, decides. Its error stays below a hundredth of
-// the value's last binary place (11 more bits, a few roundings), so a decimal
-// farther than two places from the value cannot read back as it, and is not
-// put to the conversion at all; that is what keeps the search fast. Beyond
-// 17 digits glibc's exact printing gives the candidates for a value that
-// would need more.
+// put to the loader's conversion as the very token the file will hold, the
+// nearer first; one farther than two places from the value is not put to the
+// conversion at all. Beyond 17 digits glibc's exact printing gives the
+// candidates for a value that would need more.
 #include "tools/plom/ShortestReal.h"
 
 #include <charconv>
@@ -112,17 +121,19 @@ inline uint64_t Significand(float x) {
     return (bits >> 23 & 0xFF) != 0 ? fraction | uint32_t(1) << 23 : fraction;
 }
 
-template <class Real>
+// Whether the loader reads token back as expected: its extended value stored
+// as a Stored (as the record keeps it), then taken as a Real.
+template <class Real, class Stored>
 bool LoaderReads(const char* token, int length, Real expected) {
     long double value;
     if (!ConvertRealToken(token, length, value)) return false;
-    const Real stored = static_cast<Real>(value);
+    const Real stored = static_cast<Real>(static_cast<Stored>(value));
     return std::memcmp(&stored, &expected, sizeof stored) == 0;
 }
 
 // Tries the candidate with digits v (of p digits, leading digit at point);
 // on success leaves the token in out and returns its length, else 0.
-template <class Real>
+template <class Real, class Stored>
 int TryCandidate(bool negative, uint64_t v, int p, int point, Real x, char* out) {
     if (v == PowersOf10[p]) {  // 99..9 + 1: one digit more, the point moves up
         v = 1;
@@ -131,11 +142,11 @@ int TryCandidate(bool negative, uint64_t v, int p, int point, Real x, char* out)
     char digits[24];
     const int count = DigitsOf(v, digits);
     const int length = FormatToken(negative, digits, count, point, out);
-    return LoaderReads(out, length, x) ? length : 0;
+    return LoaderReads<Real, Stored>(out, length, x) ? length : 0;
 }
 
 // Candidates of more digits than to_chars gives: glibc prints exactly.
-template <class Real>
+template <class Real, class Stored>
 int LongSearch(Real x, char* out) {
     const bool negative = std::signbit(x);
     for (int p = 18; p <= MaxDigits; ++p) {
@@ -163,28 +174,17 @@ int LongSearch(Real x, char* out) {
             int count = p;
             while (count > 1 && d[count - 1] == '0') --count;
             const int length = FormatToken(negative, d, count, point, out);
-            if (LoaderReads(out, length, x)) return length;
+            if (LoaderReads<Real, Stored>(out, length, x)) return length;
         }
     }
     throw std::domain_error("no decimal text reads back as this value");
 }
 
 // Full is the number of digits that always identifies a value of the type
-// under correct rounding (17 or 9).
-template <class Real, int Full>
-int WriteShortest(Real x, char* out) {
-    if (std::isnan(x)) throw std::domain_error("a number is not a number (NaN): a PLOM file has no text for it");
+// under correct rounding (17 or 9). x is finite and not 0.
+template <class Real, class Stored, int Full>
+int Search(Real x, char* out) {
     const bool negative = std::signbit(x);
-    if (x == 0) {
-        const int length = negative ? 2 : 1;
-        std::memcpy(out, negative ? "-0" : "0", static_cast<size_t>(length));
-        return length;
-    }
-    if (std::isinf(x)) {
-        const int length = negative ? 7 : 6;
-        std::memcpy(out, negative ? "-1e5120" : "1e5120", static_cast<size_t>(length));
-        return length;
-    }
     // The value correctly rounded to Full digits: d.dddde±X.
     char text[48];
     const char* end = std::to_chars(text, text + sizeof text, std::fabs(x), std::chars_format::scientific, Full - 1).ptr;
@@ -203,7 +203,7 @@ int WriteShortest(Real x, char* out) {
         const uint64_t below = all / scale;
         const uint64_t rest = all % scale;
         if (rest == 0) {  // an exact cut: the one candidate of this length
-            if (int n = TryCandidate(negative, below, p, point, x, out)) return n;
+            if (int n = TryCandidate<Real, Stored>(negative, below, p, point, x, out)) return n;
             continue;
         }
         // The nearer of the two first.
@@ -213,16 +213,112 @@ int WriteShortest(Real x, char* out) {
         const double firstDistance = static_cast<double>(upFirst ? scale - rest : rest);
         const double secondDistance = static_cast<double>(upFirst ? rest : scale - rest);
         if (firstDistance <= reach)
-            if (int n = TryCandidate(negative, first, p, point, x, out)) return n;
+            if (int n = TryCandidate<Real, Stored>(negative, first, p, point, x, out)) return n;
         if (secondDistance <= reach)
-            if (int n = TryCandidate(negative, second, p, point, x, out)) return n;
+            if (int n = TryCandidate<Real, Stored>(negative, second, p, point, x, out)) return n;
     }
-    return LongSearch(x, out);
+    return LongSearch<Real, Stored>(x, out);
+}
+
+// A decimal farther from the value than this many of its binary places
+// cannot read back as it: half a place, the loader's error and room to spare.
+constexpr double Near = 0.55;
+
+// NaN, zeros and infinities have one text each; 0 for any other value.
+template <class Real>
+int SpecialText(Real x, char* out) {
+    if (std::isnan(x)) throw std::domain_error("a number is not a number (NaN): a PLOM file has no text for it");
+    const bool negative = std::signbit(x);
+    if (x == 0) {
+        const int length = negative ? 2 : 1;
+        std::memcpy(out, negative ? "-0" : "0", static_cast<size_t>(length));
+        return length;
+    }
+    if (std::isinf(x)) {
+        const int length = negative ? 7 : 6;
+        std::memcpy(out, negative ? "-1e5120" : "1e5120", static_cast<size_t>(length));
+        return length;
+    }
+    return 0;
+}
+
+template <class Real, class Stored, int Full>
+int SearchShortest(Real x, char* out) {
+    if (int n = SpecialText(x, out)) return n;
+    return Search<Real, Stored, Full>(x, out);
+}
+
+template <class Real, class Stored, int Full>
+int WriteShortest(Real x, char* out) {
+    if (int n = SpecialText(x, out)) return n;
+    const bool negative = std::signbit(x);
+    // Correct rounding's shortest decimal: d[.ddd]e±X, the p digits as v.
+    char text[48];
+    const char* end = std::to_chars(text, text + sizeof text, std::fabs(x), std::chars_format::scientific).ptr;
+    char digits[24];
+    int p = 0;
+    uint64_t v = 0;
+    const char* c = text;
+    for (; *c != 'e'; ++c)
+        if (*c != '.') {
+            digits[p++] = *c;
+            v = v * 10 + static_cast<uint64_t>(*c - '0');
+        }
+    int point = 0;
+    std::from_chars(c + 1 + (c[1] == '+' ? 1 : 0), end, point);
+    const int length = FormatToken(negative, digits, p, point, out);
+    if (!LoaderReads<Real, Stored>(out, length, x)) return Search<Real, Stored, Full>(x, out);
+
+    // One binary place of the value in units of the last digit. The other
+    // decimal of p digits is at least half a unit away; where that is near
+    // enough to read back too, the search tries the one its Full digits round
+    // to first, which is this one unless they end in 5 and zeros after p.
+    const double place = static_cast<double>(v) / static_cast<double>(Significand(x));
+    if (p < Full && 0.5 <= Near * place) {
+        char full[48];
+        std::to_chars(full, full + sizeof full, std::fabs(x), std::chars_format::scientific, Full - 1);
+        // d.ddd: digit k (from 0) stands at full[k + 1] for k > 0.
+        bool half = full[p + 1] == '5';
+        for (int k = p + 1; half && k < Full; ++k) half = full[k + 1] == '0';
+        if (half) return Search<Real, Stored, Full>(x, out);
+    }
+    if (p == 1) return length;
+    // The decimals of p - 1 digits on either side, at least their distance
+    // less half a unit away. Where one of them is near enough it is the only
+    // shorter text that can read back: a decimal of fewer digits still is one
+    // of these two, or farther.
+    const uint64_t last = v % 10;
+    const bool below = static_cast<double>(last) - 0.5 <= Near * place;
+    const bool above = 9.5 - static_cast<double>(last) <= Near * place;
+    if (!below && !above) return length;
+    bool upFirst = above;
+    if (below && above) {
+        // Both: the search's order, a text of fewer digits first, else the
+        // nearer by the Full digits, which are the p digits when p is Full.
+        // Unless the decimals of p - 1 digits lie farther apart than the
+        // reach, two on one side could both be near: the search decides.
+        if (p < Full || 10.0 <= Near * place) return Search<Real, Stored, Full>(x, out);
+        const bool belowShorter = (v / 10) % 10 == 0, aboveShorter = (v / 10 + 1) % 10 == 0;
+        upFirst = belowShorter == aboveShorter ? last >= 5 : aboveShorter;
+    }
+    char shorter[MaxRealText];
+    for (int k = 0; k < (below && above ? 2 : 1); ++k) {
+        const bool up = k == 0 ? upFirst : !upFirst;
+        if (int n = TryCandidate<Real, Stored>(negative, v / 10 + (up ? 1 : 0), p - 1, point, x, shorter)) {
+            std::memcpy(out, shorter, static_cast<size_t>(n));
+            return n;
+        }
+    }
+    return length;
 }
 
 }  // namespace
 
-int WriteShortestDouble(double x, char* out) { return WriteShortest<double, 17>(x, out); }
-int WriteShortestSingle(float x, char* out) { return WriteShortest<float, 9>(x, out); }
+int WriteShortestDouble(double x, char* out) { return WriteShortest<double, double, 17>(x, out); }
+int WriteShortestSingle(float x, char* out) { return WriteShortest<float, float, 9>(x, out); }
+int WriteShortestSingleAsDouble(float x, char* out) { return WriteShortest<float, double, 9>(x, out); }
+int SearchShortestDouble(double x, char* out) { return SearchShortest<double, double, 17>(x, out); }
+int SearchShortestSingle(float x, char* out) { return SearchShortest<float, float, 9>(x, out); }
+int SearchShortestSingleAsDouble(float x, char* out) { return SearchShortest<float, double, 9>(x, out); }
 
 }  // namespace convert

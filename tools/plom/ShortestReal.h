@@ -14,5 +14,14 @@ constexpr int MaxRealText = 40;
 int WriteShortestDouble(double x, char* out);
 // The same for a Single: the loader rounds its extended value once to a Single.
 int WriteShortestSingle(float x, char* out);
+// The fewest digits that the loader reads back as a Double which rounds to the
+// Single x: a vertex's own precision when it came as a Single.
+int WriteShortestSingleAsDouble(float x, char* out);
+
+// The same texts by the digit search alone, without the quick way: the
+// reference the quick way is held to by the tests and the benchmark.
+int SearchShortestDouble(double x, char* out);
+int SearchShortestSingle(float x, char* out);
+int SearchShortestSingleAsDouble(float x, char* out);
 
 }  // namespace convert

@@ -104,7 +104,14 @@ private:
                                     static_cast<unsigned char>(p.Text.front()) <= 32))
                 text += " (a header line has no blank before or after it)";
             TWarning w{p.Offset, text};
-            if (!meant.empty())
+            // The repair only when the header meant is read nowhere else and
+            // no other line means it too.
+            int32_t stage = 0;
+            for (int32_t s = CodeBadVertices; s <= CodeBadStrips; ++s)
+                if (SectionOf(s) == meant) stage = s;
+            int64_t meaning = 0;
+            for (const TPassedLine& q : load_.Log.HeaderLike) meaning += MeantSectionHeader(q.Text) == meant;
+            if (stage != 0 && meaning == 1 && load_.Log.VisitsOf(stage).empty())
                 w.FixIts.push_back(
                     {p.Offset, p.Offset + static_cast<int64_t>(file_.LineAt(p.Offset, 1 << 20).size()), meant});
             Add("misspelt-header", std::move(w));
@@ -315,6 +322,20 @@ private:
 
     // Lines with text after a section read its count: the count was written
     // before the last elements were added, or an element spans two lines.
+    // Every vertex read, and the first line after them, holds the section's
+    // dimension of numbers on its line.
+    bool OnePerLine(const TLinesAfterSection& a) {
+        const TSectionVisit* visit = LastVisit(CodeBadVertices);
+        if (!visit) return false;
+        const int64_t dim = Dimension(*visit);
+        if (file_.TokensBeforeLineEnd(a.First.Offset) != dim) return false;
+        bool each = true;
+        load_.Places.Of(CodeBadVertices).ForEach([&](size_t, int64_t begin) {
+            each = each && file_.TokensBeforeLineEnd(file_.SkipBlanks(begin)) == dim;
+        });
+        return each;
+    }
+
     void LinesAfterSections() {
         const int32_t counts[] = {m_.VertexCount, m_.VertexCount, m_.TriangleCount, m_.StripCount};
         const char* const plural[] = {"vertices", "normals", "triangles", "strips"};
@@ -333,6 +354,15 @@ private:
             } else {
                 w.Notes.push_back({-1, "the header's count says how many elements are read; the rest of the "
                                        "section is passed over line by line"});
+                // Vertices one per line, and as many normals after theirs
+                // (or none): the vertex count of the lines present.
+                int64_t normalsAfter = 0;
+                for (const TLinesAfterSection& n : load_.Log.AfterSections)
+                    if (n.Stage == CodeBadNormals) normalsAfter = n.Lines;
+                const bool normals = !load_.Log.VisitsOf(CodeBadNormals).empty();
+                if (a.Stage == CodeBadVertices && (!normals || normalsAfter == a.Lines) && OnePerLine(a))
+                    if (const auto fix = CountFix(plomword::VertexCountKey, int64_t(counts[s]) + a.Lines))
+                        w.FixIts = {*fix};
             }
             Add("lines-after-section", std::move(w));
         }

@@ -1,0 +1,49 @@
+#pragma once
+// What `plom convert` is asked to do, shared by the conversion of one pair of
+// files (ConvertCommand.cpp) and the run over many (ConvertBatch.cpp).
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysis/IndexBase.h"
+#include "tools/plom/PendingFiles.h"
+#include "tools/plom/PlomWriter.h"
+#include "tools/plom/SceneExport.h"
+#include "tools/plom/SceneImport.h"
+
+namespace convert {
+
+struct TConvertOptions {
+    std::string From, To, Name, Description;  // From, To: lower case; empty: by extension
+    bool HasName = false, HasDescription = false;
+    NormalsMode Normals = NormalsMode::Keep;
+    bool Strips = false;
+    bool StripColours = true;
+    analysis::IndexBase Base = analysis::IndexBase::Auto;
+    bool BaseGiven = false;
+    TTake Take = TTake::Both;
+    bool TakeGiven = false;       // else: the triangles alone when the strips repeat them
+    bool KeepDegenerate = false;  // into PLOM: keep triangles that repeat a vertex
+    bool Strict = false;          // a warning keeps the file from being written
+    TDigits Digits = TDigits::Exact;  // into PLOM: the very Doubles, or as Singles
+    bool DigitsGiven = false;
+    uint64_t MaxMebibytes = 0, MaxSeconds = 0;  // the importer's ceilings; 0: the defaults
+    bool AllowOutsideFiles = false;             // the input may name files outside its folder
+    TOutputRules Rules;
+};
+
+enum class TOutcome { Written, WrittenWithWarnings, NotWritten };
+
+// The exit status of a run whose worst outcome is this.
+int ExitStatusOf(TOutcome worst);
+
+// Why this pair cannot be converted with these options (a usage error), or
+// empty. Looked at for every pair before any is converted.
+std::string UsageProblem(const TConvertOptions& o, const std::string& in, const std::string& out);
+
+// Converts in to out, printing the outcome line on stdout and every warning
+// and failure on stderr. The pair has passed UsageProblem.
+TOutcome ConvertFile(const TConvertOptions& o, const std::string& in, const std::string& out);
+
+}  // namespace convert

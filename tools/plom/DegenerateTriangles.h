@@ -1,0 +1,18 @@
+#pragma once
+// Triangles that name one vertex twice once identical vertices are joined:
+// they cover nothing, and `plom check` warns of every one in a PLOM file.
+#include <cstdint>
+#include <vector>
+
+#include "tools/plom/PlomMesh.h"
+#include "tools/plom/StripBuilder.h"
+
+namespace convert {
+
+// Removes them from mesh.Triangles, keeping the others in order, and moves
+// each part's triangle range to match; returns how many went. A mesh of
+// nothing else keeps them (a file without triangles would say less), and
+// the check of the file written warns of each.
+uint64_t DropDegenerateTriangles(TPlomMesh& mesh, std::vector<TMeshPart>& parts);
+
+}  // namespace convert

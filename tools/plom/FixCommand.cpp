@@ -1,0 +1,306 @@
+// plom fix FILE...: applies the fix-its of check's diagnostics, proves the
+// result with the module's own loader before it replaces anything, and says
+// what it repaired and what it left.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/plom/CheckedFile.h"
+#include "tools/plom/Commands.h"
+#include "tools/plom/DiagnosticPrinter.h"
+#include "tools/plom/FileBytes.h"
+#include "tools/plom/FileMode.h"
+#include "tools/plom/FixIts.h"
+#include "tools/plom/FixWords.h"
+#include "tools/plom/IndexRenumber.h"
+#include "tools/plom/Options.h"
+#include "tools/plom/StagedFiles.h"
+#include "tools/plom/QuotedText.h"
+#include "tools/plom/UnifiedDiff.h"
+
+namespace {
+
+using namespace plomtool;
+
+const char Usage[] =
+    "usage: plom fix FILE... (-o OUT | --in-place | --dry-run) [--diff] [--no-backup]\n"
+    "                [--index-base-from 1]\n"
+    "\n"
+    "Repairs what plom check finds and can mend mechanically (line ends,\n"
+    "encodings, misspelt section headers, the header's columns, counts) without\n"
+    "changing the text of any number. The result is loaded with the module's\n"
+    "own loader and written only when it loads (code 0). Each repair is one line\n"
+    "  FILE:LINE:COLUMN: fixed: <what was done> [kind]\n"
+    "then the warnings that remain, and one line with the file's outcome.\n"
+    "\n"
+    "  -o OUT                write the repaired file to OUT (one FILE)\n"
+    "  --in-place            replace FILE, keeping the original as FILE.orig\n"
+    "  --no-backup           with --in-place: keep no FILE.orig\n"
+    "  --dry-run             show the repairs, write nothing\n"
+    "  --diff                also show the repairs as a unified diff\n"
+    "  --index-base-from 1   renumber indices counted from 1 to count from 0\n"
+    "\n"
+    "exit status: 0 every file repaired (or clean) and without warnings, 1 some\n"
+    "file written with warnings left, 2 some file could not be repaired or\n"
+    "written, 64 bad usage.\n";
+
+constexpr int MaxRounds = 8;  // a repair can bring the next to light (UTF-16, then its line ends)
+
+struct TFixOptions {
+    std::string Out;
+    bool InPlace = false, DryRun = false, Diff = false, Backup = true, FromOne = false;
+};
+
+enum class TFixOutcome { Clean, Warnings, NotFixed };
+
+bool ReadBytes(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    bytes = all.str();
+    return in.good() || in.eof();
+}
+
+bool WriteBytes(const std::string& path, const std::string& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && written;
+}
+
+std::string WarningsPhrase(int64_t n) {
+    return n == 0 ? "" : " with " + Grouped(n) + (n == 1 ? " warning" : " warnings");
+}
+
+// One file's repair, from its first check to the rename.
+class TFileFix {
+public:
+    TFileFix(const std::string& path, const TFixOptions& o)
+        : path_(path), shown_(path == "-" ? "<stdin>" : path), o_(o) {}
+
+    TFixOutcome Run() {
+        TCheckedFile current = LoadAndCheck(path_);
+        // The whole file: a load that fails stops reading where it fails, and
+        // its fix-its stand in what it read (standard input is read whole).
+        std::string original(current.Load.Bytes());
+        const std::string kind = current.Diagnostics.empty() ? "" : current.Diagnostics[0].Kind;
+        if (kind == "cannot-open" || kind == "cannot-read" || kind == "cannot-close" ||
+            (path_ != "-" && !ReadBytes(path_, original)) ||
+            original.compare(0, current.Load.Bytes().size(), current.Load.Bytes()) != 0) {
+            PrintRemaining(current);
+            return Outcome(TFixOutcome::NotFixed, "not fixed: it cannot be read");
+        }
+        // Where the result is proven: beside the file it becomes, or (for a
+        // dry run) in the temporary folder.
+        const std::string target = !o_.Out.empty() ? o_.Out : o_.InPlace ? path_ : "";
+        temporary_ = pending_.Add(!target.empty() ? target : TemporaryFolderName());
+
+        std::string text = original;
+        int64_t& fixes = fixes_;
+        for (int round = 0; round < MaxRounds; ++round) {
+            // A repair that would keep a loading file from loading (its
+            // section then reads into the next) is left, and said.
+            std::vector<TDiagnostic> candidates;
+            for (const TDiagnostic& d : current.Diagnostics)
+                if (!d.FixIts.empty() && !Refused(d)) candidates.push_back(d);
+            TFixedText fixed = ApplyFixIts(text, candidates);
+            if (fixed.Applied.empty()) break;
+            TCheckedFile next;
+            if (!Prove(fixed.Bytes, next)) return NotWritten(why_);
+            if (current.Loads() && !next.Loads()) {
+                // Each alone, against the same text: those that break it go.
+                std::vector<TDiagnostic> kept;
+                for (const TDiagnostic* d : fixed.Applied) {
+                    TCheckedFile alone;
+                    if (!Prove(ApplyFixIts(text, {*d}).Bytes, alone)) return NotWritten(why_);
+                    if (alone.Loads()) {
+                        kept.push_back(*d);
+                    } else {
+                        refused_.push_back(*d);
+                        Report(d->Place, "not fixed", "the repair (" + FixWords(*d, text) +
+                                                          ") would keep the file from loading (code " +
+                                                          std::to_string(alone.Result) + ") [" + d->Kind + "]");
+                    }
+                }
+                fixed = ApplyFixIts(text, kept);
+                if (fixed.Applied.empty() || !Prove(fixed.Bytes, next) || !next.Loads()) {
+                    Prove(text, current);  // the last text that loads stays the result
+                    break;
+                }
+            }
+            for (const TDiagnostic* d : fixed.Applied)
+                Report(d->Place, "fixed", FixWords(*d, text) + " [" + d->Kind + "]");
+            fixes += static_cast<int64_t>(fixed.Applied.size());
+            text = fixed.Bytes;
+            current = std::move(next);
+        }
+        if (o_.FromOne) {
+            if (!current.Loads()) {
+                PrintRemaining(current);
+                return Outcome(TFixOutcome::NotFixed, "not fixed: --index-base-from 1 needs a file that loads");
+            }
+            const TRenumbering r = RenumberFromOne(current);
+            if (!r.Refusal.empty()) return Outcome(TFixOutcome::NotFixed, "not fixed: " + r.Refusal);
+            if (!r.FixIts.empty()) {
+                TDiagnostic renumbering;
+                renumbering.FixIts = r.FixIts;
+                text = ApplyFixIts(text, {renumbering}).Bytes;
+                Report(PlaceIn(current, r.FirstOffset), "fixed", Grouped(static_cast<int64_t>(r.FixIts.size())) +
+                                                             " indices counted from 1 renumbered to count from 0");
+                ++fixes;
+                if (!Prove(text, current)) return NotWritten(why_);
+            }
+        }
+
+        PrintRemaining(current);
+        if (!current.Loads()) {
+            const std::string code = "(code " + std::to_string(current.Result) + ")";
+            return Outcome(TFixOutcome::NotFixed,
+                           fixes == 0 ? "not fixed: it does not load " + code + " and nothing in it has a "
+                                                                              "mechanical repair"
+                                      : "not written: with " + Times(fixes) + " it still does not load " + code);
+        }
+        const int64_t left = current.WarningCount();
+        const TFixOutcome outcome = left == 0 ? TFixOutcome::Clean : TFixOutcome::Warnings;
+        const std::string verdict = "loads (code 0)" + WarningsPhrase(left);
+        if (o_.Diff) std::fputs(UnifiedDiff(original, text, path_, target.empty() ? path_ : target).c_str(), stdout);
+        const std::string nothing = refused_.empty() ? "nothing to fix" : "nothing fixed";
+        if (fixes == 0 && (o_.Out.empty() || o_.DryRun)) return Outcome(outcome, nothing + "; " + verdict);
+        const std::string done = fixes == 0 ? nothing + ", copied" : Times(fixes) + ", written";
+        if (o_.DryRun || target.empty())
+            return Outcome(outcome, Times(fixes) + " (dry run: nothing written); then it " + verdict);
+
+        // The proven text is in the temporary file; the original goes to
+        // FILE.orig (through a temporary file of its own) before FILE is
+        // replaced.
+        if (fixes == 0 && !WriteBytes(temporary_, text))
+            return NotWritten("cannot write " + temporary_ + ": " + std::strerror(errno));
+        if (o_.InPlace) CopyFileMode(path_, temporary_);
+        const bool backup = o_.InPlace && o_.Backup && fixes > 0;
+        if (backup && !WriteBytes(pending_.Add(path_ + ".orig"), original))
+            return NotWritten("cannot write " + path_ + ".orig: " + std::strerror(errno));
+        std::string file, reason;
+        if (!pending_.Commit(file, reason)) return NotWritten(file + ": " + reason);
+        return Outcome(outcome, done + " to " + target +
+                                    (backup ? " (the original kept as " + path_ + ".orig)" : "") + "; " + verdict);
+    }
+
+private:
+    static std::string Times(int64_t fixes) { return Grouped(fixes) + (fixes == 1 ? " fix" : " fixes"); }
+
+    std::string TemporaryFolderName() const {
+        std::error_code error;
+        std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+        if (error) folder = ".";
+        return (folder / std::filesystem::path(path_).filename()).string();
+    }
+
+    static TPlace PlaceIn(const TCheckedFile& f, int64_t offset) {
+        TFileBytes bytes(f.Load.Bytes());
+        const TTextPosition at = bytes.PositionOf(offset);
+        TPlace place;
+        place.Offset = offset;
+        place.Line = at.Line;
+        place.Column = at.Column;
+        return place;
+    }
+
+    // Refused before: its kind and words come back with every check.
+    bool Refused(const TDiagnostic& d) const {
+        for (const TDiagnostic& r : refused_)
+            if (r.Kind == d.Kind && r.Message == d.Message) return true;
+        return false;
+    }
+
+    // Writes text to the temporary file and checks it as plom check would.
+    bool Prove(const std::string& text, TCheckedFile& current) {
+        if (!WriteBytes(temporary_, text)) {
+            why_ = "cannot write " + temporary_ + ": " + std::strerror(errno);
+            return false;
+        }
+        current = LoadAndCheck(temporary_);
+        return true;
+    }
+
+    void Report(const TPlace& place, const char* verdict, const std::string& what) {
+        std::string where = shown_;
+        if (place.Offset >= 0 && place.Line > 0)
+            where += ":" + std::to_string(place.Line) + ":" + std::to_string(place.Column);
+        std::printf("%s: %s: %s\n", where.c_str(), verdict, what.c_str());
+    }
+
+    // What is left, told of the file the repaired text becomes (the file
+    // itself while nothing is repaired).
+    void PrintRemaining(TCheckedFile& current) {
+        current.Path = fixes_ > 0 && !o_.Out.empty() ? o_.Out : path_;
+        PrintText(current, stdout);
+    }
+
+    TFixOutcome NotWritten(const std::string& why) { return Outcome(TFixOutcome::NotFixed, "not written: " + why); }
+
+    TFixOutcome Outcome(TFixOutcome outcome, const std::string& line) {
+        std::printf("%s: %s\n", shown_.c_str(), line.c_str());
+        return outcome;
+    }
+
+    const std::string path_;
+    const std::string shown_;  // "<stdin>" for "-"
+    const TFixOptions& o_;
+    TStagedFiles pending_;
+    std::string temporary_;
+    std::string why_;
+    int64_t fixes_ = 0;
+    std::vector<TDiagnostic> refused_;  // repairs that would keep the file from loading
+};
+
+int UsageError(const std::string& message) { return plomtool::UsageError("fix", message); }
+
+}  // namespace
+
+int RunFix(int argc, char** argv) {
+    TFixOptions o;
+    std::vector<std::string> files;
+    bool outGiven = false, noBackup = false, baseGiven = false;
+    std::string base;
+    switch (ParseArguments("fix", argc, argv,
+                           {{"-o", nullptr, &o.Out, &outGiven},
+                            {"--in-place", &o.InPlace},
+                            {"--no-backup", &noBackup},
+                            {"--dry-run", &o.DryRun},
+                            {"--diff", &o.Diff},
+                            {"--index-base-from", nullptr, &base, &baseGiven}},
+                           files)) {
+        case TParsed::Help: std::fputs(Usage, stdout); return ExitClean;
+        case TParsed::UsageError: return ExitUsage;
+        default: break;
+    }
+    o.Backup = !noBackup;
+    if (baseGiven && base != "1")
+        return UsageError("--index-base-from takes 1 (indices counted from 1 become counted from 0)");
+    o.FromOne = baseGiven;
+    if (outGiven && o.Out.empty()) return UsageError("-o needs a file name");
+    if (files.empty()) return UsageError("needs a FILE");
+    if (outGiven && o.InPlace) return UsageError("-o and --in-place exclude each other");
+    if (outGiven && files.size() > 1) return UsageError("-o names the output of one FILE; several take --in-place");
+    if (!outGiven && !o.InPlace && !o.DryRun && !o.Diff)
+        return UsageError("say where the repaired file goes: -o OUT or --in-place (or --dry-run to only look)");
+    if (!o.Backup && !o.InPlace) return UsageError("--no-backup goes with --in-place");
+    for (const std::string& f : files)
+        if (f == "-" && (o.InPlace || files.size() > 1))
+            return UsageError("standard input (-) is one FILE, repaired to -o OUT or shown with --dry-run");
+
+    int64_t clean = 0, warned = 0, failed = 0;
+    for (const std::string& path : files) {
+        const TFixOutcome outcome = TFileFix(path, o).Run();
+        ++(outcome == TFixOutcome::Clean ? clean : outcome == TFixOutcome::Warnings ? warned : failed);
+    }
+    if (files.size() > 1)
+        std::printf("%zu files: %lld clean, %lld with warnings left, %lld not fixed\n", files.size(),
+                    static_cast<long long>(clean), static_cast<long long>(warned), static_cast<long long>(failed));
+    return failed ? ExitFailed : warned ? ExitWarnings : ExitClean;
+}

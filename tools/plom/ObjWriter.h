@@ -1,0 +1,21 @@
+#pragma once
+// Writes export meshes as an OBJ file and its .mtl: every vertex of the model
+// once as v (and vn) lines of Singles in nine digits, then
+// each mesh as its usemtl line and its f lines; the .mtl holds one material
+// per mesh.
+#include <string>
+#include <vector>
+
+#include "loader/Deklarace.h"
+#include "tools/plom/ExportMeshes.h"
+#include "tools/plom/PendingFiles.h"
+#include "tools/plom/Progress.h"
+
+namespace convert {
+
+// false with the file in errorFile and the reason in error when one cannot be
+// written. Both files go through pending.
+bool WriteObj(const TTriStrips& model, const std::vector<TExportMesh>& meshes, const std::string& outName,
+              TPendingFiles& pending, std::string& error, std::string& errorFile, TProgress& progress);
+
+}  // namespace convert

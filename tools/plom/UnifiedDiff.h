@@ -1,0 +1,13 @@
+#pragma once
+// The difference between a file and its repaired text as a unified diff,
+// lines split after each LF (what diff and patch take), three lines of
+// context.
+#include <string>
+
+namespace plomtool {
+
+// Empty when the two are equal.
+std::string UnifiedDiff(const std::string& before, const std::string& after, const std::string& beforeName,
+                        const std::string& afterName);
+
+}  // namespace plomtool
