@@ -8,10 +8,11 @@
 // Ctrl-Break or the console closed).
 //
 // What may be replaced: a missing name or a regular file, which keeps its
-// permission bits (a new file gets the umask's). A symbolic link, a FIFO, a
-// device or a folder is never replaced nor written through: Create refuses
-// it. A read-only file is refused unless Force, any existing file with
-// NoClobber.
+// permission bits (a new file gets the umask's; on Windows a read-only file
+// stays read-only and a new one gets the folder's defaults). A symbolic
+// link, a FIFO, a device or a folder is never replaced nor written through:
+// Create refuses it. A read-only file is refused unless Force, any existing
+// file with NoClobber.
 //
 //   TPendingFiles pending(rules);
 //   std::FILE* f = pending.Create("out.plom", reason);   // null: reason says why
