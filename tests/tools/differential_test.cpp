@@ -61,7 +61,7 @@ void ExpectSameVerdict(const std::string& name, const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         std::ostringstream bytes;
         bytes << in.rdbuf();
-        EXPECT_TRUE(load.Bytes == bytes.str()) << "the bytes kept to quote from";
+        EXPECT_TRUE(load.Bytes() == bytes.str()) << "the bytes kept to quote from";
         ReleaseTriStrips(model);
     }
 }

@@ -153,7 +153,7 @@ TCheckedFile LoadAndCheck(const std::string& path, const TCheckOptions& options)
     f.Model.reset(CreateTriStrips());
     ReadChecked(path, *f.Model, f.Load, options.BlockSize);
     f.Result = f.Load.Result;
-    TFileBytes file(f.Load.Bytes);
+    TFileBytes file(f.Load.Bytes());
     if (!f.Loads()) {
         f.Diagnostics.push_back(FailureDiagnostic(f, file));
         if (TDiagnostic encoding; EncodingDiagnostic(file, f.Load.FileSize == file.Size(), encoding)) {
@@ -165,7 +165,7 @@ TCheckedFile LoadAndCheck(const std::string& path, const TCheckOptions& options)
     if (f.Loads()) f.IndexBase = ModelIndexBase(*f.Model);
     if (!options.Warnings) return f;
     const std::vector<TWarningKind> kinds =
-        f.Loads() ? CollectWarnings(f.Load, *f.Model, file) : CollectLineEndWarnings(f.Load, *f.Model, file);
+        f.Loads() ? CollectWarnings(f.Load, *f.Model, f.IndexBase, file) : CollectLineEndWarnings(f.Load, *f.Model, file);
     for (const TWarningKind& k : kinds) {
         for (const TWarning& w : k.First) {
             TDiagnostic d;

@@ -16,26 +16,30 @@ namespace plomtool {
 
 namespace {
 
-// The file source of the module's reader, keeping every byte it hands out.
+// The file source of the module's reader, keeping every byte it hands out:
+// in the file's mapping while the reads stay inside it, else in a copy.
 // Closing reads on a little first, so that a load that stopped early still
 // leaves the text after its failure to quote from.
 class TRecordingSource final : public TByteSource {
 public:
-    explicit TRecordingSource(std::string& bytes) : bytes_(bytes) {}
+    explicit TRecordingSource(TCheckedLoad& load) : load_(load) {}
     ~TRecordingSource() override {
         if (open_) FileClose(file_);
     }
-    // As the reader opens a name: up to its first byte 0, at most its longest name.
-    int32_t Open(const std::string& path) {
+    // As the reader opens a name: up to its first byte 0, at most its longest
+    // name. size: the file's, or -1 when unknown.
+    int32_t Open(const std::string& path, int64_t size) {
         std::string name = path.substr(0, path.find('\0'));
         if (name.size() > static_cast<size_t>(TLineReader::MaxNameLength)) name.resize(TLineReader::MaxNameLength);
         const int32_t code = FileOpenRead(name.c_str(), file_);
         open_ = code == 0;
+        if (open_ && size > 0 && !load_.Mapped.Map(file_, size) && size < (int64_t(1) << 31))
+            load_.Copy.reserve(static_cast<size_t>(size));  // room for it at once
         return code;
     }
     int32_t Read(uint8_t* buffer, int32_t size, int32_t& got) override {
         const int32_t code = FileRead(file_, buffer, size, got);
-        if (code == 0) bytes_.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(got));
+        if (code == 0) Keep(buffer, got);
         else failed_ = true;
         return code;
     }
@@ -43,14 +47,28 @@ public:
         uint8_t block[65536];
         for (int32_t got = 1, blocks = 0; !failed_ && got > 0 && blocks < 16; ++blocks)
             if (FileRead(file_, block, sizeof block, got) != 0) failed_ = true;
-            else bytes_.append(reinterpret_cast<const char*>(block), static_cast<size_t>(got));
+            else Keep(block, got);
         open_ = false;
         return FileClose(file_);
     }
     bool IsOpen() const { return open_; }
 
 private:
-    std::string& bytes_;
+    void Keep(const uint8_t* bytes, int32_t got) {
+        const int64_t read = load_.MappedRead + got;
+        if (load_.Mapped.Data() && read <= load_.Mapped.Size()) {
+            load_.MappedRead = read;
+            return;
+        }
+        if (load_.Mapped.Data()) {  // the file grew: a copy from here on
+            load_.Copy.assign(load_.Mapped.Data(), static_cast<size_t>(load_.MappedRead));
+            load_.Mapped.Unmap();
+            load_.MappedRead = 0;
+        }
+        load_.Copy.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(got));
+    }
+
+    TCheckedLoad& load_;
     FileHandle file_;
     bool open_ = false;
     bool failed_ = false;
@@ -120,18 +138,16 @@ void ReadChecked(const std::string& path, TTriStrips& model, TCheckedLoad& load,
     load.SeedBefore = RandSeed;
     const TElementPlacesHook hook{&load.Places, &model};
     if (path == "-") {
-        load.Bytes = StandardInput();
-        load.Places.TextEnd = static_cast<int64_t>(load.Bytes.size());
-        TMemorySource source(load.Bytes.data(), load.Bytes.size());
+        load.Copy = StandardInput();
+        load.Places.TextEnd = static_cast<int64_t>(load.Copy.size());
+        TMemorySource source(load.Copy.data(), load.Copy.size());
         load.Result = ReadTriStripSourceWith(source, model, blockSize, &load.Log, hook);
     } else {
-        // The whole file is kept: room for it at once, when its size is known.
         std::error_code unknown;
         const auto size = std::filesystem::file_size(path, unknown);
         if (!unknown) load.FileSize = load.Places.TextEnd = static_cast<int64_t>(size);
-        if (!unknown && size < (uint64_t(1) << 31)) load.Bytes.reserve(static_cast<size_t>(size));
-        TRecordingSource source(load.Bytes);
-        if (source.Open(path) != 0) {
+        TRecordingSource source(load);
+        if (source.Open(path, unknown ? -1 : static_cast<int64_t>(size)) != 0) {
             load.Result = ReadTriStripFile(path, model, blockSize, &load.Log);
         } else {
             load.Result = ReadTriStripSourceWith(source, model, blockSize, &load.Log, hook);
@@ -140,7 +156,8 @@ void ReadChecked(const std::string& path, TTriStrips& model, TCheckedLoad& load,
         }
     }
     load.SeedAfter = RandSeed;
-    if (load.FileSize < static_cast<int64_t>(load.Bytes.size())) load.FileSize = static_cast<int64_t>(load.Bytes.size());
+    const int64_t kept = static_cast<int64_t>(load.Bytes().size());
+    if (load.FileSize < kept) load.FileSize = kept;
 }
 
 }  // namespace plomtool

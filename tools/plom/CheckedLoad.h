@@ -2,7 +2,7 @@
 // One load with the module's loader (no message box) and a report of where it
 // failed, what its header and section loops met and where each element stood.
 // The file is opened once: the bytes the loader reads are kept for the tools
-// to quote from.
+// to quote from, as the file's mapping where the system maps it.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +12,7 @@
 #include "loader/LineReader.h"
 #include "loader/LoadReport.h"
 #include "tools/plom/ElementPlaces.h"
+#include "tools/plom/MappedFile.h"
 
 namespace plomtool {
 
@@ -75,9 +76,15 @@ struct TCheckedLoad {
     TLoadLog Log;
     TElementPlaces Places;
     // The file as read: all of it, or up to a read that failed, or for a load
-    // that stopped early what it read and at most a mebibyte more.
-    std::string Bytes;
-    int64_t FileSize = 0;  // the file's size where it is known, else Bytes.size()
+    // that stopped early what it read and at most a mebibyte more. Seen in
+    // the file's mapping where there is one, else in a copy.
+    std::string_view Bytes() const {
+        return Mapped.Data() ? std::string_view(Mapped.Data(), static_cast<size_t>(MappedRead)) : Copy;
+    }
+    std::string Copy;
+    TMappedFile Mapped;
+    int64_t MappedRead = 0;
+    int64_t FileSize = 0;  // the file's size where it is known, else Bytes().size()
     uint32_t SeedBefore = 0;  // the colour generator's seed around the load
     uint32_t SeedAfter = 0;
 };

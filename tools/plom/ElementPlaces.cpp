@@ -20,7 +20,7 @@ void TElementPlaces::StartSection(int32_t stage, int64_t elements, int64_t offse
 }
 
 int64_t TElementPlaces::Element(int32_t stage, int64_t element) const {
-    const std::vector<int64_t>& begins = Of(stage);
+    const TPlaceList& begins = Of(stage);
     return element >= 0 && element < static_cast<int64_t>(begins.size()) ? begins[static_cast<size_t>(element)] : -1;
 }
 

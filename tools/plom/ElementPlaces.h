@@ -15,6 +15,7 @@
 #include "contract/ResultCodes.h"
 #include "loader/Deklarace.h"
 #include "loader/ElementHook.h"
+#include "tools/plom/PlaceList.h"
 
 namespace plomtool {
 
@@ -30,24 +31,24 @@ public:
     // Per section, by stage (vertices, normals, triangles, strips), of each
     // element: the reader's position before its first number (for a strip:
     // before its tag).
-    std::vector<int64_t> Begins[4];
+    TPlaceList Begins[4];
     // And how far the reader stood behind that when the element's numbers
     // were read (vertices, normals, triangles); LongElement when that is
     // LongElement bytes or more.
     std::vector<uint16_t> Lengths[3];
     static constexpr uint16_t LongElement = 65535;
-    // -1 when unknown or too long to keep.
-    int64_t End(int32_t stage, size_t element) const {
+    // Of the element that begins at begin; -1 when unknown or too long to keep.
+    int64_t End(int32_t stage, size_t element, int64_t begin) const {
         const std::vector<uint16_t>& lengths = Lengths[stage - CodeBadVertices];
         if (element >= lengths.size() || lengths[element] == LongElement) return -1;
-        return Of(stage)[element] + lengths[element];
+        return begin + lengths[element];
     }
     int64_t TextEnd = std::numeric_limits<int64_t>::max();  // the file's size, where known
     bool Stopped = false;  // no places kept from here on
     std::vector<TStripPlaces> Strips;
-    std::vector<int64_t> Indices;  // before each strip index, strip after strip
+    TPlaceList Indices;  // before each strip index, strip after strip
 
-    const std::vector<int64_t>& Of(int32_t stage) const { return Begins[stage - CodeBadVertices]; }
+    const TPlaceList& Of(int32_t stage) const { return Begins[stage - CodeBadVertices]; }
     // -1 where the load did not get there.
     int64_t Element(int32_t stage, int64_t element) const;
     int64_t StripIndex(int64_t strip, int64_t k) const;
@@ -99,7 +100,7 @@ public:
 private:
     // A section begins (again): what an earlier reading of it left goes.
     void StartSection(int32_t stage, int64_t elements, int64_t offset);
-    std::vector<int64_t>* current_ = nullptr;
+    TPlaceList* current_ = nullptr;
     std::vector<uint16_t>* lengths_ = nullptr;
 };
 

@@ -7,42 +7,72 @@ namespace plomtool {
 
 namespace {
 
-// The high bit of each byte of w that equals the byte c (8 bytes at a time).
-uint64_t BytesEqual(uint64_t w, unsigned char c) {
-    constexpr uint64_t Low7 = 0x7F7F7F7F7F7F7F7Full;
-    const uint64_t y = w ^ (0x0101010101010101ull * c);
-    return ~(((y & Low7) + Low7) | y | Low7);
+// Sixteen bytes at a time; where the machine has no such registers the
+// compiler does the lanes one by one.
+typedef unsigned char TLanes __attribute__((vector_size(16)));
+
+// Through references only: a vector passed by value would take another
+// calling convention where the machine has no vector registers.
+void LoadLanes(TLanes& v, const char* p) { std::memcpy(&v, p, sizeof v); }
+
+bool AnyLane(const TLanes& v) {
+    uint64_t half[2];
+    std::memcpy(half, &v, sizeof half);
+    return (half[0] | half[1]) != 0;
 }
 
-// How many bytes of a mask from BytesEqual are set.
-uint64_t HighBits(uint64_t mask) { return ((mask >> 7) * 0x0101010101010101ull) >> 56; }
+int64_t SumLanes(const TLanes& v) {
+    int64_t sum = 0;
+    for (int k = 0; k < 16; ++k) sum += v[k];
+    return sum;
+}
 
-// The CRs and LFs of a text, and whether an LF follows no CR; eight bytes a
-// step, as the common file is large and has no such LF at all.
+// The CRs and LFs of a text up to its end (byte 26 or the end of the bytes),
+// and whether an LF follows no CR; in one pass of sixteen bytes a step, as
+// the common file is large and has no such LF at all.
 struct TEndCounts {
     int64_t Crs = 0, Lfs = 0;
     bool LoneLf = false;
+    size_t End = 0;  // of the text
 };
-TEndCounts CountEnds(std::string_view text) {
+TEndCounts CountEnds(std::string_view bytes) {
     TEndCounts n;
-    uint64_t crBefore = 0;  // the high bit of byte 0 when the byte before the word is a CR
-    uint64_t lone = 0;
+    const char* p = bytes.data();
     size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        uint64_t w;
-        std::memcpy(&w, text.data() + i, 8);  // little-endian: byte k of the text is bits 8k..8k+7
-        const uint64_t lf = BytesEqual(w, '\n'), cr = BytesEqual(w, '\r');
-        n.Crs += static_cast<int64_t>(HighBits(cr));
-        n.Lfs += static_cast<int64_t>(HighBits(lf));
-        lone |= lf & ~((cr << 8) | crBefore);
-        crBefore = cr >> 56;
+    auto scalar = [&](size_t to) {
+        for (; i < to; ++i) {
+            if (p[i] == 26) break;
+            n.Crs += p[i] == '\r';
+            n.Lfs += p[i] == '\n';
+            n.LoneLf = n.LoneLf || (p[i] == '\n' && (i == 0 || p[i - 1] != '\r'));
+        }
+        return i < to;  // the end of the text came
+    };
+    if (scalar(std::min<size_t>(1, bytes.size()))) {
+        n.End = i;
+        return n;
     }
-    n.LoneLf = lone != 0 || (i == 0 && !text.empty() && text[0] == '\n');
-    for (; i < text.size(); ++i) {
-        n.Crs += text[i] == '\r';
-        n.Lfs += text[i] == '\n';
-        n.LoneLf = n.LoneLf || (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'));
+    TLanes crs = {}, lfs = {}, lone = {};
+    int steps = 0;  // since the lane counts were last added up: at most 255
+    for (; i + 16 <= bytes.size(); i += 16) {
+        TLanes v, before;
+        LoadLanes(v, p + i);
+        LoadLanes(before, p + i - 1);
+        if (AnyLane(v == 26)) break;
+        const TLanes lf = v == '\n';
+        crs += (v == '\r') & 1;
+        lfs += lf & 1;
+        lone |= lf & ~(before == '\r');
+        if (++steps == 255) {
+            n.Crs += SumLanes(crs), n.Lfs += SumLanes(lfs);
+            crs = lfs = TLanes{};
+            steps = 0;
+        }
     }
+    n.Crs += SumLanes(crs), n.Lfs += SumLanes(lfs);
+    n.LoneLf = n.LoneLf || AnyLane(lone);
+    scalar(bytes.size());
+    n.End = i;
     return n;
 }
 
@@ -54,6 +84,25 @@ constexpr int EndOfText = 26;
 std::string TFileBytes::Read(int64_t offset, int64_t n) {
     if (offset < 0 || offset >= size_) return "";
     return std::string(bytes_.substr(static_cast<size_t>(offset), static_cast<size_t>(n)));
+}
+
+bool TFileBytes::LineEndBetween(int64_t from, int64_t to) const {
+    if (from < 0) return false;
+    const char* p = bytes_.data();
+    int64_t i = from;
+    to = std::min(to, size_);
+    // The lanes past to are masked off, while sixteen bytes are there to load.
+    static const TLanes Lane = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    for (; i < to && i + 16 <= size_; i += 16) {
+        TLanes crs;
+        LoadLanes(crs, p + i);
+        crs = crs == '\r';
+        if (to - i < 16) crs &= Lane < static_cast<unsigned char>(to - i);
+        if (AnyLane(crs)) return true;
+    }
+    for (; i < to; ++i)
+        if (p[i] == '\r') return true;
+    return false;
 }
 
 TTextPosition TFileBytes::PositionOf(int64_t offset) {
@@ -83,25 +132,6 @@ TTextPosition TFileBytes::PositionOf(int64_t offset) {
 int64_t TFileBytes::TokenEnd(int64_t offset) const {
     while (Byte(offset) > 32) ++offset;
     return offset;
-}
-
-int64_t TFileBytes::SkipBlanks(int64_t offset) {
-    for (;; ++offset) {
-        const int b = Byte(offset);
-        if (b < 0 || b == EndOfText || b > 32) return offset;
-    }
-}
-
-int64_t TFileBytes::LineStart(int64_t offset) {
-    // Back to the byte after the CR (and its LF) that ends the line before.
-    int64_t i = offset;
-    while (i > 0) {
-        const int b = Byte(i - 1);
-        if (b == CR) break;
-        if (b == LF && i >= 2 && Byte(i - 2) == CR) break;
-        --i;
-    }
-    return i;
 }
 
 std::string TFileBytes::LineAt(int64_t offset, int64_t limit, bool* cut) {
@@ -141,17 +171,6 @@ bool TFileBytes::HasLoneLf(int64_t before) {
     return false;
 }
 
-bool TFileBytes::LineEndBetween(int64_t from, int64_t to) const {
-    if (from < 0 || to <= from) return false;
-    return bytes_.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)).find('\r') != std::string_view::npos;
-}
-
-bool TFileBytes::TextBefore(int64_t offset) {
-    for (int64_t i = LineStart(offset); i < offset; ++i)
-        if (Byte(i) > 32) return true;
-    return false;
-}
-
 int64_t TFileBytes::NextLine(int64_t offset) const {
     const size_t cr = offset < 0 ? std::string_view::npos : bytes_.find('\r', static_cast<size_t>(offset));
     if (cr == std::string_view::npos) return size_;
@@ -166,24 +185,13 @@ bool TFileBytes::TextBeforeLineEnd(int64_t offset) const {
     }
 }
 
-int64_t TFileBytes::TokensBeforeLineEnd(int64_t offset) const {
-    int64_t tokens = 0;
-    bool inToken = false;
-    for (int64_t i = offset;; ++i) {
-        const int b = Byte(i);
-        if (b < 0 || b == CR || b == EndOfText) return tokens;
-        if (b > 32 && !inToken) ++tokens;
-        inToken = b > 32;
-    }
-}
-
 TLineEnds TFileBytes::LineEnds() {
     TLineEnds ends;
-    const size_t end = std::min(bytes_.find(static_cast<char>(EndOfText)), bytes_.size());
-    const std::string_view text = bytes_.substr(0, end);
     // The common file, every line ended by CR LF, told in one pass that
     // needs no branch per byte.
-    const TEndCounts n = CountEnds(text);
+    const TEndCounts n = CountEnds(bytes_);
+    const size_t end = n.End;
+    const std::string_view text = bytes_.substr(0, end);
     if (n.Crs == n.Lfs && !n.LoneLf) {  // and so no CR without its LF either
         ends.CrLf = n.Crs;
         ends.FirstCrLf = n.Crs > 0 ? static_cast<int64_t>(text.find('\r')) : -1;

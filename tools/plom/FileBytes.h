@@ -39,9 +39,22 @@ public:
     TTextPosition PositionOf(int64_t offset);
     // The first byte at or after offset that is no blank (0 to 32 except 26),
     // or the end of the text.
-    int64_t SkipBlanks(int64_t offset);
+    int64_t SkipBlanks(int64_t offset) const {
+        for (;; ++offset) {
+            const int b = Byte(offset);
+            if (b < 0 || b == 26 || b > 32) return offset;
+        }
+    }
     // The first byte of the line that holds offset.
-    int64_t LineStart(int64_t offset);
+    int64_t LineStart(int64_t offset) const {
+        // Back to the byte after the CR (and its LF) that ends the line before.
+        int64_t i = offset;
+        for (; i > 0; --i) {
+            const int b = Byte(i - 1);
+            if (b == 13 || (b == 10 && i >= 2 && Byte(i - 2) == 13)) break;
+        }
+        return i;
+    }
     // The text at offset up to the next CR, byte 26 or the end of the file,
     // at most limit bytes; *cut tells whether more followed.
     std::string LineAt(int64_t offset, int64_t limit, bool* cut = nullptr);
@@ -60,7 +73,11 @@ public:
     // end of the text.
     bool TextBeforeLineEnd(int64_t offset) const;
     // True when a byte above 32 stands between the start of offset's line and offset.
-    bool TextBefore(int64_t offset);
+    bool TextBefore(int64_t offset) const {
+        for (int64_t i = LineStart(offset); i < offset; ++i)
+            if (Byte(i) > 32) return true;
+        return false;
+    }
     // The first byte after the CR (and its LF) that ends offset's line; the
     // end of the text when none does.
     int64_t NextLine(int64_t offset) const;
@@ -73,7 +90,16 @@ public:
         return true;
     }
     // The runs of bytes above 32 from offset up to the next CR.
-    int64_t TokensBeforeLineEnd(int64_t offset) const;
+    int64_t TokensBeforeLineEnd(int64_t offset) const {
+        int64_t tokens = 0;
+        bool inToken = false;
+        for (int64_t i = offset;; ++i) {
+            const int b = Byte(i);
+            if (b < 0 || b == 13 || b == 26) return tokens;
+            if (b > 32 && !inToken) ++tokens;
+            inToken = b > 32;
+        }
+    }
     // Over the text up to its end (byte 26 or the end of the file).
     TLineEnds LineEnds();
     TEncoding Encoding();

@@ -91,11 +91,11 @@ public:
         TCheckedFile current = LoadAndCheck(path_);
         // The whole file: a load that fails stops reading where it fails, and
         // its fix-its stand in what it read (standard input is read whole).
-        std::string original = current.Load.Bytes;
+        std::string original(current.Load.Bytes());
         const std::string kind = current.Diagnostics.empty() ? "" : current.Diagnostics[0].Kind;
         if (kind == "cannot-open" || kind == "cannot-read" || kind == "cannot-close" ||
             (path_ != "-" && !ReadBytes(path_, original)) ||
-            original.compare(0, current.Load.Bytes.size(), current.Load.Bytes) != 0) {
+            original.compare(0, current.Load.Bytes().size(), current.Load.Bytes()) != 0) {
             PrintRemaining(current);
             return Outcome(TFixOutcome::NotFixed, "not fixed: it cannot be read");
         }
@@ -206,7 +206,7 @@ private:
     }
 
     static TPlace PlaceIn(const TCheckedFile& f, int64_t offset) {
-        TFileBytes bytes(f.Load.Bytes);
+        TFileBytes bytes(f.Load.Bytes());
         const TTextPosition at = bytes.PositionOf(offset);
         TPlace place;
         place.Offset = offset;

@@ -12,7 +12,7 @@ constexpr int64_t TokenLimit = 64;
 
 class TRenumberer {
 public:
-    explicit TRenumberer(const TCheckedFile& f) : f_(f), bytes_(f.Load.Bytes) {}
+    explicit TRenumberer(const TCheckedFile& f) : f_(f), bytes_(f.Load.Bytes()) {}
 
     TRenumbering Run() {
         const TTriStrips& m = *f_.Model;

@@ -7,7 +7,6 @@
 #include "loader/PlomWords.h"
 #include "loader/RealConversion.h"
 #include "tools/plom/Misspellings.h"
-#include "tools/plom/ModelIndices.h"
 #include "tools/plom/QuotedText.h"
 
 namespace plomtool {
@@ -27,7 +26,8 @@ std::string SectionOf(int32_t stage) { return plomword::SectionOf(stage); }
 
 class TCollector {
 public:
-    TCollector(const TCheckedLoad& load, const TTriStrips& m, TFileBytes& file) : load_(load), m_(m), file_(file) {}
+    TCollector(const TCheckedLoad& load, const TTriStrips& m, int32_t indexBase, TFileBytes& file)
+        : load_(load), m_(m), file_(file), indexBase_(indexBase) {}
 
     std::vector<TWarningKind> RunLineEnds() {
         // LF alone in the header has its note with the failure.
@@ -229,7 +229,7 @@ private:
 
     void Indices() {
         trianglesRead_ = static_cast<int32_t>(ElementsRead(CodeBadTriangles, m_.TriangleCount));
-        const int32_t base = ModelIndexBase(m_);
+        const int32_t base = indexBase_;
         const int64_t low = base, high = int64_t(m_.VertexCount) - 1 + base;
         int64_t outside = 0;
         int32_t firstStage = 0, element = -1, part = -1, value = 0;
@@ -329,9 +329,11 @@ private:
         if (!visit) return false;
         const int64_t dim = Dimension(*visit);
         if (file_.TokensBeforeLineEnd(a.First.Offset) != dim) return false;
-        for (const int64_t begin : load_.Places.Of(CodeBadVertices))
-            if (file_.TokensBeforeLineEnd(file_.SkipBlanks(begin)) != dim) return false;
-        return true;
+        bool each = true;
+        load_.Places.Of(CodeBadVertices).ForEach([&](size_t, int64_t begin) {
+            each = each && file_.TokensBeforeLineEnd(file_.SkipBlanks(begin)) == dim;
+        });
+        return each;
     }
 
     void LinesAfterSections() {
@@ -384,9 +386,8 @@ private:
             // element, alone on its line, is told by where its reading ended.
             auto see = [&](int64_t begin, int64_t end) {
                 const int64_t first = file_.SkipBlanks(begin);
-                if (end >= 0 && !file_.LineEndBetween(first, end) && file_.LineEndsAt(end) && !file_.TextBefore(first))
-                    return;
                 if (file_.TextBefore(first)) return;  // another element began its line
+                if (end >= 0 && !file_.LineEndBetween(first, end) && file_.LineEndsAt(end)) return;
                 const int64_t n = file_.TokensBeforeLineEnd(first);
                 if (stage == CodeBadVertices ? n % per == 0 : n == per) return;
                 if (n > per) {
@@ -397,10 +398,10 @@ private:
                 }
             };
             if (stage == CodeBadStrips) {
-                for (const int64_t begin : load_.Places.Indices) see(begin, -1);
+                load_.Places.Indices.ForEach([&](size_t, int64_t begin) { see(begin, -1); });
             } else {
-                const std::vector<int64_t>& begins = load_.Places.Of(stage);
-                for (size_t i = 0; i < begins.size(); ++i) see(begins[i], load_.Places.End(stage, i));
+                load_.Places.Of(stage).ForEach(
+                    [&](size_t i, int64_t begin) { see(begin, load_.Places.End(stage, i, begin)); });
             }
             const std::string section = "\"" + SectionOf(stage) + "\"";
             const std::string numbers = per == 1 ? "1 number" : std::to_string(per) + " numbers";
@@ -530,17 +531,19 @@ private:
     const TTriStrips& m_;
     TFileBytes& file_;
     std::vector<TWarningKind> kinds_;
+    int32_t indexBase_;
     int32_t trianglesRead_ = 0;
 };
 
 }  // namespace
 
-std::vector<TWarningKind> CollectWarnings(const TCheckedLoad& load, const TTriStrips& model, TFileBytes& file) {
-    return TCollector(load, model, file).Run();
+std::vector<TWarningKind> CollectWarnings(const TCheckedLoad& load, const TTriStrips& model, int32_t indexBase,
+                                          TFileBytes& file) {
+    return TCollector(load, model, indexBase, file).Run();
 }
 
 std::vector<TWarningKind> CollectLineEndWarnings(const TCheckedLoad& load, const TTriStrips& model, TFileBytes& file) {
-    return TCollector(load, model, file).RunLineEnds();
+    return TCollector(load, model, 0, file).RunLineEnds();
 }
 
 }  // namespace plomtool

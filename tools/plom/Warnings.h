@@ -31,7 +31,9 @@ struct TWarningKind {
 
 constexpr size_t WarningsShownPerKind = 3;
 
-std::vector<TWarningKind> CollectWarnings(const TCheckedLoad& load, const TTriStrips& model, TFileBytes& file);
+// indexBase: the model's (ModelIndexBase), worked out once by the caller.
+std::vector<TWarningKind> CollectWarnings(const TCheckedLoad& load, const TTriStrips& model, int32_t indexBase,
+                                          TFileBytes& file);
 // Of a file that does not load: the line ends that may be why.
 std::vector<TWarningKind> CollectLineEndWarnings(const TCheckedLoad& load, const TTriStrips& model, TFileBytes& file);
 
