@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <signal.h>
 
 #include <string>
 #include <vector>
@@ -283,6 +284,88 @@ TEST(Fix, InPlaceKeepsTheOriginalAndWritesNothingUnproven) {
     ASSERT_NE(d, nullptr);
     while (dirent* e = readdir(d)) EXPECT_EQ(std::string(e->d_name).find(".tmp"), std::string::npos) << e->d_name;
     closedir(d);
+}
+
+// Where fix writes: only the file named, never through a link or into a
+// FIFO or device, and nothing left beside it when it refuses or fails.
+TEST(Fix, WhatIsNoRegularFileOrIsReadOnlyIsNotReplacedAndNothingIsLeft) {
+    const std::string in = PathOf("safe.plom"), victim = PathOf("safe-victim");
+    WriteFile(in, "\xEF\xBB\xBF" + Square);
+    WriteFile(victim, "keep me");
+    symlink(victim.c_str(), PathOf("safe-link.plom").c_str());
+    mkfifo(PathOf("safe-fifo.plom").c_str(), 0644);
+    WriteFile(PathOf("safe-read-only.plom"), "old");
+    chmod(PathOf("safe-read-only.plom").c_str(), 0444);
+    struct TCase {
+        std::string Out;
+        bool Clean;  // nothing to fix: copied
+        std::string Reason;
+    };
+    const TCase cases[] = {
+        {PathOf("safe-link.plom"), false, "not replaced: it is a symbolic link (name the file it points to)"},
+        {PathOf("safe-fifo.plom"), false, "not replaced: it is a FIFO, not a regular file"},
+        {"/dev/null", false, "not replaced: it is a device, not a regular file"},
+        {PathOf("safe-read-only.plom"), false, "not replaced: it is read-only (--force replaces it)"},
+        {PathOf("no-such-folder/out.plom"), false, "cannot write: No such file or directory"},
+        {PathOf("safe-link.plom"), true, "not replaced: it is a symbolic link (name the file it points to)"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Out);
+        const std::string from = c.Clean ? PathOf("safe-clean.plom") : in;
+        WriteFile(PathOf("safe-clean.plom"), Square);
+        const TRun run = RunPlom("fix '" + from + "' -o '" + c.Out + "'");
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(run.Out, from + ": not written: " + c.Out + ": " + c.Reason + "\n");
+        EXPECT_EQ(HiddenFiles(), std::vector<std::string>());
+    }
+    EXPECT_EQ(ReadFile(victim), "keep me");
+    EXPECT_EQ(ReadFile(PathOf("safe-read-only.plom")), "old");
+    struct stat st;
+    ASSERT_EQ(lstat(PathOf("safe-link.plom").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+    // Forced, a read-only file is replaced and stays read-only; in place, the
+    // same holds for the file and its backup.
+    ASSERT_EQ(RunPlom("fix '" + in + "' -o '" + PathOf("safe-read-only.plom") + "' --force").Status, 0);
+    EXPECT_EQ(ReadFile(PathOf("safe-read-only.plom")), Square);
+    ASSERT_EQ(stat(PathOf("safe-read-only.plom").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+    chmod(in.c_str(), 0444);
+    EXPECT_EQ(RunPlom("fix --in-place '" + in + "'").Status, 2);
+    EXPECT_EQ(ReadFile(in), "\xEF\xBB\xBF" + Square);
+    EXPECT_EQ(RunPlom("fix --in-place --force '" + in + "'").Status, 0);
+    EXPECT_EQ(ReadFile(in), Square);
+    EXPECT_EQ(ReadFile(in + ".orig"), "\xEF\xBB\xBF" + Square);
+    chmod(in.c_str(), 0644);
+
+    // A backup whose name is a link: nothing replaced, the file as it was.
+    WriteFile(in, "\xEF\xBB\xBF" + Square);
+    std::remove((in + ".orig").c_str());
+    symlink(victim.c_str(), (in + ".orig").c_str());
+    const TRun backup = RunPlom("fix --in-place '" + in + "'");
+    EXPECT_EQ(backup.Status, 2);
+    EXPECT_EQ(backup.Out.substr(backup.Out.rfind(in + ": ")),
+              in + ": not written: " + in + ".orig: not replaced: it is a symbolic link (name the file it points to)\n");
+    EXPECT_EQ(ReadFile(in), "\xEF\xBB\xBF" + Square);
+    EXPECT_EQ(ReadFile(victim), "keep me");
+    std::remove((in + ".orig").c_str());
+    EXPECT_EQ(HiddenFiles(), std::vector<std::string>());
+}
+
+// The temporary name is short: an output name of the system's limit works;
+// a file size limit that ends the write leaves nothing.
+TEST(Fix, LongNamesWorkAndAnEndedWriteLeavesNothing) {
+    const std::string in = PathOf("long.plom"), longest = PathOf(std::string(250, 'n') + ".plom");  // 255 bytes
+    WriteFile(in, Replaced(LongFile, "\r\n", "\n"));
+    const TRun run = RunPlom("fix '" + in + "' -o '" + longest + "'");
+    ASSERT_EQ(run.Status, 0) << run.Out;
+    EXPECT_EQ(ReadFile(longest), LongFile);
+    std::remove(longest.c_str());
+
+    const TRun limited = RunPlom("fix '" + in + "' -o '" + longest + "'", "ulimit -f 64;");
+    EXPECT_TRUE(limited.Status == -1 || limited.Status == 128 + SIGXFSZ) << limited.Status << limited.Out;
+    EXPECT_FALSE(Exists(longest));
+    EXPECT_EQ(HiddenFiles(), std::vector<std::string>());
 }
 
 // Bad input gets a verdict, never a crash, and what is written loads.

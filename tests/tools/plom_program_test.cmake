@@ -104,6 +104,21 @@ if(EMULATOR)
   expect(0 "name: +\"square\"" info "sq*.plom")
   # Windows folder names: the temporary file goes beside the output.
   expect(0 "written to lf.\\lf-back.plom; loads \\(code 0\\)" fix "lf\\lf.plom" -o "lf\\lf-back.plom")
+  # What fix may not replace: a folder, and a read-only file unless forced
+  # (it stays read-only); no temporary file is left beside them.
+  expect(2 "lf.plom: not written: lf: not replaced: it is a folder, not a regular file\n$" fix "lf\\lf.plom" -o lf)
+  file(WRITE ${EXAMPLES}/lf/read-only.plom "old")
+  file(CHMOD ${EXAMPLES}/lf/read-only.plom PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
+  expect(2 "lf.plom: not written: lf.\\read-only.plom: not replaced: it is read-only \\(--force replaces it\\)\n$"
+    fix "lf\\lf.plom" -o "lf\\read-only.plom")
+  file(READ ${EXAMPLES}/lf/read-only.plom kept)
+  expect(0 "written to lf.\\read-only.plom; loads" fix "lf\\lf.plom" -o "lf\\read-only.plom" --force)
+  file(READ ${EXAMPLES}/lf/read-only.plom forced)
+  expect(2 "not replaced: it is read-only" fix "lf\\lf.plom" -o "lf\\read-only.plom")
+  file(GLOB left ${EXAMPLES}/.plom-* ${EXAMPLES}/lf/.plom-*)
+  if(NOT kept STREQUAL "old" OR NOT forced MATCHES "^\\[info\\]" OR left)
+    message(SEND_ERROR "plom fix onto a read-only file: before '${kept}', forced '${forced}', left: ${left}")
+  endif()
   expect(2 "cube-broken.plom: not fixed.*cube-fixed.plom: nothing to fix.*square.plom: nothing to fix"
     fix --dry-run -- "*.plom")
 endif()

@@ -14,12 +14,11 @@
 #include "tools/plom/Commands.h"
 #include "tools/plom/DiagnosticPrinter.h"
 #include "tools/plom/FileBytes.h"
-#include "tools/plom/FileMode.h"
 #include "tools/plom/FixIts.h"
 #include "tools/plom/FixWords.h"
 #include "tools/plom/IndexRenumber.h"
 #include "tools/plom/Options.h"
-#include "tools/plom/StagedFiles.h"
+#include "tools/plom/PendingFiles.h"
 #include "tools/plom/QuotedText.h"
 #include "tools/plom/UnifiedDiff.h"
 
@@ -29,18 +28,21 @@ using namespace plomtool;
 
 const char Usage[] =
     "usage: plom fix FILE... (-o OUT | --in-place | --dry-run) [--diff] [--no-backup]\n"
-    "                [--index-base-from 1]\n"
+    "                [--force] [--index-base-from 1]\n"
     "\n"
     "Repairs what plom check finds and can mend mechanically (line ends,\n"
     "encodings, misspelt section headers, the header's columns, counts) without\n"
     "changing the text of any number. The result is loaded with the module's\n"
-    "own loader and written only when it loads (code 0). Each repair is one line\n"
+    "own loader and written only when it loads (code 0), under a temporary name\n"
+    "beside it that is renamed at the end; a link, a FIFO, a device or a folder\n"
+    "in its place is not replaced. Each repair is one line\n"
     "  FILE:LINE:COLUMN: fixed: <what was done> [kind]\n"
     "then the warnings that remain, and one line with the file's outcome.\n"
     "\n"
     "  -o OUT                write the repaired file to OUT (one FILE)\n"
     "  --in-place            replace FILE, keeping the original as FILE.orig\n"
     "  --no-backup           with --in-place: keep no FILE.orig\n"
+    "  --force               replace a read-only file\n"
     "  --dry-run             show the repairs, write nothing\n"
     "  --diff                also show the repairs as a unified diff\n"
     "  --index-base-from 1   renumber indices counted from 1 to count from 0\n"
@@ -53,7 +55,7 @@ constexpr int MaxRounds = 8;  // a repair can bring the next to light (UTF-16, t
 
 struct TFixOptions {
     std::string Out;
-    bool InPlace = false, DryRun = false, Diff = false, Backup = true, FromOne = false;
+    bool InPlace = false, DryRun = false, Diff = false, Backup = true, FromOne = false, Force = false;
 };
 
 enum class TFixOutcome { Clean, Warnings, NotFixed };
@@ -66,11 +68,13 @@ bool ReadBytes(const std::string& path, std::string& bytes) {
     return in.good() || in.eof();
 }
 
-bool WriteBytes(const std::string& path, const std::string& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
+// Writes bytes to f and closes it; false with the reason.
+bool WriteAndClose(std::FILE* f, const std::string& bytes, std::string& reason) {
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && written;
+    const int error = errno;
+    if (std::fclose(f) == 0 && written) return true;
+    reason = std::string("cannot write: ") + std::strerror(written ? errno : error);
+    return false;
 }
 
 std::string WarningsPhrase(int64_t n) {
@@ -81,7 +85,7 @@ std::string WarningsPhrase(int64_t n) {
 class TFileFix {
 public:
     TFileFix(const std::string& path, const TFixOptions& o)
-        : path_(path), shown_(path == "-" ? "<stdin>" : path), o_(o) {}
+        : path_(path), shown_(path == "-" ? "<stdin>" : path), o_(o), pending_(convert::TOutputRules{o.Force}) {}
 
     TFixOutcome Run() {
         TCheckedFile current = LoadAndCheck(path_);
@@ -97,8 +101,8 @@ public:
         }
         // Where the result is proven: beside the file it becomes, or (for a
         // dry run) in the temporary folder.
-        const std::string target = !o_.Out.empty() ? o_.Out : o_.InPlace ? path_ : "";
-        temporary_ = pending_.Add(!target.empty() ? target : TemporaryFolderName());
+        target_ = !o_.Out.empty() ? o_.Out : o_.InPlace ? path_ : "";
+        const std::string& target = target_;
 
         std::string text = original;
         int64_t& fixes = fixes_;
@@ -178,13 +182,14 @@ public:
         // The proven text is in the temporary file; the original goes to
         // FILE.orig (through a temporary file of its own) before FILE is
         // replaced.
-        if (fixes == 0 && !WriteBytes(temporary_, text))
-            return NotWritten("cannot write " + temporary_ + ": " + std::strerror(errno));
-        if (o_.InPlace) CopyFileMode(path_, temporary_);
+        if (fixes == 0 && !Stage(text)) return NotWritten(why_);
         const bool backup = o_.InPlace && o_.Backup && fixes > 0;
-        if (backup && !WriteBytes(pending_.Add(path_ + ".orig"), original))
-            return NotWritten("cannot write " + path_ + ".orig: " + std::strerror(errno));
         std::string file, reason;
+        if (backup) {
+            const std::string orig = path_ + ".orig";
+            std::FILE* f = pending_.Create(orig, reason);
+            if (!f || !WriteAndClose(f, original, reason)) return NotWritten(orig + ": " + reason);
+        }
         if (!pending_.Commit(file, reason)) return NotWritten(file + ": " + reason);
         return Outcome(outcome, done + " to " + target +
                                     (backup ? " (the original kept as " + path_ + ".orig)" : "") + "; " + verdict);
@@ -217,12 +222,21 @@ private:
         return false;
     }
 
+    // Writes text to a new temporary file that becomes the target (for a
+    // dry run, a scratch file in the temporary folder); false with why_.
+    bool Stage(const std::string& text) {
+        const std::string name = target_.empty() ? TemporaryFolderName() : target_;
+        std::string reason;
+        std::FILE* f = target_.empty() ? pending_.CreateScratch(name, reason, temporary_)
+                                       : pending_.Create(name, reason, &temporary_);
+        if (f && WriteAndClose(f, text, reason)) return true;
+        why_ = name + ": " + reason;
+        return false;
+    }
+
     // Writes text to the temporary file and checks it as plom check would.
     bool Prove(const std::string& text, TCheckedFile& current) {
-        if (!WriteBytes(temporary_, text)) {
-            why_ = "cannot write " + temporary_ + ": " + std::strerror(errno);
-            return false;
-        }
+        if (!Stage(text)) return false;
         current = LoadAndCheck(temporary_);
         return true;
     }
@@ -251,8 +265,9 @@ private:
     const std::string path_;
     const std::string shown_;  // "<stdin>" for "-"
     const TFixOptions& o_;
-    TStagedFiles pending_;
-    std::string temporary_;
+    convert::TPendingFiles pending_;
+    std::string target_;     // what the result replaces; empty: nothing (a dry run)
+    std::string temporary_;  // the text last staged
     std::string why_;
     int64_t fixes_ = 0;
     std::vector<TDiagnostic> refused_;  // repairs that would keep the file from loading
@@ -273,6 +288,7 @@ int RunFix(int argc, char** argv) {
                             {"--no-backup", &noBackup},
                             {"--dry-run", &o.DryRun},
                             {"--diff", &o.Diff},
+                            {"--force", &o.Force},
                             {"--index-base-from", nullptr, &base, &baseGiven}},
                            files)) {
         case TParsed::Help: std::fputs(Usage, stdout); return ExitClean;

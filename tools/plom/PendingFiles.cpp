@@ -1,8 +1,20 @@
 #include "tools/plom/PendingFiles.h"
 
+#include <filesystem>
+
 #include "tools/plom/SafeOutput.h"
 
 namespace convert {
+namespace {
+
+// The folder as the platform splits names (Windows: "\\" and "/"), with its
+// separator; empty for the current one.
+std::string FolderOf(const std::string& name) {
+    const std::string base = std::filesystem::path(name).filename().string();
+    return name.substr(0, name.size() - base.size());
+}
+
+}  // namespace
 
 TPendingFiles::~TPendingFiles() {
     for (const TFile& f : files_) {
@@ -37,24 +49,32 @@ std::FILE* TPendingFiles::Create(const std::string& finalName, std::string& reas
         }
         break;
     }
+    return Make(finalName, false, target.Mode, reason, temporaryName);
+}
+
+std::FILE* TPendingFiles::CreateScratch(const std::string& nearName, std::string& reason,
+                                        std::string& temporaryName) {
+    return Make(nearName, true, 0, reason, &temporaryName);
+}
+
+std::FILE* TPendingFiles::Make(const std::string& finalName, bool scratch, unsigned keepMode, std::string& reason,
+                               std::string* temporaryName) {
     for (TFile& f : files_) {
-        if (f.Final != finalName) continue;
+        if (f.Final != finalName || f.Scratch != scratch) continue;
         std::remove(f.Temporary.c_str());
         ForgetTemporary(f.Temporary);
         f = files_.back();
         files_.pop_back();
         break;
     }
-    const size_t slash = finalName.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : finalName.substr(0, slash + 1);
     std::string temporary;
     TFileId id;
-    std::FILE* file = CreateTemporary(folder, target.Mode, temporary, id, reason);
+    std::FILE* file = CreateTemporary(FolderOf(finalName), keepMode, temporary, id, reason);
     if (!file) {
         reason = "cannot write: " + reason;
         return nullptr;
     }
-    files_.push_back({finalName, temporary, id.Device, id.Inode});
+    files_.push_back({finalName, temporary, id.Device, id.Inode, scratch});
     if (temporaryName) *temporaryName = temporary;
     return file;
 }
@@ -62,6 +82,12 @@ std::FILE* TPendingFiles::Create(const std::string& finalName, std::string& reas
 bool TPendingFiles::Commit(std::string& file, std::string& reason) {
     while (!files_.empty()) {
         const TFile& f = files_.back();
+        if (f.Scratch) {
+            std::remove(f.Temporary.c_str());
+            ForgetTemporary(f.Temporary);
+            files_.pop_back();
+            continue;
+        }
         // Someone who may write to the folder may have swapped the temporary
         // for a link, or put a link or a FIFO in the target's place.
         if (!IsFile(f.Temporary, {f.Device, f.Inode})) {

@@ -4,13 +4,15 @@
 // random short name, in its own folder (so that names up to the system's
 // limit work and the rename never crosses file systems), and renamed over
 // its final name at the end; whatever is not committed is removed, also when
-// SIGINT, SIGTERM, SIGHUP or SIGXFSZ ends the process.
+// SIGINT, SIGTERM, SIGHUP or SIGXFSZ ends the process (on Windows: Ctrl-C,
+// Ctrl-Break or the console closed).
 //
 // What may be replaced: a missing name or a regular file, which keeps its
-// permission bits (a new file gets the umask's). A symbolic link, a FIFO, a
-// device or a folder is never replaced nor written through: Create refuses
-// it. A read-only file is refused unless Force, any existing file with
-// NoClobber.
+// permission bits (a new file gets the umask's; on Windows a read-only file
+// stays read-only and a new one gets the folder's defaults). A symbolic
+// link, a FIFO, a device or a folder is never replaced nor written through:
+// Create refuses it. A read-only file is refused unless Force, any existing
+// file with NoClobber.
 //
 //   TPendingFiles pending(rules);
 //   std::FILE* f = pending.Create("out.plom", reason);   // null: reason says why
@@ -47,12 +49,19 @@ public:
     // Renames every file to its final name; false with the file and the
     // reason when a rename fails.
     bool Commit(std::string& file, std::string& reason);
+    // A temporary file in nearName's folder that is never renamed (a copy to
+    // read back; nearName itself is not looked at), removed at Commit or
+    // with the others; made again for the same nearName it starts empty.
+    std::FILE* CreateScratch(const std::string& nearName, std::string& reason, std::string& temporaryName);
 
 private:
     struct TFile {
         std::string Final, Temporary;
         uint64_t Device = 0, Inode = 0;  // the temporary as made
+        bool Scratch = false;
     };
+    std::FILE* Make(const std::string& finalName, bool scratch, unsigned keepMode, std::string& reason,
+                    std::string* temporaryName);
     TOutputRules rules_;
     std::vector<TFile> files_;
 };
