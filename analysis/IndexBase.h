@@ -18,6 +18,13 @@ public:
         zero_ = zero_ || index == 0;
         largest_ = std::max(largest_, index);
     }
+    // As See for each index of a run, told in sum: its largest index, and
+    // whether one is 0.
+    void SeeRun(bool zero, std::int32_t largest) {
+        any_ = true;
+        zero_ = zero_ || zero;
+        largest_ = std::max(largest_, largest);
+    }
     // 1 when no index is 0 and the largest equals the vertex count, else 0
     // (also for a model without indices).
     int Base(std::int32_t vertexCount) const { return any_ && !zero_ && largest_ == vertexCount ? 1 : 0; }
@@ -28,15 +35,23 @@ private:
     std::int32_t largest_ = std::numeric_limits<std::int32_t>::min();
 };
 
-// The base to take: 0 or 1 as asked; for Auto, the guess over the indices
-// that forEachIndex(see) hands to see.
-template <class ForEachIndex>
-int ChooseIndexBase(IndexBase asked, std::int32_t vertexCount, ForEachIndex forEachIndex) {
+// The base to take: 0 or 1 as asked; for Auto, the guess that
+// seeAll(guess) fills, by See or by SeeRun.
+template <class SeeAll>
+int ChooseIndexBaseWith(IndexBase asked, std::int32_t vertexCount, SeeAll seeAll) {
     if (asked == IndexBase::Zero) return 0;
     if (asked == IndexBase::One) return 1;
     TIndexBaseGuess guess;
-    forEachIndex([&guess](std::int32_t index) { guess.See(index); });
+    seeAll(guess);
     return guess.Base(vertexCount);
+}
+
+// The same over the indices that forEachIndex(see) hands to see.
+template <class ForEachIndex>
+int ChooseIndexBase(IndexBase asked, std::int32_t vertexCount, ForEachIndex forEachIndex) {
+    return ChooseIndexBaseWith(asked, vertexCount, [&forEachIndex](TIndexBaseGuess& guess) {
+        forEachIndex([&guess](std::int32_t index) { guess.See(index); });
+    });
 }
 
 }  // namespace analysis

@@ -59,6 +59,10 @@ public:
     int64_t FailureOffset() const { return failureOffset_; }
     // Number reads that met the end of the text and gave 0.
     int64_t EndReads() const { return endReads_; }
+    // The block in hand and the offset of its first byte, for a tool's
+    // element hook that looks at the text around the reader without moving it.
+    std::string_view Block() const { return {reinterpret_cast<const char*>(buffer_), static_cast<size_t>(count_)}; }
+    int64_t BlockStart() const { return blockStart_; }
 
 private:
     static constexpr int EndOfText = 26;

@@ -376,12 +376,12 @@ void TPlomLoader<THook>::ReadVerticesSection() {
     TVertex* vertices = model_.Vertices.Data;
     for (int32_t i = 0; i < model_.VertexCount; ++i) {
         double* coordinates = &vertices[i].X;
-        hook_.Element(CodeBadVertices, i, reader_.Position());
+        hook_.Element(CodeBadVertices, i, reader_);
         for (int32_t j = 0; j < dim; ++j) {
             coordinates[j] = static_cast<double>(reader_.ReadReal());
             CheckIo(TLoadItem::Coordinate, i, j);
         }
-        hook_.ElementRead(reader_.Position());
+        hook_.ElementRead(reader_);
         for (int32_t j = dim; j < 3; ++j) coordinates[j] = 0.0;
         const TVertex& v = vertices[i];
         LowerBound(model_.MinX, v.X);
@@ -404,11 +404,11 @@ void TPlomLoader<THook>::ReadNormalsSection() {
     Size(model_.Normals, model_.VertexCount, TLoadItem::Normal);
     TVertex* normals = model_.Normals.Data;
     for (int32_t i = 0; i < model_.VertexCount; ++i) {
-        hook_.Element(CodeBadNormals, i, reader_.Position());
+        hook_.Element(CodeBadNormals, i, reader_);
         normals[i].X = static_cast<double>(reader_.ReadReal());
         normals[i].Y = static_cast<double>(reader_.ReadReal());
         normals[i].Z = static_cast<double>(reader_.ReadReal());
-        hook_.ElementRead(reader_.Position());
+        hook_.ElementRead(reader_);
         reader_.SkipLine();
         CheckIo(TLoadItem::Normal, i);
     }
@@ -421,9 +421,9 @@ void TPlomLoader<THook>::ReadTrianglesSection() {
     BeginSection(CodeBadTriangles);
     TTriangle* triangles = model_.Triangles.Data;
     for (int32_t i = 0; i < model_.TriangleCount; ++i) {
-        hook_.Element(CodeBadTriangles, i, reader_.Position());
+        hook_.Element(CodeBadTriangles, i, reader_);
         for (int32_t& index : triangles[i].V) index = reader_.ReadInteger();
-        hook_.ElementRead(reader_.Position());
+        hook_.ElementRead(reader_);
         reader_.SkipLine();
         CheckIo(TLoadItem::TriangleIndex, i);
     }
@@ -439,10 +439,10 @@ void TPlomLoader<THook>::ReadStripsSection() {
 
 template <class THook>
 void TPlomLoader<THook>::ReadStrip(TStrip& strip, int32_t i) {
-    hook_.Element(CodeBadStrips, i, reader_.Position());
+    hook_.Element(CodeBadStrips, i, reader_);
     std::string_view tag = Field(4);
     if (Equals(tag, plomword::ColourTag)) {
-        hook_.StripPart(StripColourPart, reader_.Position());
+        hook_.StripPart(StripColourPart, reader_);
         for (float& component : strip.Color) component = static_cast<float>(reader_.ReadReal());
         reader_.SkipLine();
         CheckIo(TLoadItem::Colour, i);
@@ -452,14 +452,14 @@ void TPlomLoader<THook>::ReadStrip(TStrip& strip, int32_t i) {
     }
     // The reader stands right behind the tag, which began its line.
     Require(Equals(tag, plomword::LengthTag), TLoadFailureKind::LenTag, -1, TFoundShape::Field, 4, 0, i);
-    hook_.StripPart(StripLengthPart, reader_.Position());
+    hook_.StripPart(StripLengthPart, reader_);
     strip.Len = reader_.ReadInteger();
     reader_.SkipLine();
     CheckIo(TLoadItem::StripLength, i);
     Size(strip.Indices, strip.Len, TLoadItem::StripLength, i);
     int32_t* indices = strip.Indices.Data;
     for (int32_t k = 0; k < strip.Len; ++k) {
-        hook_.StripPart(k, reader_.Position());
+        hook_.StripPart(k, reader_);
         indices[k] = reader_.ReadInteger();
         reader_.SkipLine();
         CheckIo(TLoadItem::StripIndex, i, k);

@@ -65,7 +65,9 @@ TEST(ToolsAgree, OnTheVerdictAndTheIndexBase) {
             EXPECT_EQ(Caught(convert.Out, "indices from ([01])"), c.Base) << convert.Out;
         }
         const int checked = Caught(check.Out, "for index base ([01])");
-        if (checked >= 0) EXPECT_EQ(checked, c.Base) << check.Out;
+        if (checked >= 0) {
+            EXPECT_EQ(checked, c.Base) << check.Out;
+        }
     }
 }
 

@@ -310,7 +310,9 @@ const std::vector<Case>& Warnings() {
 }
 
 void ExpectLines(const Case& c) {
-    for (int32_t block : {1, TLineReader::DefaultBlockSize}) {
+    // Block 1 leaves every element to the checks after the load; 13 splits
+    // elements between blocks; the default holds these files whole.
+    for (int32_t block : {1, 13, TLineReader::DefaultBlockSize}) {
         SCOPED_TRACE(std::string(c.Name) + ", block " + std::to_string(block));
         FixtureFile file(c.Bytes);
         // A vertex array of 1.9 GB: the allocator runs out on every machine.

@@ -65,7 +65,9 @@ void ExpectSameModel(const TTriStrips& a, const TTriStrips& b) {
     };
     for (int32_t v = 0; v < a.VertexCount; ++v) {
         EXPECT_TRUE(same(a.Vertices[v], b.Vertices[v])) << "vertex " << v;
-        if (a.HasNormals) EXPECT_TRUE(same(a.Normals[v], b.Normals[v])) << "normal " << v;
+        if (a.HasNormals) {
+            EXPECT_TRUE(same(a.Normals[v], b.Normals[v])) << "normal " << v;
+        }
     }
     for (int32_t t = 0; t < a.TriangleCount; ++t)
         for (int k = 0; k < 3; ++k) EXPECT_EQ(a.Triangles[t].V[k], b.Triangles[t].V[k]) << "triangle " << t;

@@ -153,7 +153,7 @@ TCheckedFile LoadAndCheck(const std::string& path, const TCheckOptions& options)
     f.Model.reset(CreateTriStrips());
     ReadChecked(path, *f.Model, f.Load, options.BlockSize);
     f.Result = f.Load.Result;
-    TFileBytes file(f.Load.Bytes());
+    TFileBytes file(f.Load.Bytes(), f.Load.EndsCounted ? &f.Load.Ends : nullptr);
     if (!f.Loads()) {
         f.Diagnostics.push_back(FailureDiagnostic(f, file));
         if (TDiagnostic encoding; EncodingDiagnostic(file, f.Load.FileSize == file.Size(), encoding)) {

@@ -55,6 +55,7 @@ public:
 
 private:
     void Keep(const uint8_t* bytes, int32_t got) {
+        load_.Ends.Add({reinterpret_cast<const char*>(bytes), static_cast<size_t>(got)});
         const int64_t read = load_.MappedRead + got;
         if (load_.Mapped.Data() && read <= load_.Mapped.Size()) {
             load_.MappedRead = read;
@@ -153,6 +154,7 @@ void ReadChecked(const std::string& path, TTriStrips& model, TCheckedLoad& load,
             load.Result = ReadTriStripSourceWith(source, model, blockSize, &load.Log, hook);
             // The reader never took a source whose buffer it could not have.
             if (source.IsOpen()) source.Close();
+            load.EndsCounted = true;
         }
     }
     load.SeedAfter = RandSeed;

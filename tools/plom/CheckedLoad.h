@@ -12,6 +12,7 @@
 #include "loader/LineReader.h"
 #include "loader/LoadReport.h"
 #include "tools/plom/ElementPlaces.h"
+#include "tools/plom/LineEndCount.h"
 #include "tools/plom/MappedFile.h"
 
 namespace plomtool {
@@ -84,6 +85,10 @@ struct TCheckedLoad {
     std::string Copy;
     TMappedFile Mapped;
     int64_t MappedRead = 0;
+    // The line ends of Bytes(), counted as the reads brought them (while
+    // they were in the cache), where EndsCounted.
+    TLineEndCount Ends;
+    bool EndsCounted = false;
     int64_t FileSize = 0;  // the file's size where it is known, else Bytes().size()
     uint32_t SeedBefore = 0;  // the colour generator's seed around the load
     uint32_t SeedAfter = 0;

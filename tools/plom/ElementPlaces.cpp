@@ -11,11 +11,11 @@ void TElementPlaces::StartSection(int32_t stage, int64_t elements, int64_t offse
     if (stage == CodeBadStrips) {
         Strips.clear();
         Indices.clear();
+        DoubtfulIndices.clear();
         Strips.reserve(static_cast<size_t>(elements));
     } else {
-        lengths_ = &Lengths[stage - CodeBadVertices];
-        lengths_->clear();
-        lengths_->reserve(static_cast<size_t>(elements));
+        shape_ = &Shapes[stage - CodeBadVertices];
+        *shape_ = TLineShape();
     }
 }
 

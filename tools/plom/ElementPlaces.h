@@ -10,11 +10,13 @@
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <string_view>
 #include <vector>
 
 #include "contract/ResultCodes.h"
 #include "loader/Deklarace.h"
 #include "loader/ElementHook.h"
+#include "loader/LineReader.h"
 #include "tools/plom/PlaceList.h"
 
 namespace plomtool {
@@ -26,23 +28,26 @@ struct TStripPlaces {
     int32_t IndicesRead = 0;
 };
 
+// What a section's last reading showed of its elements' lines (vertices,
+// normals, triangles): whether text stood after an element's numbers on
+// their line, and where numbers ended that the reader's block did not show
+// far enough to tell. With neither, and one CR per element in the section,
+// every element stands alone on its line.
+struct TLineShape {
+    bool TextAfter = false;
+    std::vector<int64_t> Unseen;
+};
+
 class TElementPlaces {
 public:
     // Per section, by stage (vertices, normals, triangles, strips), of each
     // element: the reader's position before its first number (for a strip:
     // before its tag).
     TPlaceList Begins[4];
-    // And how far the reader stood behind that when the element's numbers
-    // were read (vertices, normals, triangles); LongElement when that is
-    // LongElement bytes or more.
-    std::vector<uint16_t> Lengths[3];
-    static constexpr uint16_t LongElement = 65535;
-    // Of the element that begins at begin; -1 when unknown or too long to keep.
-    int64_t End(int32_t stage, size_t element, int64_t begin) const {
-        const std::vector<uint16_t>& lengths = Lengths[stage - CodeBadVertices];
-        if (element >= lengths.size() || lengths[element] == LongElement) return -1;
-        return begin + lengths[element];
-    }
+    TLineShape Shapes[3];
+    // The strip indices whose line the reader's block did not show to hold
+    // them alone: those the shape checks look at.
+    std::vector<int64_t> DoubtfulIndices;
     int64_t TextEnd = std::numeric_limits<int64_t>::max();  // the file's size, where known
     bool Stopped = false;  // no places kept from here on
     std::vector<TStripPlaces> Strips;
@@ -67,8 +72,9 @@ public:
             Stopped = true;
         }
     }
-    void StripPart(int32_t part, int64_t offset) {
+    void StripPart(int32_t part, const TLineReader& reader) {
         if (Stopped) return;
+        const int64_t offset = reader.Position();
         TStripPlaces& s = Strips.back();
         if (part >= 0) {
             if (s.IndicesRead > 0 && offset == Indices.back()) {
@@ -76,6 +82,7 @@ public:
                 return;
             }
             try {
+                if (!AloneIndex(reader)) DoubtfulIndices.push_back(offset);
                 Indices.push_back(offset);
                 ++s.IndicesRead;
             } catch (const std::bad_alloc&) {
@@ -87,11 +94,21 @@ public:
             s.Length = offset;
         }
     }
-    void Read(int64_t offset) {
+    // The numbers of the element begun last are read: what follows them on
+    // their line, most often the CR itself.
+    void Read(const TLineReader& reader) {
         if (Stopped) return;
-        const int64_t n = offset - current_->back();
+        const std::string_view block = reader.Block();
+        for (size_t i = static_cast<size_t>(reader.Position() - reader.BlockStart()); i < block.size(); ++i) {
+            const unsigned char b = static_cast<unsigned char>(block[i]);
+            if (b == 13 || b == 26) return;
+            if (b > 32 || b == 10) {
+                shape_->TextAfter = true;
+                return;
+            }
+        }
         try {
-            lengths_->push_back(n < LongElement ? static_cast<uint16_t>(n) : LongElement);
+            shape_->Unseen.push_back(reader.Position());
         } catch (const std::bad_alloc&) {
             Stopped = true;
         }
@@ -100,22 +117,38 @@ public:
 private:
     // A section begins (again): what an earlier reading of it left goes.
     void StartSection(int32_t stage, int64_t elements, int64_t offset);
+    // True when the block shows one token alone from the reader's position
+    // up to the line's CR or byte 26, blanks before and after it: a strip
+    // index the shape checks would pass over.
+    static bool AloneIndex(const TLineReader& reader) {
+        const std::string_view block = reader.Block();
+        size_t i = static_cast<size_t>(reader.Position() - reader.BlockStart());
+        while (i < block.size() && static_cast<unsigned char>(block[i]) <= 32 && block[i] != 26) ++i;
+        if (i == block.size() || block[i] == 26) return false;
+        while (i < block.size() && static_cast<unsigned char>(block[i]) > 32) ++i;
+        for (; i < block.size(); ++i) {
+            const unsigned char b = static_cast<unsigned char>(block[i]);
+            if (b == 13 || b == 26) return true;
+            if (b > 32) return false;
+        }
+        return false;
+    }
     TPlaceList* current_ = nullptr;
-    std::vector<uint16_t>* lengths_ = nullptr;
+    TLineShape* shape_ = nullptr;
 };
 
 // The hook the loader's loops call (loader/ElementHook.h).
 struct TElementPlacesHook {
     TElementPlaces* Places;
     const TTriStrips* Model;  // the model being read, for its counts
-    void Element(int32_t stage, int32_t element, int64_t offset) {
-        Places->Begin(stage, element, offset,
+    void Element(int32_t stage, int32_t element, const TLineReader& reader) {
+        Places->Begin(stage, element, reader.Position(),
                       stage == CodeBadTriangles ? Model->TriangleCount
                       : stage == CodeBadStrips  ? Model->StripCount
                                                 : Model->VertexCount);
     }
-    void ElementRead(int64_t offset) { Places->Read(offset); }
-    void StripPart(int32_t part, int64_t offset) { Places->StripPart(part, offset); }
+    void ElementRead(const TLineReader& reader) { Places->Read(reader); }
+    void StripPart(int32_t part, const TLineReader& reader) { Places->StripPart(part, reader); }
 };
 
 }  // namespace plomtool

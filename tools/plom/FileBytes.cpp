@@ -3,78 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tools/plom/ByteLanes.h"
+
 namespace plomtool {
 
 namespace {
-
-// Sixteen bytes at a time; where the machine has no such registers the
-// compiler does the lanes one by one.
-typedef unsigned char TLanes __attribute__((vector_size(16)));
-
-// Through references only: a vector passed by value would take another
-// calling convention where the machine has no vector registers.
-void LoadLanes(TLanes& v, const char* p) { std::memcpy(&v, p, sizeof v); }
-
-bool AnyLane(const TLanes& v) {
-    uint64_t half[2];
-    std::memcpy(half, &v, sizeof half);
-    return (half[0] | half[1]) != 0;
-}
-
-int64_t SumLanes(const TLanes& v) {
-    int64_t sum = 0;
-    for (int k = 0; k < 16; ++k) sum += v[k];
-    return sum;
-}
-
-// The CRs and LFs of a text up to its end (byte 26 or the end of the bytes),
-// and whether an LF follows no CR; in one pass of sixteen bytes a step, as
-// the common file is large and has no such LF at all.
-struct TEndCounts {
-    int64_t Crs = 0, Lfs = 0;
-    bool LoneLf = false;
-    size_t End = 0;  // of the text
-};
-TEndCounts CountEnds(std::string_view bytes) {
-    TEndCounts n;
-    const char* p = bytes.data();
-    size_t i = 0;
-    auto scalar = [&](size_t to) {
-        for (; i < to; ++i) {
-            if (p[i] == 26) break;
-            n.Crs += p[i] == '\r';
-            n.Lfs += p[i] == '\n';
-            n.LoneLf = n.LoneLf || (p[i] == '\n' && (i == 0 || p[i - 1] != '\r'));
-        }
-        return i < to;  // the end of the text came
-    };
-    if (scalar(std::min<size_t>(1, bytes.size()))) {
-        n.End = i;
-        return n;
-    }
-    TLanes crs = {}, lfs = {}, lone = {};
-    int steps = 0;  // since the lane counts were last added up: at most 255
-    for (; i + 16 <= bytes.size(); i += 16) {
-        TLanes v, before;
-        LoadLanes(v, p + i);
-        LoadLanes(before, p + i - 1);
-        if (AnyLane(v == 26)) break;
-        const TLanes lf = v == '\n';
-        crs += (v == '\r') & 1;
-        lfs += lf & 1;
-        lone |= lf & ~(before == '\r');
-        if (++steps == 255) {
-            n.Crs += SumLanes(crs), n.Lfs += SumLanes(lfs);
-            crs = lfs = TLanes{};
-            steps = 0;
-        }
-    }
-    n.Crs += SumLanes(crs), n.Lfs += SumLanes(lfs);
-    n.LoneLf = n.LoneLf || AnyLane(lone);
-    scalar(bytes.size());
-    n.End = i;
-    return n;
-}
 
 constexpr int CR = 13;
 constexpr int LF = 10;
@@ -86,23 +19,24 @@ std::string TFileBytes::Read(int64_t offset, int64_t n) {
     return std::string(bytes_.substr(static_cast<size_t>(offset), static_cast<size_t>(n)));
 }
 
-bool TFileBytes::LineEndBetween(int64_t from, int64_t to) const {
-    if (from < 0) return false;
+int64_t TFileBytes::CrsBetween(int64_t from, int64_t to) const {
     const char* p = bytes_.data();
-    int64_t i = from;
+    from = std::max<int64_t>(from, 0);
     to = std::min(to, size_);
-    // The lanes past to are masked off, while sixteen bytes are there to load.
-    static const TLanes Lane = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    for (; i < to && i + 16 <= size_; i += 16) {
-        TLanes crs;
-        LoadLanes(crs, p + i);
-        crs = crs == '\r';
-        if (to - i < 16) crs &= Lane < static_cast<unsigned char>(to - i);
-        if (AnyLane(crs)) return true;
+    if (counted_) to = std::min(to, counted_->End());
+    if (from >= to) return 0;
+    auto scan = [p](int64_t a, int64_t b) { return CountCrs(p + a, static_cast<size_t>(b - a)); };
+    if (!counted_) {
+        // Stops at byte 26, as the counts do.
+        const size_t end = bytes_.substr(0, static_cast<size_t>(to)).find(static_cast<char>(EndOfText));
+        if (end != std::string_view::npos) to = std::min(to, static_cast<int64_t>(end));
+        return from < to ? scan(from, to) : 0;
     }
-    for (; i < to; ++i)
-        if (p[i] == '\r') return true;
-    return false;
+    const int64_t g = TLineEndCount::Granule;
+    const int64_t first = (from + g - 1) / g, last = to / g;  // the granules wholly inside
+    if (first >= last || last >= counted_->Granules()) return scan(from, to);
+    return scan(from, first * g) + counted_->CrsBeforeGranule(last) - counted_->CrsBeforeGranule(first) +
+           scan(last * g, to);
 }
 
 TTextPosition TFileBytes::PositionOf(int64_t offset) {
@@ -189,12 +123,17 @@ TLineEnds TFileBytes::LineEnds() {
     TLineEnds ends;
     // The common file, every line ended by CR LF, told in one pass that
     // needs no branch per byte.
-    const TEndCounts n = CountEnds(bytes_);
-    const size_t end = n.End;
+    TLineEndCount n;
+    if (counted_) {
+        n = *counted_;
+    } else {
+        n.Add(bytes_);
+    }
+    const size_t end = static_cast<size_t>(n.End());
     const std::string_view text = bytes_.substr(0, end);
-    if (n.Crs == n.Lfs && !n.LoneLf) {  // and so no CR without its LF either
-        ends.CrLf = n.Crs;
-        ends.FirstCrLf = n.Crs > 0 ? static_cast<int64_t>(text.find('\r')) : -1;
+    if (n.Crs() == n.Lfs() && !n.LoneLf()) {  // and so no CR without its LF either
+        ends.CrLf = n.Crs();
+        ends.FirstCrLf = n.Crs() > 0 ? static_cast<int64_t>(text.find('\r')) : -1;
         return ends;
     }
     for (size_t lf = text.find('\n'); lf != std::string_view::npos; lf = text.find('\n', lf + 1))

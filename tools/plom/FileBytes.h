@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/plom/LineEndCount.h"
+
 namespace plomtool {
 
 struct TTextPosition {
@@ -30,8 +32,10 @@ enum class TEncoding { Bytes, Utf8Bom, Utf16LeBom, Utf16BeBom, Utf16Le, Utf16Be 
 
 class TFileBytes {
 public:
-    // The bytes stay the caller's and must outlive this.
-    explicit TFileBytes(std::string_view bytes) : bytes_(bytes), size_(static_cast<int64_t>(bytes.size())) {}
+    // The bytes stay the caller's and must outlive this; so does counted,
+    // the line ends of all of them where they were counted as they arrived.
+    explicit TFileBytes(std::string_view bytes, const TLineEndCount* counted = nullptr)
+        : bytes_(bytes), size_(static_cast<int64_t>(bytes.size())), counted_(counted) {}
     int64_t Size() const { return size_; }
 
     // Up to n bytes from offset; fewer at the end of the file.
@@ -67,8 +71,9 @@ public:
     bool HasLoneLf(int64_t before = -1);
     // True when the text ends at offset (end of the file or byte 26).
     bool AtEndOfText(int64_t offset);
-    // True when a CR stands in [from, to).
-    bool LineEndBetween(int64_t from, int64_t to) const;
+    // The CRs in [from, to) of the text: from the counts made as the bytes
+    // arrived where there are, so that a long stretch is not read again.
+    int64_t CrsBetween(int64_t from, int64_t to) const;
     // True when a byte above 32 stands from offset before the next CR or the
     // end of the text.
     bool TextBeforeLineEnd(int64_t offset) const;
@@ -120,6 +125,7 @@ private:
     std::vector<TCheckpoint> checkpoints_;
     std::string_view bytes_;
     int64_t size_;
+    const TLineEndCount* counted_;
 };
 
 }  // namespace plomtool

@@ -7,6 +7,7 @@
 #include "loader/PlomWords.h"
 #include "loader/RealConversion.h"
 #include "tools/plom/Misspellings.h"
+#include "tools/plom/ModelIndices.h"
 #include "tools/plom/QuotedText.h"
 
 namespace plomtool {
@@ -231,6 +232,8 @@ private:
         trianglesRead_ = static_cast<int32_t>(ElementsRead(CodeBadTriangles, m_.TriangleCount));
         const int32_t base = indexBase_;
         const int64_t low = base, high = int64_t(m_.VertexCount) - 1 + base;
+        const TIndexSummary all = SummariseIndices(m_, trianglesRead_);
+        if (!all.Any || (all.Smallest >= low && all.Largest <= high)) return;  // the common model, in one quick walk
         int64_t outside = 0;
         int32_t firstStage = 0, element = -1, part = -1, value = 0;
         for (int32_t i = 0; i < trianglesRead_; ++i)
@@ -382,12 +385,10 @@ private:
             std::vector<int64_t> moreStarts;  // the first token of each element with more
             // An element that begins its line against the numbers on that line.
             // Vertices are read across line ends: their line is doubtful only
-            // when its numbers are no whole number of vertices. The common
-            // element, alone on its line, is told by where its reading ended.
-            auto see = [&](int64_t begin, int64_t end) {
+            // when its numbers are no whole number of vertices.
+            auto see = [&](int64_t begin) {
                 const int64_t first = file_.SkipBlanks(begin);
                 if (file_.TextBefore(first)) return;  // another element began its line
-                if (end >= 0 && !file_.LineEndBetween(first, end) && file_.LineEndsAt(end)) return;
                 const int64_t n = file_.TokensBeforeLineEnd(first);
                 if (stage == CodeBadVertices ? n % per == 0 : n == per) return;
                 if (n > per) {
@@ -398,10 +399,10 @@ private:
                 }
             };
             if (stage == CodeBadStrips) {
-                load_.Places.Indices.ForEach([&](size_t, int64_t begin) { see(begin, -1); });
-            } else {
-                load_.Places.Of(stage).ForEach(
-                    [&](size_t i, int64_t begin) { see(begin, load_.Places.End(stage, i, begin)); });
+                // The load vouched for the rest.
+                for (const int64_t begin : load_.Places.DoubtfulIndices) see(begin);
+            } else if (!AloneOnLines(stage, *visit)) {
+                load_.Places.Of(stage).ForEach([&](size_t, int64_t begin) { see(begin); });
             }
             const std::string section = "\"" + SectionOf(stage) + "\"";
             const std::string numbers = per == 1 ? "1 number" : std::to_string(per) + " numbers";
@@ -427,6 +428,21 @@ private:
                 Add("fewer-numbers-than-element", std::move(w));
             }
         }
+    }
+
+    // True when every element of the section's last reading stood alone on
+    // its line. The load saw each element's numbers followed by blanks and
+    // the CR of their line; and the section holds no more CRs than those
+    // (vertices, read across line ends, end before the last one), so none
+    // stands among an element's numbers or between elements.
+    bool AloneOnLines(int32_t stage, const TSectionVisit& visit) {
+        const TLineShape& shape = load_.Places.Shapes[stage - CodeBadVertices];
+        const TPlaceList& begins = load_.Places.Of(stage);
+        if (load_.Places.Stopped || shape.TextAfter || begins.empty()) return false;
+        for (const int64_t end : shape.Unseen)
+            if (!file_.LineEndsAt(end)) return false;
+        const int64_t lines = static_cast<int64_t>(begins.size()) - (stage == CodeBadVertices ? 1 : 0);
+        return file_.CrsBetween(begins.front(), visit.EndOffset) == lines;
     }
 
     // A quad line, or vertex lines of another dimension than declared: the
