@@ -92,9 +92,10 @@ public:
         // The whole file: a load that fails stops reading where it fails, and
         // its fix-its stand in what it read (standard input is read whole).
         std::string original(current.Load.Bytes());
+        const bool whole = path_ == "-" || static_cast<int64_t>(original.size()) == current.Load.FileSize;
         const std::string kind = current.Diagnostics.empty() ? "" : current.Diagnostics[0].Kind;
         if (kind == "cannot-open" || kind == "cannot-read" || kind == "cannot-close" ||
-            (path_ != "-" && !ReadBytes(path_, original)) ||
+            (!whole && !ReadBytes(path_, original)) ||
             original.compare(0, current.Load.Bytes().size(), current.Load.Bytes()) != 0) {
             PrintRemaining(current);
             return Outcome(TFixOutcome::NotFixed, "not fixed: it cannot be read");
