@@ -243,8 +243,8 @@ TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::st
     TImported imported;
     std::string error;
     if (!ImportInChild(in, importOptions, ceilings, imported, error, progress)) return Failed(in, error);
-    TPlomMesh& mesh = imported.Mesh;
-    WeldVertices(mesh, imported.Parts);
+    TPlomMesh mesh;
+    WeldVertices(imported, mesh);
     mesh.Name = o.HasName ? o.Name : BaseName(in);
     mesh.Description = o.HasDescription ? o.Description : "converted from " + imported.Format;
 
