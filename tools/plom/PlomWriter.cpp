@@ -1,12 +1,14 @@
 #include "tools/plom/PlomWriter.h"
 
 #include <algorithm>
-#include <exception>
-#include <system_error>
+#include <charconv>
+#include <cstdint>
+#include <vector>
 #include <thread>
 
 #include "loader/PlomWords.h"
 #include "platform/FpuControl.h"
+#include "tools/plom/OrderedBlocks.h"
 #include "tools/plom/OutBuffer.h"
 #include "tools/plom/ShortestReal.h"
 
@@ -54,51 +56,56 @@ char* TripleLines(const double* v, size_t count, TDigits digits, char* out) {
     return out;
 }
 
-// Lines are made in blocks, several blocks at once on their own threads (the
-// digits are most of a file's cost), and written in order. Each thread takes
-// the writer's floating-point setting, which the loader's conversion needs.
-constexpr size_t BlockVertices = 16384;
+// The longest triangle line: three indices of at most 20 digits, two blanks
+// and the line end.
+constexpr size_t MaxTriangleLine = 3 * 20 + 4;
 
-// done counts the lines written, for the progress bar.
-void Triples(TPlomOut& w, const std::vector<double>& values, TDigits digits, TProgress& progress, uint64_t& done) {
-    const size_t vertices = values.size() / 3;
-    const size_t threads =
-        vertices < 2 * BlockVertices ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
-    const size_t blockBytes = std::min(vertices, BlockVertices) * MaxTripleLine;
-    std::vector<std::vector<char>> blocks(threads, std::vector<char>(blockBytes));
-    std::vector<size_t> lengths(threads);
-    std::vector<std::exception_ptr> failures(threads);
-    const uint16_t fpu = GetFpuControlWord();
-    for (size_t first = 0; first < vertices; first += threads * BlockVertices) {
-        auto make = [&](size_t t) {
-            const size_t begin = first + t * BlockVertices, end = std::min(vertices, begin + BlockVertices);
-            lengths[t] = 0;
-            if (begin >= end) return;
-            try {
-                SetFpuControlWord(fpu);
-                char* text = blocks[t].data();
-                lengths[t] = static_cast<size_t>(TripleLines(&values[begin * 3], end - begin, digits, text) - text);
-            } catch (...) {
-                failures[t] = std::current_exception();
-            }
-        };
-        std::vector<std::thread> running;
-        for (size_t t = 1; t < threads; ++t) {
-            try {
-                running.emplace_back(make, t);
-            } catch (const std::system_error&) {
-                make(t);  // no thread to be had: here, then
-            }
-        }
-        make(0);
-        for (std::thread& r : running) r.join();
-        for (size_t t = 0; t < threads; ++t) {
-            if (failures[t]) std::rethrow_exception(failures[t]);
-            w.Text(blocks[t].data(), lengths[t]);
-        }
-        done += std::min(vertices - first, threads * BlockVertices);
-        progress.Step(done);
+char* TriangleLines(const uint32_t* t, size_t count, uint64_t base, char* out) {
+    for (size_t i = 0; i < count * 3; ++i) {
+        out = std::to_chars(out, out + 20, t[i] + base).ptr;
+        *out++ = i % 3 == 2 ? '\r' : ' ';
+        if (i % 3 == 2) *out++ = '\n';
     }
+    return out;
+}
+
+// Lines are made in blocks on their own threads (the digits are most of a
+// file's cost) while this one writes the blocks made, in order. Each thread
+// takes the writer's floating-point setting, which the loader's conversion
+// needs.
+constexpr size_t BlockLines = 16384;
+
+size_t ThreadsFor(size_t lines) {
+    return lines < 2 * BlockLines ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+}
+
+// lines lines of at most lineBytes each, block by block from line(first,
+// count, text); done counts the lines written, for the progress bar.
+template <class Lines>
+void BlockedLines(TPlomOut& w, size_t lines, size_t lineBytes, TProgress& progress, uint64_t& done, Lines line) {
+    const uint16_t fpu = GetFpuControlWord();
+    size_t written = 0;
+    MakeInOrder(
+        (lines + BlockLines - 1) / BlockLines, ThreadsFor(lines),
+        [&](size_t block, std::vector<char>& text) {
+            SetFpuControlWord(fpu);
+            const size_t first = block * BlockLines, count = std::min(lines - first, BlockLines);
+            text.resize(count * lineBytes);
+            text.resize(static_cast<size_t>(line(first, count, text.data()) - text.data()));
+        },
+        [&](const std::vector<char>& text) {
+            w.Text(text.data(), text.size());
+            const size_t count = std::min(lines - written, BlockLines);
+            written += count;
+            done += count;
+            progress.Step(done);
+        });
+}
+
+void Triples(TPlomOut& w, const std::vector<double>& values, TDigits digits, TProgress& progress, uint64_t& done) {
+    BlockedLines(w, values.size() / 3, MaxTripleLine, progress, done, [&](size_t first, size_t count, char* text) {
+        return TripleLines(&values[first * 3], count, digits, text);
+    });
 }
 
 }  // namespace
@@ -148,15 +155,10 @@ bool WritePlom(const TPlomMesh& mesh, int indexBase, std::FILE* out, TProgress& 
     if (!mesh.Triangles.empty()) {
         w.EndLine();
         w.Line(plomword::Triangles);
-        for (size_t i = 0; i < mesh.Triangles.size(); i += 3) {
-            w.Integer(mesh.Triangles[i] + base);
-            w.Text(" ", 1);
-            w.Integer(mesh.Triangles[i + 1] + base);
-            w.Text(" ", 1);
-            w.Integer(mesh.Triangles[i + 2] + base);
-            w.EndLine();
-            progress.Step(++done);
-        }
+        BlockedLines(w, mesh.TriangleCount(), MaxTriangleLine, progress, done,
+                     [&](size_t first, size_t count, char* text) {
+                         return TriangleLines(&mesh.Triangles[first * 3], count, base, text);
+                     });
     }
     if (!mesh.Strips.empty()) {
         // Strips follow one another with no empty line between them.
