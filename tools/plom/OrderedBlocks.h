@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -13,26 +14,35 @@
 
 namespace convert {
 
-// make(i, text) fills text (resized by make) with block i of count; emit(text)
-// is called for blocks 0, 1, ... in order, on this thread. With threads <= 1,
+// make(i, room) writes block i of count, at most roomBytes, into room and
+// returns its length; emit(text, length) is called for blocks 0, 1, ... in
+// order, on this thread. The room is not cleared first, so that only what
+// the blocks use is ever touched. With threads <= 1,
 // or no thread to be had, all is done here. The first exception of a make
 // or of emit stops the rest and is raised here once every thread has ended.
 template <class Make, class Emit>
-void MakeInOrder(size_t count, size_t threads, Make make, Emit emit) {
+void InOrderHere(size_t count, size_t roomBytes, Make& make, Emit& emit) {
+    const std::unique_ptr<char[]> room(new char[roomBytes]);
+    for (size_t i = 0; i < count; ++i) {
+        const size_t length = make(i, room.get());
+        emit(static_cast<const char*>(room.get()), length);
+    }
+}
+
+template <class Make, class Emit>
+void MakeInOrder(size_t count, size_t threads, size_t roomBytes, Make make, Emit emit) {
     if (threads <= 1 || count <= 1) {
-        std::vector<char> text;
-        for (size_t i = 0; i < count; ++i) {
-            make(i, text);
-            emit(text);
-        }
+        InOrderHere(count, roomBytes, make, emit);
         return;
     }
     const size_t window = 2 * threads;
     struct TSlot {
-        std::vector<char> Text;
+        std::unique_ptr<char[]> Text;
+        size_t Length = 0;
         bool Ready = false;
     };
     std::vector<TSlot> slots(window);
+    for (TSlot& slot : slots) slot.Text.reset(new char[roomBytes]);
     std::mutex mutex;
     std::condition_variable changed;
     size_t next = 0;     // the next block to make
@@ -49,7 +59,7 @@ void MakeInOrder(size_t count, size_t threads, Make make, Emit emit) {
             TSlot& slot = slots[i % window];
             lock.unlock();
             try {
-                make(i, slot.Text);
+                slot.Length = make(i, slot.Text.get());
             } catch (...) {
                 lock.lock();
                 if (!failure) failure = std::current_exception();
@@ -79,11 +89,7 @@ void MakeInOrder(size_t count, size_t threads, Make make, Emit emit) {
         for (std::thread& r : running) r.join();
     };
     if (running.empty()) {
-        std::vector<char> text;
-        for (size_t i = 0; i < count; ++i) {
-            make(i, text);
-            emit(text);
-        }
+        InOrderHere(count, roomBytes, make, emit);
         return;
     }
     try {
@@ -93,7 +99,7 @@ void MakeInOrder(size_t count, size_t threads, Make make, Emit emit) {
             changed.wait(lock, [&] { return stop || slot.Ready; });
             if (!slot.Ready) break;  // stopped by a failure
             lock.unlock();
-            emit(slot.Text);
+            emit(static_cast<const char*>(slot.Text.get()), slot.Length);
             lock.lock();
             slot.Ready = false;
             ++emitted;

@@ -86,15 +86,14 @@ void BlockedLines(TPlomOut& w, size_t lines, size_t lineBytes, TProgress& progre
     const uint16_t fpu = GetFpuControlWord();
     size_t written = 0;
     MakeInOrder(
-        (lines + BlockLines - 1) / BlockLines, ThreadsFor(lines),
-        [&](size_t block, std::vector<char>& text) {
+        (lines + BlockLines - 1) / BlockLines, ThreadsFor(lines), BlockLines * lineBytes,
+        [&](size_t block, char* room) {
             SetFpuControlWord(fpu);
             const size_t first = block * BlockLines, count = std::min(lines - first, BlockLines);
-            text.resize(count * lineBytes);
-            text.resize(static_cast<size_t>(line(first, count, text.data()) - text.data()));
+            return static_cast<size_t>(line(first, count, room) - room);
         },
-        [&](const std::vector<char>& text) {
-            w.Text(text.data(), text.size());
+        [&](const char* text, size_t length) {
+            w.Text(text, length);
             const size_t count = std::min(lines - written, BlockLines);
             written += count;
             done += count;
