@@ -1,11 +1,14 @@
 #pragma once
-// Blocks of text made on several threads and handed on in their order on the
-// calling thread, which writes one while the others make the next: the
-// writers' numbers cost far more than their writing. At most two blocks per
-// thread wait to be handed on, so the memory held stays a few blocks.
+// Blocks of text made on several threads, from the moment the maker is made,
+// and handed on in their order on the thread that takes them, which writes
+// one while the others make the next: the writers' numbers cost far more
+// than their writing, and lines that are already known can be made while the
+// caller still works on the rest. At most `window` blocks wait to be handed
+// on, so the memory held stays a few blocks.
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -14,103 +17,113 @@
 
 namespace convert {
 
-// make(i, room) writes block i of count, at most roomBytes, into room and
-// returns its length; emit(text, length) is called for blocks 0, 1, ... in
-// order, on this thread. The room is not cleared first, so that only what
-// the blocks use is ever touched. With threads <= 1,
-// or no thread to be had, all is done here. The first exception of a make
-// or of emit stops the rest and is raised here once every thread has ended.
-template <class Make, class Emit>
-void InOrderHere(size_t count, size_t roomBytes, Make& make, Emit& emit) {
-    const std::unique_ptr<char[]> room(new char[roomBytes]);
-    for (size_t i = 0; i < count; ++i) {
-        const size_t length = make(i, room.get());
-        emit(static_cast<const char*>(room.get()), length);
+class TOrderedBlocks {
+public:
+    // make(i, room) writes block i of count, at most roomBytes, into room and
+    // returns its length. The room is not cleared first, so that only what
+    // the blocks use is ever touched. With threads <= 1, or no thread to be
+    // had, the blocks are made as they are taken.
+    using TMake = std::function<size_t(size_t block, char* room)>;
+    TOrderedBlocks(size_t count, size_t threads, size_t roomBytes, size_t window, TMake make)
+        : count_(count), make_(std::move(make)), slots_(threads > 1 && count > 1 ? window : 1) {
+        for (TSlot& slot : slots_) slot.Text.reset(new char[roomBytes]);
+        if (threads <= 1 || count <= 1) return;
+        for (size_t t = 0; t < threads; ++t) {
+            try {
+                running_.emplace_back([this] { Work(); });
+            } catch (const std::system_error&) {
+                break;  // fewer threads, then
+            }
+        }
     }
-}
+    // Stops the threads (a block being made is finished first) and waits.
+    ~TOrderedBlocks() { Stop(); }
+    TOrderedBlocks(const TOrderedBlocks&) = delete;
+    TOrderedBlocks& operator=(const TOrderedBlocks&) = delete;
 
-template <class Make, class Emit>
-void MakeInOrder(size_t count, size_t threads, size_t roomBytes, Make make, Emit emit) {
-    if (threads <= 1 || count <= 1) {
-        InOrderHere(count, roomBytes, make, emit);
-        return;
+    // emit(text, length) for blocks 0, 1, ... in order, on this thread. The
+    // first exception of a make or of emit stops the rest and is raised here
+    // once every thread has ended.
+    template <class Emit>
+    void TakeAll(Emit emit) {
+        if (running_.empty()) {
+            for (size_t i = 0; i < count_; ++i) {
+                const size_t length = make_(i, slots_[0].Text.get());
+                emit(static_cast<const char*>(slots_[0].Text.get()), length);
+            }
+            return;
+        }
+        try {
+            std::unique_lock<std::mutex> lock(mutex_);
+            while (taken_ < count_) {
+                TSlot& slot = slots_[taken_ % slots_.size()];
+                changed_.wait(lock, [&] { return stop_ || slot.Ready; });
+                if (!slot.Ready) break;  // stopped by a failure
+                lock.unlock();
+                emit(static_cast<const char*>(slot.Text.get()), slot.Length);
+                lock.lock();
+                slot.Ready = false;
+                ++taken_;
+                changed_.notify_all();
+            }
+        } catch (...) {
+            Stop();
+            throw;
+        }
+        Stop();
+        if (failure_) std::rethrow_exception(failure_);
     }
-    const size_t window = 2 * threads;
+
+private:
     struct TSlot {
         std::unique_ptr<char[]> Text;
         size_t Length = 0;
         bool Ready = false;
     };
-    std::vector<TSlot> slots(window);
-    for (TSlot& slot : slots) slot.Text.reset(new char[roomBytes]);
-    std::mutex mutex;
-    std::condition_variable changed;
-    size_t next = 0;     // the next block to make
-    size_t emitted = 0;  // blocks handed on
-    bool stop = false;
-    std::exception_ptr failure;
 
-    auto work = [&] {
-        std::unique_lock<std::mutex> lock(mutex);
+    void Work() {
+        std::unique_lock<std::mutex> lock(mutex_);
         while (true) {
-            changed.wait(lock, [&] { return stop || next >= count || next < emitted + window; });
-            if (stop || next >= count) return;
-            const size_t i = next++;
-            TSlot& slot = slots[i % window];
+            changed_.wait(lock, [&] { return stop_ || next_ >= count_ || next_ < taken_ + slots_.size(); });
+            if (stop_ || next_ >= count_) return;
+            const size_t i = next_++;
+            TSlot& slot = slots_[i % slots_.size()];
             lock.unlock();
             try {
-                slot.Length = make(i, slot.Text.get());
+                slot.Length = make_(i, slot.Text.get());
             } catch (...) {
                 lock.lock();
-                if (!failure) failure = std::current_exception();
-                stop = true;
-                changed.notify_all();
+                if (!failure_) failure_ = std::current_exception();
+                stop_ = true;
+                changed_.notify_all();
                 return;
             }
             lock.lock();
             slot.Ready = true;
-            changed.notify_all();
-        }
-    };
-    std::vector<std::thread> running;
-    for (size_t t = 0; t < threads; ++t) {
-        try {
-            running.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;  // fewer threads, then
+            changed_.notify_all();
         }
     }
-    auto join = [&] {
+
+    void Stop() {
         {
-            std::lock_guard<std::mutex> lock(mutex);
-            stop = true;
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
         }
-        changed.notify_all();
-        for (std::thread& r : running) r.join();
-    };
-    if (running.empty()) {
-        InOrderHere(count, roomBytes, make, emit);
-        return;
+        changed_.notify_all();
+        for (std::thread& r : running_) r.join();
+        running_.clear();
     }
-    try {
-        std::unique_lock<std::mutex> lock(mutex);
-        while (emitted < count) {
-            TSlot& slot = slots[emitted % window];
-            changed.wait(lock, [&] { return stop || slot.Ready; });
-            if (!slot.Ready) break;  // stopped by a failure
-            lock.unlock();
-            emit(static_cast<const char*>(slot.Text.get()), slot.Length);
-            lock.lock();
-            slot.Ready = false;
-            ++emitted;
-            changed.notify_all();
-        }
-    } catch (...) {
-        join();
-        throw;
-    }
-    join();
-    if (failure) std::rethrow_exception(failure);
-}
+
+    const size_t count_;
+    const TMake make_;
+    std::vector<TSlot> slots_;
+    std::vector<std::thread> running_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    size_t next_ = 0;   // the next block to make
+    size_t taken_ = 0;  // blocks handed on
+    bool stop_ = false;
+    std::exception_ptr failure_;
+};
 
 }  // namespace convert

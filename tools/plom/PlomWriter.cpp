@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <memory>
 #include <vector>
 #include <thread>
 
@@ -79,35 +80,50 @@ size_t ThreadsFor(size_t lines) {
     return lines < 2 * BlockLines ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
 }
 
-// lines lines of at most lineBytes each, block by block from line(first,
-// count, text); done counts the lines written, for the progress bar.
+// The maker of lines lines of at most lineBytes each, block by block from
+// line(first, count, text). window: the blocks it may make ahead of the
+// writing.
 template <class Lines>
-void BlockedLines(TPlomOut& w, size_t lines, size_t lineBytes, TProgress& progress, uint64_t& done, Lines line) {
+std::unique_ptr<TOrderedBlocks> LineMaker(size_t lines, size_t lineBytes, size_t window, Lines line) {
     const uint16_t fpu = GetFpuControlWord();
-    size_t written = 0;
-    MakeInOrder(
-        (lines + BlockLines - 1) / BlockLines, ThreadsFor(lines), BlockLines * lineBytes,
-        [&](size_t block, char* room) {
+    const size_t threads = ThreadsFor(lines);
+    return std::make_unique<TOrderedBlocks>(
+        (lines + BlockLines - 1) / BlockLines, threads, BlockLines * lineBytes, window * threads,
+        [fpu, lines, line](size_t block, char* room) {
             SetFpuControlWord(fpu);
             const size_t first = block * BlockLines, count = std::min(lines - first, BlockLines);
             return static_cast<size_t>(line(first, count, room) - room);
-        },
-        [&](const char* text, size_t length) {
-            w.Text(text, length);
-            const size_t count = std::min(lines - written, BlockLines);
-            written += count;
-            done += count;
-            progress.Step(done);
         });
 }
 
-void Triples(TPlomOut& w, const std::vector<double>& values, TDigits digits, TProgress& progress, uint64_t& done) {
-    BlockedLines(w, values.size() / 3, MaxTripleLine, progress, done, [&](size_t first, size_t count, char* text) {
+std::unique_ptr<TOrderedBlocks> TripleMaker(const std::vector<double>& values, TDigits digits, size_t window) {
+    return LineMaker(values.size() / 3, MaxTripleLine, window, [&values, digits](size_t first, size_t count, char* text) {
         return TripleLines(&values[first * 3], count, digits, text);
     });
 }
 
+// Writes the lines of maker; done counts the lines written, for the progress
+// bar.
+void TakeLines(TPlomOut& w, TOrderedBlocks& maker, size_t lines, TProgress& progress, uint64_t& done) {
+    size_t written = 0;
+    maker.TakeAll([&](const char* text, size_t length) {
+        w.Text(text, length);
+        const size_t count = std::min(lines - written, BlockLines);
+        written += count;
+        done += count;
+        progress.Step(done);
+    });
+}
+
 }  // namespace
+
+// The vertices' lines may be made well ahead while the caller still works on
+// the triangles: four blocks a thread.
+TPlomWriter::TPlomWriter(const TPlomMesh& mesh, TDigits digits)
+    : mesh_(mesh), digits_(digits), positions_(TripleMaker(mesh.Positions, digits, 4)) {}
+
+TPlomWriter::~TPlomWriter() = default;
+
 
 std::string HeaderText(const std::string& text) {
     std::string s = text;
@@ -117,6 +133,11 @@ std::string HeaderText(const std::string& text) {
 }
 
 bool WritePlom(const TPlomMesh& mesh, int indexBase, std::FILE* out, TProgress& progress, TDigits digits) {
+    return TPlomWriter(mesh, digits).Write(indexBase, out, progress);
+}
+
+bool TPlomWriter::Write(int indexBase, std::FILE* out, TProgress& progress) {
+    const TPlomMesh& mesh = mesh_;
     TPlomOut w(out);
     const uint64_t base = static_cast<uint64_t>(indexBase);
     w.Line(plomword::InfoLine);
@@ -145,19 +166,23 @@ bool WritePlom(const TPlomMesh& mesh, int indexBase, std::FILE* out, TProgress& 
     w.Line(plomword::Vertices);
     w.Text(plomword::DimTag);
     w.Line("3");
-    Triples(w, mesh.Positions, digits, progress, done);
+    TakeLines(w, *positions_, mesh.VertexCount(), progress, done);
+    positions_.reset();
     if (!mesh.Normals.empty()) {
         w.EndLine();
         w.Line(plomword::Normals);
-        Triples(w, mesh.Normals, digits, progress, done);
+        TakeLines(w, *TripleMaker(mesh.Normals, digits_, 2), mesh.VertexCount(), progress, done);
     }
     if (!mesh.Triangles.empty()) {
         w.EndLine();
         w.Line(plomword::Triangles);
-        BlockedLines(w, mesh.TriangleCount(), MaxTriangleLine, progress, done,
-                     [&](size_t first, size_t count, char* text) {
-                         return TriangleLines(&mesh.Triangles[first * 3], count, base, text);
-                     });
+        const std::vector<uint32_t>& triangles = mesh.Triangles;
+        TakeLines(w,
+                  *LineMaker(mesh.TriangleCount(), MaxTriangleLine, 2,
+                             [&triangles, base](size_t first, size_t count, char* text) {
+                                 return TriangleLines(&triangles[first * 3], count, base, text);
+                             }),
+                  mesh.TriangleCount(), progress, done);
     }
     if (!mesh.Strips.empty()) {
         // Strips follow one another with no empty line between them.
