@@ -118,9 +118,9 @@ void TakeLines(TPlomOut& w, TOrderedBlocks& maker, size_t lines, TProgress& prog
 }  // namespace
 
 // The vertices' lines may be made well ahead while the caller still works on
-// the triangles: four blocks a thread.
+// the triangles: three blocks a thread (more would raise the peak memory).
 TPlomWriter::TPlomWriter(const TPlomMesh& mesh, TDigits digits)
-    : mesh_(mesh), digits_(digits), positions_(TripleMaker(mesh.Positions, digits, 4)) {}
+    : mesh_(mesh), digits_(digits), positions_(TripleMaker(mesh.Positions, digits, 3)) {}
 
 TPlomWriter::~TPlomWriter() = default;
 
