@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "tools/plom/PlomMesh.h"
 #include "tools/plom/Progress.h"
 #include "tools/plom/StripBuilder.h"
 
