@@ -194,15 +194,17 @@ void Conversions(const char* label, const std::string& ply, const std::string& f
         imported = convert::TImported();
         if (!convert::ImportScene(ply, {}, imported, error, progress)) std::fprintf(stderr, "%s\n", error.c_str());
     });
-    const uint64_t importedVertices = imported.Mesh.VertexCount();
+    const uint64_t importedVertices = imported.VertexCount();
     convert::TPlomMesh welded;
     std::vector<convert::TMeshPart> parts;
     const double weld = Best(3, [&] {
-        welded = imported.Mesh;
-        parts = imported.Parts;
+        convert::TImported copy = imported;
+        welded = convert::TPlomMesh();
         const auto start = Clock::now();
-        convert::WeldVertices(welded, parts);
-        return Seconds(start);
+        convert::WeldVertices(copy, welded);
+        const double seconds = Seconds(start);
+        parts = copy.Parts;
+        return seconds;
     });
     double repeats = 1e30;
     for (int r = 0; r < 3; ++r) {
@@ -376,7 +378,7 @@ std::vector<double> DragonCoordinates(const std::string& ply) {
     convert::TImported imported;
     std::string error;
     if (!convert::ImportScene(ply, {}, imported, error, progress)) return {};
-    return imported.Mesh.Positions;
+    return std::vector<double>(imported.Positions.begin(), imported.Positions.end());
 }
 
 std::string Cache() {

@@ -131,9 +131,11 @@ TEST(PlomWriter, LoaderReadsEveryNumberBackBitForBit) {
     }
 }
 
-// A mesh of more vertices than one block of lines, so that several blocks
-// are made at once: every value comes back in its place, in either digits
-// mode, and a NaN in a late block still fails the write.
+// A mesh of more vertices and triangles than one block of lines, so that
+// several blocks are made at once: every value comes back in its place, in
+// either digits mode, also when the triangles change after the writer began
+// the vertex lines; a writer never asked to write ends; and a NaN in a late
+// block still fails the write.
 TEST(PlomWriter, ManyBlocksComeBackInOrder) {
     convert::TPlomMesh mesh;
     mesh.Name = "blocks";
@@ -141,15 +143,23 @@ TEST(PlomWriter, ManyBlocksComeBackInOrder) {
     const size_t vertices = 100003;
     for (size_t i = 0; i < vertices * 3; ++i)
         mesh.Positions.push_back(static_cast<double>(std::uniform_real_distribution<float>(-5.0f, 5.0f)(rng)));
-    mesh.Triangles = {0, 1, 2, uint32_t(vertices) - 3, uint32_t(vertices) - 2, uint32_t(vertices) - 1};
+    for (size_t i = 0; i < 3 * 70001; ++i) mesh.Triangles.push_back(uint32_t(rng() % vertices));
+    { convert::TPlomWriter unused(mesh); }
     for (convert::TDigits digits : {convert::TDigits::Exact, convert::TDigits::Float}) {
         const std::string path = PathOf("blocks.plom");
         std::FILE* f = std::fopen(path.c_str(), "wb");
         convert::TProgress progress;
-        EXPECT_TRUE(convert::WritePlom(mesh, 0, f, progress, digits));
+        convert::TPlomWriter writer(mesh, digits);
+        std::reverse(mesh.Triangles.begin(), mesh.Triangles.end());
+        mesh.Triangles.resize(mesh.Triangles.size() - 3);
+        EXPECT_TRUE(writer.Write(1, f, progress));
         std::fclose(f);
         TLoaded loaded(path);
         ASSERT_EQ(loaded.Result, CodeOk);
+        ASSERT_EQ(loaded->TriangleCount, static_cast<int32_t>(mesh.TriangleCount()));
+        for (int32_t t = 0; t < loaded->TriangleCount; ++t)
+            for (int k = 0; k < 3; ++k)
+                ASSERT_EQ(loaded->Triangles[t].V[k], int32_t(mesh.Triangles[size_t(t) * 3 + size_t(k)]) + 1) << t;
         ASSERT_EQ(loaded->VertexCount, static_cast<int32_t>(vertices));
         for (int32_t v = 0; v < loaded->VertexCount; ++v)
             for (int k = 0; k < 3; ++k) {

@@ -2,6 +2,10 @@
 // degenerate ones too, but never the other winding; the parts follow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <random>
+#include <set>
 #include <vector>
 
 #include "tools/plom/RepeatedTriangles.h"
@@ -43,6 +47,41 @@ TEST(RepeatedTriangles, EveryTurnOfAnEarlierTriangleIsDroppedAndThePartsFollow) 
             first += c.KeptPartSizes[p];
         }
     }
+}
+
+// A mesh large enough to be searched on several threads, its least vertices
+// split between them: repeats in any turn and triangles of the other winding
+// among 200,000, against the first of each turn kept in order.
+TEST(RepeatedTriangles, ALargeMeshKeepsTheFirstOfEachTurnInOrder) {
+    std::mt19937 rng(11);
+    const uint32_t vertices = 5000;
+    std::vector<uint32_t> triangles;
+    for (int i = 0; i < 200000; ++i) {
+        if (i > 0 && rng() % 4 == 0) {  // an earlier one again, turned, or wound the other way
+            const size_t from = size_t(rng() % uint32_t(i)) * 3, turn = rng() % 3;
+            const uint32_t a = triangles[from + turn], b = triangles[from + (turn + 1) % 3],
+                           c = triangles[from + (turn + 2) % 3];
+            triangles.insert(triangles.end(), {a, rng() % 5 == 0 ? c : b, rng() % 5 == 0 ? b : c});
+        } else {
+            triangles.insert(triangles.end(), {rng() % vertices, rng() % vertices, rng() % vertices});
+        }
+    }
+    std::vector<uint32_t> kept;
+    std::set<std::array<uint32_t, 3>> seen;
+    for (size_t i = 0; i < triangles.size(); i += 3) {
+        std::array<uint32_t, 3> turns[3];
+        for (int k = 0; k < 3; ++k) turns[k] = {triangles[i + k], triangles[i + (k + 1) % 3], triangles[i + (k + 2) % 3]};
+        if (seen.insert(*std::min_element(turns, turns + 3)).second)
+            kept.insert(kept.end(), triangles.begin() + long(i), triangles.begin() + long(i) + 3);
+    }
+    convert::TPlomMesh mesh;
+    mesh.Positions.assign(size_t(vertices) * 3, 0.0);
+    mesh.Triangles = triangles;
+    std::vector<convert::TMeshPart> parts(1);
+    parts[0].TriangleCount = uint32_t(triangles.size() / 3);
+    EXPECT_EQ(convert::DropRepeatedTriangles(mesh, parts), (triangles.size() - kept.size()) / 3);
+    EXPECT_EQ(mesh.Triangles, kept);
+    EXPECT_EQ(parts[0].TriangleCount, kept.size() / 3);
 }
 
 }  // namespace

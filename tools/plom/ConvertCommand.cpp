@@ -243,10 +243,13 @@ TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::st
     TImported imported;
     std::string error;
     if (!ImportInChild(in, importOptions, ceilings, imported, error, progress)) return Failed(in, error);
-    TPlomMesh& mesh = imported.Mesh;
-    WeldVertices(mesh, imported.Parts);
+    TPlomMesh mesh;
+    WeldVertices(imported, mesh);
     mesh.Name = o.HasName ? o.Name : BaseName(in);
     mesh.Description = o.HasDescription ? o.Description : "converted from " + imported.Format;
+    // The vertices are final: their lines are made while the triangles are
+    // sifted.
+    TPlomWriter writer(mesh, o.Digits);
 
     bool warned = false;
     if (imported.DroppedPoints || imported.DroppedLines) {
@@ -307,7 +310,7 @@ TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::st
     bool written = false;
     int writeErrno = 0;
     try {
-        written = WritePlom(mesh, base, f, progress, o.Digits);
+        written = writer.Write(base, f, progress);
         writeErrno = errno;
     } catch (...) {
         std::fclose(f);  // the temporary file goes with pending

@@ -103,9 +103,9 @@ uint64_t AddressSpaceInUse() {
         _exit(sent ? 0 : 1);
     }
     TSceneHead head{};
-    head.Positions = out.Mesh.Positions.size();
-    head.Normals = out.Mesh.Normals.size();
-    head.Triangles = out.Mesh.Triangles.size();
+    head.Positions = out.Positions.size();
+    head.Normals = out.Normals.size();
+    head.Triangles = out.Triangles.size();
     head.Parts = out.Parts.size();
     head.FormatBytes = out.Format.size();
     head.DroppedPoints = out.DroppedPoints;
@@ -114,8 +114,8 @@ uint64_t AddressSpaceInUse() {
     head.UnreferencedVertices = out.UnreferencedVertices;
     head.NormalsDropped = out.NormalsDropped ? 1 : 0;
     const bool sent = WriteAll(fd, &SentScene, 1) && WriteAll(fd, &head, sizeof head) &&
-                      WriteArray(fd, out.Mesh.Positions) && WriteArray(fd, out.Mesh.Normals) &&
-                      WriteArray(fd, out.Mesh.Triangles) && WriteArray(fd, out.Parts) &&
+                      WriteArray(fd, out.Positions) && WriteArray(fd, out.Normals) &&
+                      WriteArray(fd, out.Triangles) && WriteArray(fd, out.Parts) &&
                       WriteAll(fd, out.Format.data(), out.Format.size());
     _exit(sent ? 0 : 1);
 }
@@ -226,9 +226,9 @@ bool ImportInChild(const std::string& fileName, const TImportOptions& options, c
     if (r == TChildReader::Done && tag == SentScene) {
         TSceneHead head{};
         r = reader.Read(&head, sizeof head);
-        if (r == TChildReader::Done) r = reader.ReadArray(out.Mesh.Positions, head.Positions);
-        if (r == TChildReader::Done) r = reader.ReadArray(out.Mesh.Normals, head.Normals);
-        if (r == TChildReader::Done) r = reader.ReadArray(out.Mesh.Triangles, head.Triangles);
+        if (r == TChildReader::Done) r = reader.ReadArray(out.Positions, head.Positions);
+        if (r == TChildReader::Done) r = reader.ReadArray(out.Normals, head.Normals);
+        if (r == TChildReader::Done) r = reader.ReadArray(out.Triangles, head.Triangles);
         if (r == TChildReader::Done) r = reader.ReadArray(out.Parts, head.Parts);
         if (r == TChildReader::Done) {
             out.Format.resize(head.FormatBytes);

@@ -1,12 +1,15 @@
 #include "tools/plom/PlomWriter.h"
 
 #include <algorithm>
-#include <exception>
-#include <system_error>
+#include <charconv>
+#include <cstdint>
+#include <memory>
+#include <vector>
 #include <thread>
 
 #include "loader/PlomWords.h"
 #include "platform/FpuControl.h"
+#include "tools/plom/OrderedBlocks.h"
 #include "tools/plom/OutBuffer.h"
 #include "tools/plom/ShortestReal.h"
 
@@ -54,54 +57,73 @@ char* TripleLines(const double* v, size_t count, TDigits digits, char* out) {
     return out;
 }
 
-// Lines are made in blocks, several blocks at once on their own threads (the
-// digits are most of a file's cost), and written in order. Each thread takes
-// the writer's floating-point setting, which the loader's conversion needs.
-constexpr size_t BlockVertices = 16384;
+// The longest triangle line: three indices of at most 20 digits, two blanks
+// and the line end.
+constexpr size_t MaxTriangleLine = 3 * 20 + 4;
 
-// done counts the lines written, for the progress bar.
-void Triples(TPlomOut& w, const std::vector<double>& values, TDigits digits, TProgress& progress, uint64_t& done) {
-    const size_t vertices = values.size() / 3;
-    const size_t threads =
-        vertices < 2 * BlockVertices ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
-    const size_t blockBytes = std::min(vertices, BlockVertices) * MaxTripleLine;
-    std::vector<std::vector<char>> blocks(threads, std::vector<char>(blockBytes));
-    std::vector<size_t> lengths(threads);
-    std::vector<std::exception_ptr> failures(threads);
-    const uint16_t fpu = GetFpuControlWord();
-    for (size_t first = 0; first < vertices; first += threads * BlockVertices) {
-        auto make = [&](size_t t) {
-            const size_t begin = first + t * BlockVertices, end = std::min(vertices, begin + BlockVertices);
-            lengths[t] = 0;
-            if (begin >= end) return;
-            try {
-                SetFpuControlWord(fpu);
-                char* text = blocks[t].data();
-                lengths[t] = static_cast<size_t>(TripleLines(&values[begin * 3], end - begin, digits, text) - text);
-            } catch (...) {
-                failures[t] = std::current_exception();
-            }
-        };
-        std::vector<std::thread> running;
-        for (size_t t = 1; t < threads; ++t) {
-            try {
-                running.emplace_back(make, t);
-            } catch (const std::system_error&) {
-                make(t);  // no thread to be had: here, then
-            }
-        }
-        make(0);
-        for (std::thread& r : running) r.join();
-        for (size_t t = 0; t < threads; ++t) {
-            if (failures[t]) std::rethrow_exception(failures[t]);
-            w.Text(blocks[t].data(), lengths[t]);
-        }
-        done += std::min(vertices - first, threads * BlockVertices);
-        progress.Step(done);
+char* TriangleLines(const uint32_t* t, size_t count, uint64_t base, char* out) {
+    for (size_t i = 0; i < count * 3; ++i) {
+        out = std::to_chars(out, out + 20, t[i] + base).ptr;
+        *out++ = i % 3 == 2 ? '\r' : ' ';
+        if (i % 3 == 2) *out++ = '\n';
     }
+    return out;
+}
+
+// Lines are made in blocks on their own threads (the digits are most of a
+// file's cost) while this one writes the blocks made, in order. Each thread
+// takes the writer's floating-point setting, which the loader's conversion
+// needs.
+constexpr size_t BlockLines = 16384;
+
+size_t ThreadsFor(size_t lines) {
+    return lines < 2 * BlockLines ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+}
+
+// The maker of lines lines of at most lineBytes each, block by block from
+// line(first, count, text). window: the blocks it may make ahead of the
+// writing.
+template <class Lines>
+std::unique_ptr<TOrderedBlocks> LineMaker(size_t lines, size_t lineBytes, size_t window, Lines line) {
+    const uint16_t fpu = GetFpuControlWord();
+    const size_t threads = ThreadsFor(lines);
+    return std::make_unique<TOrderedBlocks>(
+        (lines + BlockLines - 1) / BlockLines, threads, BlockLines * lineBytes, window * threads,
+        [fpu, lines, line](size_t block, char* room) {
+            SetFpuControlWord(fpu);
+            const size_t first = block * BlockLines, count = std::min(lines - first, BlockLines);
+            return static_cast<size_t>(line(first, count, room) - room);
+        });
+}
+
+std::unique_ptr<TOrderedBlocks> TripleMaker(const std::vector<double>& values, TDigits digits, size_t window) {
+    return LineMaker(values.size() / 3, MaxTripleLine, window, [&values, digits](size_t first, size_t count, char* text) {
+        return TripleLines(&values[first * 3], count, digits, text);
+    });
+}
+
+// Writes the lines of maker; done counts the lines written, for the progress
+// bar.
+void TakeLines(TPlomOut& w, TOrderedBlocks& maker, size_t lines, TProgress& progress, uint64_t& done) {
+    size_t written = 0;
+    maker.TakeAll([&](const char* text, size_t length) {
+        w.Text(text, length);
+        const size_t count = std::min(lines - written, BlockLines);
+        written += count;
+        done += count;
+        progress.Step(done);
+    });
 }
 
 }  // namespace
+
+// The vertices' lines may be made well ahead while the caller still works on
+// the triangles: three blocks a thread (more would raise the peak memory).
+TPlomWriter::TPlomWriter(const TPlomMesh& mesh, TDigits digits)
+    : mesh_(mesh), digits_(digits), positions_(TripleMaker(mesh.Positions, digits, 3)) {}
+
+TPlomWriter::~TPlomWriter() = default;
+
 
 std::string HeaderText(const std::string& text) {
     std::string s = text;
@@ -111,6 +133,11 @@ std::string HeaderText(const std::string& text) {
 }
 
 bool WritePlom(const TPlomMesh& mesh, int indexBase, std::FILE* out, TProgress& progress, TDigits digits) {
+    return TPlomWriter(mesh, digits).Write(indexBase, out, progress);
+}
+
+bool TPlomWriter::Write(int indexBase, std::FILE* out, TProgress& progress) {
+    const TPlomMesh& mesh = mesh_;
     TPlomOut w(out);
     const uint64_t base = static_cast<uint64_t>(indexBase);
     w.Line(plomword::InfoLine);
@@ -139,24 +166,23 @@ bool WritePlom(const TPlomMesh& mesh, int indexBase, std::FILE* out, TProgress& 
     w.Line(plomword::Vertices);
     w.Text(plomword::DimTag);
     w.Line("3");
-    Triples(w, mesh.Positions, digits, progress, done);
+    TakeLines(w, *positions_, mesh.VertexCount(), progress, done);
+    positions_.reset();
     if (!mesh.Normals.empty()) {
         w.EndLine();
         w.Line(plomword::Normals);
-        Triples(w, mesh.Normals, digits, progress, done);
+        TakeLines(w, *TripleMaker(mesh.Normals, digits_, 2), mesh.VertexCount(), progress, done);
     }
     if (!mesh.Triangles.empty()) {
         w.EndLine();
         w.Line(plomword::Triangles);
-        for (size_t i = 0; i < mesh.Triangles.size(); i += 3) {
-            w.Integer(mesh.Triangles[i] + base);
-            w.Text(" ", 1);
-            w.Integer(mesh.Triangles[i + 1] + base);
-            w.Text(" ", 1);
-            w.Integer(mesh.Triangles[i + 2] + base);
-            w.EndLine();
-            progress.Step(++done);
-        }
+        const std::vector<uint32_t>& triangles = mesh.Triangles;
+        TakeLines(w,
+                  *LineMaker(mesh.TriangleCount(), MaxTriangleLine, 2,
+                             [&triangles, base](size_t first, size_t count, char* text) {
+                                 return TriangleLines(&triangles[first * 3], count, base, text);
+                             }),
+                  mesh.TriangleCount(), progress, done);
     }
     if (!mesh.Strips.empty()) {
         // Strips follow one another with no empty line between them.

@@ -3,8 +3,10 @@
 // ends, the header keys in their ten-byte columns with two separator bytes,
 // then the vertices, normals, triangles and strips sections in this order.
 #include <cstdio>
+#include <memory>
 #include <string>
 
+#include "tools/plom/OrderedBlocks.h"
 #include "tools/plom/PlomMesh.h"
 #include "tools/plom/Progress.h"
 
@@ -20,6 +22,28 @@ enum class TDigits { Exact, Float };
 // when a write fails (errno tells why). Raises std::domain_error for a NaN.
 bool WritePlom(const TPlomMesh& mesh, int indexBase, std::FILE* out, TProgress& progress,
                TDigits digits = TDigits::Exact);
+
+// The same in two steps, so that the lines of the vertices, which most of the
+// time goes to, are made on threads while the caller still sifts the
+// triangles:
+//   TPlomWriter writer(mesh, digits);   // the vertex lines begin
+//   ... the mesh's triangles and strips may change; its vertices may not ...
+//   writer.Write(indexBase, out, progress);
+// A writer that is never asked to write stops its threads when it goes.
+class TPlomWriter {
+public:
+    TPlomWriter(const TPlomMesh& mesh, TDigits digits = TDigits::Exact);
+    ~TPlomWriter();
+    TPlomWriter(const TPlomWriter&) = delete;
+    TPlomWriter& operator=(const TPlomWriter&) = delete;
+    // As WritePlom; once only.
+    bool Write(int indexBase, std::FILE* out, TProgress& progress);
+
+private:
+    const TPlomMesh& mesh_;
+    TDigits digits_;
+    std::unique_ptr<TOrderedBlocks> positions_;
+};
 
 // A header text as the loader can read it back: CR, LF, byte 26 and byte 0
 // would end or cut the line, so they become blanks.

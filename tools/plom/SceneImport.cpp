@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -183,26 +184,23 @@ bool ImportScene(const std::string& fileName, const TImportOptions& options, TIm
     const bool normals = options.Normals != NormalsMode::None && allNormals;
     out.NormalsDropped = options.Normals == NormalsMode::Keep && anyNormals && !allNormals;
 
-    TPlomMesh& mesh = out.Mesh;
-    mesh.Positions.reserve(vertices * 3);
-    if (normals) mesh.Normals.reserve(vertices * 3);
-    mesh.Triangles.reserve(triangles * 3);
+    static_assert(sizeof(aiVector3D) == 3 * sizeof(float), "the library's vectors are three floats");
+    out.Positions.resize(vertices * 3);
+    if (normals) out.Normals.resize(vertices * 3);
+    out.Triangles.resize(triangles * 3);
+    uint32_t* corner = out.Triangles.data();
+    uint64_t vertexCount = 0;
     for (unsigned int i = 0; i < scene->mNumMeshes; ++i) {
         const aiMesh* m = scene->mMeshes[i];
         if (!HasTriangles(m)) continue;
         TMeshPart part;
-        part.FirstVertex = static_cast<uint32_t>(mesh.VertexCount());
+        part.FirstVertex = static_cast<uint32_t>(vertexCount);
         part.VertexCount = m->mNumVertices;
-        part.FirstTriangle = static_cast<uint32_t>(mesh.TriangleCount());
+        part.FirstTriangle = static_cast<uint32_t>((corner - out.Triangles.data()) / 3);
         // Vertices only lines or points use stay, unused, as the file had them.
-        for (unsigned int v = 0; v < m->mNumVertices; ++v) {
-            const aiVector3D& p = m->mVertices[v];
-            mesh.Positions.insert(mesh.Positions.end(), {double(p.x), double(p.y), double(p.z)});
-            if (normals) {
-                const aiVector3D& n = m->mNormals[v];
-                mesh.Normals.insert(mesh.Normals.end(), {double(n.x), double(n.y), double(n.z)});
-            }
-        }
+        std::memcpy(&out.Positions[vertexCount * 3], m->mVertices, sizeof(aiVector3D) * m->mNumVertices);
+        if (normals) std::memcpy(&out.Normals[vertexCount * 3], m->mNormals, sizeof(aiVector3D) * m->mNumVertices);
+        vertexCount += m->mNumVertices;
         for (unsigned int f = 0; f < m->mNumFaces; ++f) {
             const aiFace& face = m->mFaces[f];
             if (face.mNumIndices != 3) continue;
@@ -211,10 +209,10 @@ bool ImportScene(const std::string& fileName, const TImportOptions& options, TIm
                     error = FaceNamesNoVertex(i, f, face.mIndices[k], m->mNumVertices);
                     return false;
                 }
-                mesh.Triangles.push_back(face.mIndices[k] + part.FirstVertex);
+                *corner++ = face.mIndices[k] + part.FirstVertex;
             }
         }
-        part.TriangleCount = static_cast<uint32_t>(mesh.TriangleCount() - part.FirstTriangle);
+        part.TriangleCount = static_cast<uint32_t>((corner - out.Triangles.data()) / 3 - part.FirstTriangle);
         if (m->mMaterialIndex < scene->mNumMaterials) {
             aiColor3D diffuse;
             if (scene->mMaterials[m->mMaterialIndex]->Get(AI_MATKEY_COLOR_DIFFUSE, diffuse) == AI_SUCCESS) {

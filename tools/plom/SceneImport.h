@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "tools/plom/PlomMesh.h"
 #include "tools/plom/Progress.h"
 #include "tools/plom/StripBuilder.h"
 
@@ -27,8 +26,12 @@ struct TImportOptions {
     std::function<void(uint64_t)> FileOpened;
 };
 
+// The vertices as the library holds them: 32-bit floats, which every
+// format is read in; widened to Doubles only once joined (VertexWeld).
 struct TImported {
-    TPlomMesh Mesh;
+    std::vector<float> Positions;     // x, y, z per vertex
+    std::vector<float> Normals;       // empty, or x, y, z per vertex
+    std::vector<uint32_t> Triangles;  // three 0-based vertex indices per triangle
     std::vector<TMeshPart> Parts;  // one per source mesh, in mesh order
     std::string Format;            // what read it, for the default description
     uint64_t DroppedPoints = 0;
@@ -38,6 +41,9 @@ struct TImported {
     // with triangles, and how many of those no face names.
     uint64_t VerticesRead = 0;
     uint64_t UnreferencedVertices = 0;
+
+    uint64_t VertexCount() const { return Positions.size() / 3; }
+    uint64_t TriangleCount() const { return Triangles.size() / 3; }
 };
 
 // false with the reason (without the file name) in error.
