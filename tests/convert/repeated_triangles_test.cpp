@@ -63,7 +63,8 @@ TEST(RepeatedTriangles, ALargeMeshKeepsTheFirstOfEachTurnInOrder) {
                            c = triangles[from + (turn + 2) % 3];
             triangles.insert(triangles.end(), {a, rng() % 5 == 0 ? c : b, rng() % 5 == 0 ? b : c});
         } else {
-            triangles.insert(triangles.end(), {rng() % vertices, rng() % vertices, rng() % vertices});
+            const uint32_t a = uint32_t(rng() % vertices), b = uint32_t(rng() % vertices), c = uint32_t(rng() % vertices);
+            triangles.insert(triangles.end(), {a, b, c});
         }
     }
     std::vector<uint32_t> kept;
