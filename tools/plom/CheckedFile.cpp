@@ -151,7 +151,7 @@ TCheckedFile LoadAndCheck(const std::string& path, const TCheckOptions& options)
     TCheckedFile f;
     f.Path = path;
     f.Model.reset(CreateTriStrips());
-    ReadChecked(path, *f.Model, f.Load, options.BlockSize);
+    ReadChecked(path, *f.Model, f.Load, options.BlockSize, options.Growing);
     f.Result = f.Load.Result;
     TFileBytes file(f.Load.Bytes(), f.Load.EndsCounted ? &f.Load.Ends : nullptr);
     if (!f.Loads()) {

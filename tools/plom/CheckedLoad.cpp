@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -22,7 +23,7 @@ namespace {
 // leaves the text after its failure to quote from.
 class TRecordingSource final : public TByteSource {
 public:
-    explicit TRecordingSource(TCheckedLoad& load) : load_(load) {}
+    TRecordingSource(TCheckedLoad& load, TGrowingFile* growing) : load_(load), growing_(growing) {}
     ~TRecordingSource() override {
         if (open_) FileClose(file_);
     }
@@ -33,29 +34,53 @@ public:
         if (name.size() > static_cast<size_t>(TLineReader::MaxNameLength)) name.resize(TLineReader::MaxNameLength);
         const int32_t code = FileOpenRead(name.c_str(), file_);
         open_ = code == 0;
+        name_ = name;
         if (open_ && size > 0 && !load_.Mapped.Map(file_, size) && size < (int64_t(1) << 31))
             load_.Copy.reserve(static_cast<size_t>(size));  // room for it at once
         return code;
     }
     int32_t Read(uint8_t* buffer, int32_t size, int32_t& got) override {
-        const int32_t code = FileRead(file_, buffer, size, got);
-        if (code == 0) Keep(buffer, got);
-        else failed_ = true;
-        return code;
+        for (;;) {
+            const int32_t code = FileRead(file_, buffer, size, got);
+            if (code != 0) {
+                failed_ = true;
+                return code;
+            }
+            if (got > 0 || !growing_ || !growing_->WaitBeyond(read_)) break;
+        }
+        read_ += got;
+        Keep(buffer, got);
+        return 0;
     }
     int32_t Close() override {
         uint8_t block[65536];
         for (int32_t got = 1, blocks = 0; !failed_ && got > 0 && blocks < 16; ++blocks)
             if (FileRead(file_, block, sizeof block, got) != 0) failed_ = true;
             else Keep(block, got);
+        if (growing_) SeeWhatWasRead();
         open_ = false;
         return FileClose(file_);
     }
     bool IsOpen() const { return open_; }
 
 private:
+    // A file read as it grew is seen, once its writer is done, in its
+    // mapping; else in a copy of what was read, taken anew.
+    void SeeWhatWasRead() {
+        const int64_t size = growing_->WaitDone();
+        if (size >= load_.MappedRead && load_.Mapped.Map(file_, size)) return;
+        std::ifstream again(name_, std::ios::binary);
+        load_.Copy.resize(static_cast<size_t>(load_.MappedRead));
+        again.read(load_.Copy.data(), static_cast<std::streamsize>(load_.Copy.size()));
+        load_.Copy.resize(static_cast<size_t>(again.gcount()));
+        load_.MappedRead = 0;
+    }
     void Keep(const uint8_t* bytes, int32_t got) {
         load_.Ends.Add({reinterpret_cast<const char*>(bytes), static_cast<size_t>(got)});
+        if (growing_) {  // seen at the end
+            load_.MappedRead += got;
+            return;
+        }
         const int64_t read = load_.MappedRead + got;
         if (load_.Mapped.Data() && read <= load_.Mapped.Size()) {
             load_.MappedRead = read;
@@ -70,6 +95,9 @@ private:
     }
 
     TCheckedLoad& load_;
+    TGrowingFile* growing_;
+    int64_t read_ = 0;
+    std::string name_;
     FileHandle file_;
     bool open_ = false;
     bool failed_ = false;
@@ -134,7 +162,8 @@ std::vector<const TSectionVisit*> TLoadLog::VisitsOf(int32_t stage) const {
     return visits;
 }
 
-void ReadChecked(const std::string& path, TTriStrips& model, TCheckedLoad& load, int32_t blockSize) {
+void ReadChecked(const std::string& path, TTriStrips& model, TCheckedLoad& load, int32_t blockSize,
+                 TGrowingFile* growing) {
     load.Path = path;
     load.SeedBefore = RandSeed;
     const TElementPlacesHook hook{&load.Places, &model};
@@ -146,8 +175,9 @@ void ReadChecked(const std::string& path, TTriStrips& model, TCheckedLoad& load,
     } else {
         std::error_code unknown;
         const auto size = std::filesystem::file_size(path, unknown);
+        if (growing) unknown = std::make_error_code(std::errc::operation_in_progress);
         if (!unknown) load.FileSize = load.Places.TextEnd = static_cast<int64_t>(size);
-        TRecordingSource source(load);
+        TRecordingSource source(load, growing);
         if (source.Open(path, unknown ? -1 : static_cast<int64_t>(size)) != 0) {
             load.Result = ReadTriStripFile(path, model, blockSize, &load.Log);
         } else {

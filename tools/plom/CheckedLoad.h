@@ -12,6 +12,7 @@
 #include "loader/LineReader.h"
 #include "loader/LoadReport.h"
 #include "tools/plom/ElementPlaces.h"
+#include "tools/plom/GrowingFile.h"
 #include "tools/plom/LineEndCount.h"
 #include "tools/plom/MappedFile.h"
 
@@ -97,7 +98,9 @@ struct TCheckedLoad {
 // Loads path into model (a new record); the caller releases it. A file that
 // cannot be opened is tried once more by name, so that the loader itself
 // says why.
+// A file still being written is read as it grows (growing, not null): its
+// size is not known, and the end of what it holds so far is not its end.
 void ReadChecked(const std::string& path, TTriStrips& model, TCheckedLoad& load,
-                 int32_t blockSize = TLineReader::DefaultBlockSize);
+                 int32_t blockSize = TLineReader::DefaultBlockSize, TGrowingFile* growing = nullptr);
 
 }  // namespace plomtool

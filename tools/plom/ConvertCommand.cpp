@@ -27,6 +27,7 @@
 #include "tools/plom/ImportChild.h"
 #include "tools/plom/ModelIndices.h"
 #include "tools/plom/Options.h"
+#include "tools/plom/FollowingCheck.h"
 #include "tools/plom/PendingFiles.h"
 #include "tools/plom/PlomLimits.h"
 #include "tools/plom/PlomWriter.h"
@@ -307,10 +308,14 @@ TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::st
     std::string temporary;
     std::FILE* f = pending.Create(out, error, &temporary);
     if (!f) return Failed(out, error);
+    // What is written is checked as plom check checks it, before it gets
+    // its name: a file check would flag is never written without a word.
+    // The check reads the file as it is written.
+    TFollowingCheck following(temporary);
     bool written = false;
     int writeErrno = 0;
     try {
-        written = writer.Write(base, f, progress);
+        written = writer.Write(base, f, progress, &following.File());
         writeErrno = errno;
     } catch (...) {
         std::fclose(f);  // the temporary file goes with pending
@@ -322,10 +327,8 @@ TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::st
     }
     if (!written) return Failed(out, std::string("cannot write: ") + std::strerror(writeErrno));
 
-    // What was written is checked as plom check checks it, before it gets
-    // its name: a file check would flag is never written without a word.
     progress.Phase("checking", 1);
-    plomtool::TCheckedFile check = plomtool::LoadAndCheck(temporary);
+    plomtool::TCheckedFile check = following.Result();
     progress.Clear();
     check.Path = out;  // found in the temporary file, told of the one it becomes
     plomtool::PrintText(check, stderr);

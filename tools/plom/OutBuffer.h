@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "tools/plom/GrowingFile.h"
 #include "tools/plom/PendingFiles.h"
 
 namespace convert {
@@ -23,6 +24,7 @@ public:
         if (used_ + n > sizeof buffer_) Flush();
         if (n > sizeof buffer_) {
             ok_ = ok_ && std::fwrite(s, 1, n, out_) == n;
+            total_ += static_cast<int64_t>(n);
             return;
         }
         std::memcpy(buffer_ + used_, s, n);
@@ -39,15 +41,23 @@ public:
     void Advance(const char* end) { used_ = static_cast<size_t>(end - buffer_); }
     bool Finish() {
         Flush();
-        return ok_ && std::fflush(out_) == 0;
+        const bool ok = ok_ && std::fflush(out_) == 0;
+        if (growing_ && ok) growing_->Written(total_);
+        return ok;
     }
+    // Each block, once in the file, told to growing, whose reader follows.
+    void TellWritten(plomtool::TGrowingFile* growing) { growing_ = growing; }
 
 private:
     void Flush() {
         if (used_ != 0) ok_ = ok_ && std::fwrite(buffer_, 1, used_, out_) == used_;
+        total_ += used_;
         used_ = 0;
+        if (growing_ && ok_ && std::fflush(out_) == 0) growing_->Written(total_);
     }
 
+    plomtool::TGrowingFile* growing_ = nullptr;
+    int64_t total_ = 0;
     std::FILE* out_;
     char buffer_[1 << 16];
     size_t used_ = 0;

@@ -136,9 +136,10 @@ bool WritePlom(const TPlomMesh& mesh, int indexBase, std::FILE* out, TProgress& 
     return TPlomWriter(mesh, digits).Write(indexBase, out, progress);
 }
 
-bool TPlomWriter::Write(int indexBase, std::FILE* out, TProgress& progress) {
+bool TPlomWriter::Write(int indexBase, std::FILE* out, TProgress& progress, plomtool::TGrowingFile* growing) {
     const TPlomMesh& mesh = mesh_;
     TPlomOut w(out);
+    w.TellWritten(growing);
     const uint64_t base = static_cast<uint64_t>(indexBase);
     w.Line(plomword::InfoLine);
     Key(w, plomword::FormatKey);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "tools/plom/GrowingFile.h"
 #include "tools/plom/OrderedBlocks.h"
 #include "tools/plom/PlomMesh.h"
 #include "tools/plom/Progress.h"
@@ -36,8 +37,9 @@ public:
     ~TPlomWriter();
     TPlomWriter(const TPlomWriter&) = delete;
     TPlomWriter& operator=(const TPlomWriter&) = delete;
-    // As WritePlom; once only.
-    bool Write(int indexBase, std::FILE* out, TProgress& progress);
+    // As WritePlom; once only. Each block that reaches out is told to
+    // growing, where given.
+    bool Write(int indexBase, std::FILE* out, TProgress& progress, plomtool::TGrowingFile* growing = nullptr);
 
 private:
     const TPlomMesh& mesh_;
