@@ -38,6 +38,7 @@ TEST(FollowingCheck, SeesWhatACheckOfTheWrittenFileSees) {
         plomtest::FixtureFile file("");
         std::FILE* out = std::fopen(file.Path().c_str(), "wb");
         ASSERT_NE(out, nullptr);
+        const uint32_t seed = RandSeed;  // the follower may draw before the last piece is written
         convert::TFollowingCheck following(file.Path());
         std::mt19937 random(5);
         for (size_t at = 0; at < stop;) {
@@ -49,7 +50,6 @@ TEST(FollowingCheck, SeesWhatACheckOfTheWrittenFileSees) {
             if (random() % 4 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         std::fclose(out);
-        const uint32_t seed = RandSeed;
         const plomtool::TCheckedFile followed = following.Result();
         const uint32_t followedSeed = RandSeed;
         RandSeed = seed;

@@ -24,7 +24,7 @@ namespace plomtool {
 struct TCheckOptions {
     int32_t BlockSize = TLineReader::DefaultBlockSize;
     bool Warnings = true;  // false: only the verdict and the error of a failed load
-    TGrowingFile* Growing = nullptr;  // a file still being written: read as it grows
+    TFileGrowth* Growing = nullptr;  // a file still being written: read as it grows
 };
 
 struct TModelRelease {

@@ -23,7 +23,7 @@ namespace {
 // leaves the text after its failure to quote from.
 class TRecordingSource final : public TByteSource {
 public:
-    TRecordingSource(TCheckedLoad& load, TGrowingFile* growing) : load_(load), growing_(growing) {}
+    TRecordingSource(TCheckedLoad& load, TFileGrowth* growing) : load_(load), growing_(growing) {}
     ~TRecordingSource() override {
         if (open_) FileClose(file_);
     }
@@ -95,7 +95,7 @@ private:
     }
 
     TCheckedLoad& load_;
-    TGrowingFile* growing_;
+    TFileGrowth* growing_;
     int64_t read_ = 0;
     std::string name_;
     FileHandle file_;
@@ -163,7 +163,7 @@ std::vector<const TSectionVisit*> TLoadLog::VisitsOf(int32_t stage) const {
 }
 
 void ReadChecked(const std::string& path, TTriStrips& model, TCheckedLoad& load, int32_t blockSize,
-                 TGrowingFile* growing) {
+                 TFileGrowth* growing) {
     load.Path = path;
     load.SeedBefore = RandSeed;
     const TElementPlacesHook hook{&load.Places, &model};

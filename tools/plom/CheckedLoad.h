@@ -12,7 +12,7 @@
 #include "loader/LineReader.h"
 #include "loader/LoadReport.h"
 #include "tools/plom/ElementPlaces.h"
-#include "tools/plom/GrowingFile.h"
+#include "tools/plom/FileGrowth.h"
 #include "tools/plom/LineEndCount.h"
 #include "tools/plom/MappedFile.h"
 
@@ -101,6 +101,6 @@ struct TCheckedLoad {
 // A file still being written is read as it grows (growing, not null): its
 // size is not known, and the end of what it holds so far is not its end.
 void ReadChecked(const std::string& path, TTriStrips& model, TCheckedLoad& load,
-                 int32_t blockSize = TLineReader::DefaultBlockSize, TGrowingFile* growing = nullptr);
+                 int32_t blockSize = TLineReader::DefaultBlockSize, TFileGrowth* growing = nullptr);
 
 }  // namespace plomtool

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <mutex>
 
+#include "tools/plom/FileGrowth.h"
+
 namespace plomtool {
 
-class TGrowingFile {
+class TGrowingFile final : public TFileGrowth {
 public:
     // bytes: all that have reached the file so far.
     void Written(int64_t bytes) {
@@ -27,16 +29,13 @@ public:
         }
         changed_.notify_all();
     }
-    // Waits until more than have bytes are written (true) or the file is
-    // done with no more (false).
-    bool WaitBeyond(int64_t have) {
+    bool WaitBeyond(int64_t have) override {
         std::unique_lock<std::mutex> hold(lock_);
         changed_.wait(hold, [&] { return written_ > have || done_; });
         return written_ > have;
     }
 
-    // Waits until the writer is done; how many bytes it wrote.
-    int64_t WaitDone() {
+    int64_t WaitDone() override {
         std::unique_lock<std::mutex> hold(lock_);
         changed_.wait(hold, [&] { return done_; });
         return written_;
