@@ -362,7 +362,8 @@ TOutcome OutOfPlom(const TConvertOptions& o, const std::string& in, const std::s
     const bool warned = checked.WarningCount() > 0;
     if (warned && o.Strict) return Failed(in, RefusedUnderStrict);
     const TTriStrips& model = *checked.Model;
-    const int base = plomtool::ModelIndexBase(model, o.Base);
+    // The check worked out the base the file appears to use.
+    const int base = o.Base == analysis::IndexBase::Auto ? checked.IndexBase : plomtool::ModelIndexBase(model, o.Base);
 
     // Strips that draw the triangle list again would lie on top of it.
     TTake take = o.Take;

@@ -63,11 +63,6 @@ TTextPosition TFileBytes::PositionOf(int64_t offset) {
     return at;
 }
 
-int64_t TFileBytes::TokenEnd(int64_t offset) const {
-    while (Byte(offset) > 32) ++offset;
-    return offset;
-}
-
 std::string TFileBytes::LineAt(int64_t offset, int64_t limit, bool* cut) {
     std::string text;
     if (cut) *cut = false;
@@ -95,28 +90,16 @@ std::string TFileBytes::TokenAt(int64_t offset, int64_t limit) {
 
 bool TFileBytes::HasLoneLf(int64_t before) {
     const int64_t end = before < 0 ? size_ : std::min(before, size_);
-    int previous = -1;
-    for (int64_t i = 0; i < end; ++i) {
-        const int b = Byte(i);
-        if (b == EndOfText) return false;
-        if (b == LF && previous != CR) return true;
-        previous = b;
-    }
-    return false;
+    if (end <= 0) return false;
+    TLineEndCount n;
+    n.Add(bytes_.substr(0, static_cast<size_t>(end)));
+    return n.LoneLf();
 }
 
 int64_t TFileBytes::NextLine(int64_t offset) const {
     const size_t cr = offset < 0 ? std::string_view::npos : bytes_.find('\r', static_cast<size_t>(offset));
     if (cr == std::string_view::npos) return size_;
     return static_cast<int64_t>(cr) + (Byte(static_cast<int64_t>(cr) + 1) == LF ? 2 : 1);
-}
-
-bool TFileBytes::TextBeforeLineEnd(int64_t offset) const {
-    for (int64_t i = offset;; ++i) {
-        const int b = Byte(i);
-        if (b < 0 || b == CR || b == EndOfText) return false;
-        if (b > 32) return true;
-    }
 }
 
 TLineEnds TFileBytes::LineEnds() {

@@ -62,8 +62,6 @@ public:
     // The text at offset up to the next CR, byte 26 or the end of the file,
     // at most limit bytes; *cut tells whether more followed.
     std::string LineAt(int64_t offset, int64_t limit, bool* cut = nullptr);
-    // The first byte at or after offset that is a blank or past the end.
-    int64_t TokenEnd(int64_t offset) const;
     // The run of bytes above 32 at offset, at most limit bytes.
     std::string TokenAt(int64_t offset, int64_t limit);
     // True when the file holds an LF that follows no CR before offset
@@ -74,9 +72,6 @@ public:
     // The CRs in [from, to) of the text: from the counts made as the bytes
     // arrived where there are, so that a long stretch is not read again.
     int64_t CrsBetween(int64_t from, int64_t to) const;
-    // True when a byte above 32 stands from offset before the next CR or the
-    // end of the text.
-    bool TextBeforeLineEnd(int64_t offset) const;
     // True when a byte above 32 stands between the start of offset's line and offset.
     bool TextBefore(int64_t offset) const {
         for (int64_t i = LineStart(offset); i < offset; ++i)

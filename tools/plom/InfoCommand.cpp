@@ -130,7 +130,7 @@ int RunInfo(int argc, char** argv) {
                         checked.Result, Json(plomtool::MessageOnOneLine(checked.Result)).c_str());
         return ExitFailed;
     }
-    const plomtool::TModelFacts facts = plomtool::GatherFacts(checked.Load, *checked.Model);
+    const plomtool::TModelFacts facts = plomtool::GatherFacts(checked.Load, *checked.Model, checked.IndexBase);
     if (json) PrintJson(checked.ShownName(), checked.Result, *checked.Model, facts);
     else PrintFacts(checked.TextName(), *checked.Model, facts);
     return ExitClean;

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "tools/plom/DrawnColours.h"
-#include "tools/plom/ModelIndices.h"
 #include "loader/PLOM_parser.h"
 
 namespace plomtool {
@@ -22,7 +21,7 @@ std::string TextOf(const AText& field) {
     return std::string(field.Data, strnlen(field.Data, static_cast<size_t>(field.Length())));
 }
 
-TModelFacts GatherFacts(const TCheckedLoad& load, const TTriStrips& m) {
+TModelFacts GatherFacts(const TCheckedLoad& load, const TTriStrips& m, int32_t indexBase) {
     TModelFacts f;
     std::vector<int32_t> lengths;
     for (int32_t i = 0; i < m.Strips.Length(); ++i) lengths.push_back(m.Strips[i].Len);
@@ -38,7 +37,7 @@ TModelFacts GatherFacts(const TCheckedLoad& load, const TTriStrips& m) {
     f.ColoursDrawn = 0;
     for (const bool drawn : StripsWithDrawnColours(m, load.SeedBefore)) f.ColoursDrawn += drawn;
     f.ColoursGiven = m.StripCount - f.ColoursDrawn;
-    f.IndexBase = ModelIndexBase(m);
+    f.IndexBase = indexBase;
     f.ModelBytes = TTriStrips_Size + ArrayBytes(m.Format.Length(), 1) + ArrayBytes(m.Name.Length(), 1) +
                    ArrayBytes(m.Description.Length(), 1) + ArrayBytes(m.Vertices.Length(), TVertex_Size) +
                    ArrayBytes(m.Normals.Length(), TVertex_Size) + ArrayBytes(m.Triangles.Length(), TTriangle_Size) +

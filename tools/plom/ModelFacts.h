@@ -17,7 +17,8 @@ struct TModelFacts {
     int64_t ModelBytes = 0;  // the record and every block reachable from it
 };
 
-TModelFacts GatherFacts(const TCheckedLoad& load, const TTriStrips& model);
+// indexBase: the model's (ModelIndexBase), worked out once by the check.
+TModelFacts GatherFacts(const TCheckedLoad& load, const TTriStrips& model, int32_t indexBase);
 // A text field's bytes up to its NUL; "" for an absent one.
 std::string TextOf(const AText& field);
 
