@@ -5,6 +5,7 @@
 
 #include "loader/PLOM_parser.h"
 #include "loader/PlomWords.h"
+#include "loader/ReadingRules.h"
 #include "loader/RealConversion.h"
 #include "tools/plom/Misspellings.h"
 #include "tools/plom/ModelIndices.h"
@@ -96,13 +97,13 @@ private:
 
     void MisspeltHeaders() {
         for (const TPassedLine& p : load_.Log.HeaderLike) {
-            std::string text = "the line " + Quote(p.Text, p.Cut) +
-                               " looks like a section header but is none of \"[vertices]\", \"[vertices' "
-                               "normals]\", \"[triangles]\", \"[strips]\" (letter case aside); it was passed over";
+            std::string text = "the line " + Quote(p.Text, p.Cut) + " looks like a section header but is none of \"" +
+                               plomword::Vertices + "\", \"" + plomword::Normals + "\", \"" + plomword::Triangles +
+                               "\", \"" + plomword::Strips + "\" (letter case aside); it was passed over";
             const std::string meant = MeantSectionHeader(p.Text);
             if (!meant.empty()) text += ": did you mean \"" + meant + "\"?";
-            if (!p.Text.empty() && (static_cast<unsigned char>(p.Text.back()) <= 32 ||
-                                    static_cast<unsigned char>(p.Text.front()) <= 32))
+            if (!p.Text.empty() && (plomrule::EndsToken(static_cast<unsigned char>(p.Text.back())) ||
+                                    plomrule::EndsToken(static_cast<unsigned char>(p.Text.front()))))
                 text += " (a header line has no blank before or after it)";
             TWarning w{p.Offset, text};
             // The repair only when the header meant is read nowhere else and
@@ -155,15 +156,17 @@ private:
         std::optional<TFixIt> fix;
         for (const THeaderGroup& g : load_.Log.Groups)
             if (g.IsKey && CompareNoCase(g.Group, key) == 0) {
-                const int64_t at = file_.SkipBlanks(g.Offset + 12);
-                fix = TFixIt{at, at + static_cast<int64_t>(file_.TokenAt(at, 32).size()), std::to_string(count)};
+                const int64_t at = file_.SkipBlanks(g.Offset + plomrule::ValueOffset);
+                fix = TFixIt{at, at + static_cast<int64_t>(file_.TokenAt(at, plomrule::IntegerTokenSize).size()),
+                             std::to_string(count)};
             }
         return fix;
     }
 
     // The dimension a vertex section declared.
     int32_t Dimension(const TSectionVisit& visit) {
-        const std::string token = file_.TokenAt(file_.SkipBlanks(visit.Offset + 4), 32);
+        const std::string token =
+            file_.TokenAt(file_.SkipBlanks(visit.Offset + plomrule::TagWidth), plomrule::IntegerTokenSize);
         int32_t dim = 3;
         if (!ConvertIntegerToken(token.data(), static_cast<int32_t>(token.size()), dim)) dim = 3;
         return dim >= 1 && dim <= 3 ? dim : 3;
@@ -413,7 +416,7 @@ private:
                 const int64_t first = firstMore;
                 TWarning w{first, Grouped(more) + (more == 1 ? " line" : " lines") + " of " + section +
                                       (more == 1 ? " holds" : " hold") + " more than the " + numbers + " " + of + ", the first " +
-                                      Quote(file_.LineAt(file_.LineStart(first), 64)) + "; " +
+                                      Quote(file_.LineAt(file_.LineStart(first), plomrule::QuotedLineCap)) + "; " +
                                       (stage == CodeBadVertices ? "the vertices after it shift"
                                                                 : "the numbers past them are passed over")};
                 MoreNumbersAdvice(stage, per, *visit, moreStarts, more, w);
@@ -423,7 +426,7 @@ private:
                 const int64_t first = firstFewer;
                 TWarning w{first, Grouped(fewer) + (fewer == 1 ? " line" : " lines") + " of " + section +
                                       (fewer == 1 ? " holds" : " hold") + " fewer than the " + numbers + " " + of + ", the first " +
-                                      Quote(file_.LineAt(file_.LineStart(first), 64)) + "; the " + singular[s] +
+                                      Quote(file_.LineAt(file_.LineStart(first), plomrule::QuotedLineCap)) + "; the " + singular[s] +
                                       " runs on into the next line and takes its numbers"};
                 Add("fewer-numbers-than-element", std::move(w));
             }
@@ -460,7 +463,7 @@ private:
                 int64_t p = at;
                 for (std::string& token : t) {
                     p = file_.SkipBlanks(p);
-                    token = file_.TokenAt(p, 64);
+                    token = file_.TokenAt(p, plomrule::RealTokenSize);
                     p += static_cast<int64_t>(token.size());
                 }
                 w.FixIts.push_back({at, p, t[0] + " " + t[1] + " " + t[2] + "\r\n" + t[0] + " " + t[2] + " " + t[3]});
@@ -480,8 +483,8 @@ private:
             if (!same || lineNumbers < 1 || lineNumbers > 3 || lineNumbers == per) return;
             w.Notes.push_back({-1, "every line of the section holds " + std::to_string(lineNumbers) +
                                        " numbers: the dimension is " + std::to_string(lineNumbers)});
-            const int64_t at = file_.SkipBlanks(visit.Offset + 4);
-            w.FixIts.push_back({at, at + static_cast<int64_t>(file_.TokenAt(at, 32).size()),
+            const int64_t at = file_.SkipBlanks(visit.Offset + plomrule::TagWidth);
+            w.FixIts.push_back({at, at + static_cast<int64_t>(file_.TokenAt(at, plomrule::IntegerTokenSize).size()),
                                 std::to_string(lineNumbers)});
         }
     }
