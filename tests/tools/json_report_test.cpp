@@ -13,6 +13,7 @@
 #include "tests/tools/json_reader.h"
 #include "tools/plom/CheckedFile.h"
 #include "tools/plom/DiagnosticPrinter.h"
+#include "tools/plom/JsonText.h"
 
 namespace {
 
