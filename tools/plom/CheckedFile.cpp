@@ -7,6 +7,7 @@
 #include "loader/LineReader.h"
 #include "loader/PlomWords.h"
 #include "loader/ReadingRules.h"
+#include "tools/plom/ElementNumber.h"
 #include "tools/plom/ModelIndices.h"
 #include "tools/plom/FailureWords.h"
 #include "tools/plom/FileBytes.h"
@@ -62,8 +63,8 @@ TDiagnostic FailureDiagnostic(const TCheckedFile& f, TFileBytes& file) {
     const TLoadFailure& lf = f.Load.Log.Failure;
     if (lf.Element >= 0 || lf.Stage != CodeBadInfo) {
         d.Place.Element.Section = plomword::SectionOf(lf.Stage);
-        if (lf.Element >= 0) d.Place.Element.Number = int64_t(lf.Element) + 1;
-        if (lf.Item == TLoadItem::StripIndex && lf.Part >= 0) d.Place.Element.Field = "index " + std::to_string(lf.Part + 1);
+        if (lf.Element >= 0) d.Place.Element.Number = ElementNumber(lf.Element);
+        if (lf.Item == TLoadItem::StripIndex && lf.Part >= 0) d.Place.Element.Field = "index " + ElementNumberText(lf.Part);
         else if (lf.Item == TLoadItem::StripLength) d.Place.Element.Field = plomword::LengthTag;
         else if (lf.Item == TLoadItem::Colour) d.Place.Element.Field = plomword::ColourTag;
         else if (lf.Item == TLoadItem::Coordinate && lf.Part >= 0 && lf.Part < 3)

@@ -7,6 +7,7 @@
 #include "loader/PlomWords.h"
 #include "loader/ReadingRules.h"
 #include "loader/RealConversion.h"
+#include "tools/plom/ElementNumber.h"
 #include "tools/plom/HostMemory.h"
 #include "tools/plom/Misspellings.h"
 #include "tools/plom/QuotedText.h"
@@ -18,7 +19,7 @@ namespace plomtool {
 namespace {
 
 std::string Ordinal(int32_t index, int32_t count, const char* what) {
-    return std::string(what) + " " + std::to_string(int64_t(index) + 1) + " of " + std::to_string(count);
+    return std::string(what) + " " + ElementNumberText(index) + " of " + std::to_string(count);
 }
 
 const char* const Axis[] = {"x", "y", "z"};
@@ -41,7 +42,7 @@ std::string ItemWords(const TLoadFailure& f, const TTriStrips& m) {
         case TLoadItem::Colour: return "the colour of " + Ordinal(f.Element, m.StripCount, "strip");
         case TLoadItem::StripLength: return "the length of " + Ordinal(f.Element, m.StripCount, "strip");
         case TLoadItem::StripIndex:
-            return "index " + std::to_string(int64_t(f.Part) + 1) + " of " + Ordinal(f.Element, m.StripCount, "strip");
+            return "index " + ElementNumberText(f.Part) + " of " + Ordinal(f.Element, m.StripCount, "strip");
         case TLoadItem::Line: return "a line";
         default: return "a number";
     }

@@ -6,6 +6,7 @@
 #include "loader/PLOM_parser.h"
 #include "loader/PlomWords.h"
 #include "loader/ReadingRules.h"
+#include "tools/plom/ElementNumber.h"
 #include "loader/RealConversion.h"
 #include "tools/plom/Misspellings.h"
 #include "tools/plom/ModelIndices.h"
@@ -257,10 +258,10 @@ private:
         std::string first;
         int64_t at = -1;
         if (firstStage == CodeBadTriangles) {
-            first = "triangle " + std::to_string(int64_t(element) + 1) + " has " + std::to_string(value);
+            first = "triangle " + ElementNumberText(element) + " has " + std::to_string(value);
             at = Places(CodeBadTriangles, {{element, 0}})[0];
         } else {
-            first = "index " + std::to_string(int64_t(part) + 1) + " of strip " + std::to_string(int64_t(element) + 1) + " is " +
+            first = "index " + ElementNumberText(part) + " of strip " + ElementNumberText(element) + " is " +
                     std::to_string(value);
             at = Places(CodeBadStrips, {{element, part}})[0];
         }
@@ -283,7 +284,7 @@ private:
             if (v[0] != v[1] && v[1] != v[2] && v[0] != v[2]) continue;
             if (count++ < static_cast<int64_t>(WarningsShownPerKind)) {
                 refs.push_back({i, 0});
-                texts.push_back("triangle " + std::to_string(int64_t(i) + 1) + " is degenerate: " + std::to_string(v[0]) +
+                texts.push_back("triangle " + ElementNumberText(i) + " is degenerate: " + std::to_string(v[0]) +
                                 " " + std::to_string(v[1]) + " " + std::to_string(v[2]) + " repeats a vertex");
             }
         }
@@ -300,7 +301,7 @@ private:
                 if (std::isfinite(c[j])) continue;
                 if (count++ < static_cast<int64_t>(WarningsShownPerKind)) {
                     refs.push_back({i, stage == CodeBadVertices ? j : 0});
-                    texts.push_back(std::string(what) + " " + std::to_string(int64_t(i) + 1) + " has " + part + " that is " +
+                    texts.push_back(std::string(what) + " " + ElementNumberText(i) + " has " + part + " that is " +
                                     (std::isnan(c[j]) ? "not a number" : "infinite") +
                                     " (the number is beyond a Double)");
                 }
@@ -319,7 +320,7 @@ private:
             if (len >= 3) continue;
             if (count++ < static_cast<int64_t>(WarningsShownPerKind)) {
                 refs.push_back({i, StripLengthPart});
-                texts.push_back("strip " + std::to_string(int64_t(i) + 1) + " has " + std::to_string(len) +
+                texts.push_back("strip " + ElementNumberText(i) + " has " + std::to_string(len) +
                                 (len == 1 ? " index" : " indices") + "; a strip needs at least 3");
             }
         }
@@ -536,10 +537,10 @@ private:
     // The element a ref names, numbered from 1.
     static TElementPlace ElementOf(int32_t stage, const TElementRef& r) {
         static const char* const Axis[] = {"x", "y", "z"};
-        TElementPlace e{SectionOf(stage), int64_t(r.Element) + 1, ""};
+        TElementPlace e{SectionOf(stage), ElementNumber(r.Element), ""};
         if (stage == CodeBadStrips)
             e.Field = r.Part == StripLengthPart ? plomword::LengthTag
-                      : r.Part >= 0             ? "index " + std::to_string(int64_t(r.Part) + 1)
+                      : r.Part >= 0             ? "index " + ElementNumberText(r.Part)
                                                 : "";
         else if (stage == CodeBadVertices && r.Part >= 0 && r.Part < 3)
             e.Field = Axis[r.Part];
