@@ -30,7 +30,7 @@ const TCommand Commands[] = {
 void PrintUsage(std::FILE* out) {
     std::fputs("usage: plom COMMAND [ARGS...]\n       plom COMMAND --help\n       plom --version\n\ncommands:\n", out);
     for (const TCommand& c : Commands)
-        if (c.Name) std::fprintf(out, "  %-9s %s\n", c.Name, c.Summary);
+        std::fprintf(out, "  %-9s %s\n", c.Name, c.Summary);
 }
 
 }  // namespace
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
         return ExitClean;
     }
     for (const TCommand& c : Commands)
-        if (c.Name && std::strcmp(argv[1], c.Name) == 0) return c.Run(argc - 1, argv + 1);
+        if (std::strcmp(argv[1], c.Name) == 0) return c.Run(argc - 1, argv + 1);
     std::fprintf(stderr, "plom: unknown command '%s' (see 'plom --help')\n", argv[1]);
     return ExitUsage;
 }

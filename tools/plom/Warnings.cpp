@@ -17,13 +17,12 @@ namespace plomtool {
 namespace {
 
 // An element of a section, and a part of it: a coordinate of a vertex; for
-// strips, the index k, or StripTag for the strip's first line and
+// strips, the index k, or StripTagPart for the strip's first line and
 // StripLengthPart for its length value.
 struct TElementRef {
     int32_t Element;
     int32_t Part;
 };
-constexpr int32_t StripTag = -2;
 
 std::string SectionOf(int32_t stage) { return plomword::SectionOf(stage); }
 
@@ -82,9 +81,9 @@ private:
         std::vector<int64_t> at;
         for (const TElementRef& r : refs) {
             int64_t a = -1;
-            if (stage != CodeBadStrips || r.Part == StripTag) a = load_.Places.Element(stage, r.Element);
+            if (stage != CodeBadStrips || r.Part == StripTagPart) a = load_.Places.Element(stage, r.Element);
             else a = load_.Places.StripIndex(r.Element, r.Part);
-            if (a >= 0 && stage == CodeBadStrips && r.Part == StripTag) {
+            if (a >= 0 && stage == CodeBadStrips && r.Part == StripTagPart) {
                 at.push_back(a);
                 continue;
             }
