@@ -762,6 +762,9 @@ TEST(ConvertFailures, BadUsageIsExit64) {
     EXPECT_EQ(RunPlom("convert a.ply b.plom --digits half").Status, 64);
     EXPECT_EQ(RunPlom("convert a.plom b.ply --digits float").Status, 64);
     EXPECT_EQ(RunPlom("convert --help").Status, 0);
+    const TRun slip = RunPlom("convert a.ply b.plom --nromals smooth");
+    EXPECT_EQ(slip.Status, 64);
+    EXPECT_EQ(slip.Err, "plom convert: unknown option '--nromals'; did you mean '--normals'? (see 'plom convert --help')\n");
 }
 
 }  // namespace
