@@ -219,6 +219,18 @@ TEST(Fix, WhatHasNoMechanicalRepairIsLeftAndSaid) {
          "mean \"[vertices' normals]\"? [misspelt-header]\n"
          "FILE: nothing fixed, copied to OUT; loads (code 0) with 1 warning\n",
          1},
+        // The one left out, the other made: what is reported is the repair made.
+        {"a repair that keeps the file from loading beside one that does not",
+         Replaced(ShortNormals, "[vertices' normals]", "[normals]") + "\n",
+         Replaced(ShortNormals, "[vertices' normals]", "[normals]") + "\r\n",
+         "FILE:15:1: not fixed: the repair (\"[normals]\" made \"[vertices' normals]\" on line 15) would keep the "
+         "file from loading (code 21) [misspelt-header]\n"
+         "FILE:31:1: fixed: a CR put before 1 LF: the lines end in CR LF [lf-line-end]\n"
+         "OUT:15:1: warning: the line \"[normals]\" looks like a section header but is none of \"[vertices]\", "
+         "\"[vertices' normals]\", \"[triangles]\", \"[strips]\" (letter case aside); it was passed over: did you "
+         "mean \"[vertices' normals]\"? [misspelt-header]\n"
+         "FILE: 1 fix, written to OUT; loads (code 0) with 1 warning\n",
+         1},
         // Copied as it is, with the warning that stays.
         {"an index outside the vertices", outside, outside,
          "FILE:23:1: warning: 1 index lies outside the 4 vertices for index base 0 (the base the file appears to "

@@ -118,13 +118,14 @@ public:
             std::vector<TDiagnostic> candidates;
             for (const TDiagnostic& d : current.Diagnostics)
                 if (!d.FixIts.empty() && !Refused(d)) candidates.push_back(d);
+            // The repairs applied point into these two until the round ends.
+            std::vector<TDiagnostic> kept;
             TFixedText fixed = ApplyFixIts(text, candidates);
             if (fixed.Applied.empty()) break;
             TCheckedFile next;
             if (!Prove(fixed.Bytes, next)) return NotWritten(why_);
             if (current.Loads() && !next.Loads()) {
                 // Each alone, against the same text: those that break it go.
-                std::vector<TDiagnostic> kept;
                 for (const TDiagnostic* d : fixed.Applied) {
                     TCheckedFile alone;
                     if (!Prove(ApplyFixIts(text, {*d}).Bytes, alone)) return NotWritten(why_);
