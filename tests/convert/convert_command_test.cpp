@@ -231,6 +231,11 @@ TEST(ConvertIntoPlom, WhatIsLeftOutIsCountedAndStrictRefusesIt) {
         // Kept, the triangle gets the warning plom check gives the file.
         {"degenerate kept", degenerate, "--keep-degenerate", 0,
          "OUT:19:1: warning: triangle 3 is degenerate: 0 1 0 repeats a vertex [degenerate-triangle]\n", 3},
+        // Nothing else: no file of no triangles.
+        {"only degenerate", "v 0 0 0\nv 1 0 0\nv 0 0 0\nf 1 2 3\n", "", 2,
+         "FILE: error: no triangle is left: the one there is repeats a vertex once identical vertices are joined "
+         "(--keep-degenerate keeps them)\n",
+         -1},
         {"degenerate kept, strict", degenerate, "--keep-degenerate --strict", 2,
          "OUT:19:1: warning: triangle 3 is degenerate: 0 1 0 repeats a vertex [degenerate-triangle]\n"
          "OUT: error: not written: --strict refuses a file with warnings\n",

@@ -288,6 +288,25 @@ TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::st
     TPlomWriter writer(mesh, o.Digits);
 
     bool warned = false;
+    // What the importer's log said: a face it dropped is said nowhere else.
+    for (const auto& [text, times] : imported.ImporterWords.Kept) {
+        progress.Clear();
+        std::fprintf(stderr, "%s: warning: the importer says: %s%s\n", shownIn.c_str(),
+                     plomtool::ControlBytesEscaped(text).c_str(),
+                     times == 1 ? "" : (" (" + std::to_string(times) + " times)").c_str());
+        warned = true;
+    }
+    if (const uint64_t more = imported.ImporterWords.NotKept)
+        std::fprintf(stderr, "%s: warning: the importer says %s more\n", shownIn.c_str(),
+                     Counted(more, "thing", "things").c_str());
+    if (imported.EmptyMeshes) {
+        progress.Clear();
+        std::fprintf(stderr, "%s: warning: %llu of %s %s\n", shownIn.c_str(),
+                     static_cast<unsigned long long>(imported.EmptyMeshes),
+                     Counted(imported.Meshes, "mesh", "meshes").c_str(),
+                     imported.EmptyMeshes == 1 ? "is empty and left out" : "are empty and left out");
+        warned = true;
+    }
     if (imported.DroppedPoints || imported.DroppedLines) {
         progress.Clear();
         const std::string points = Counted(imported.DroppedPoints, "point", "points"),
@@ -325,6 +344,11 @@ TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::st
     if (!o.KeepDegenerate) {
         if (const uint64_t dropped = DropDegenerateTriangles(mesh, imported.Parts)) {
             progress.Clear();
+            if (mesh.TriangleCount() == 0)
+                return Failed(in, "no triangle is left: " +
+                                      std::string(dropped == 1 ? "the one there is repeats"
+                                                               : "each of the " + std::to_string(dropped) + " repeats") +
+                                      " a vertex once identical vertices are joined (--keep-degenerate keeps them)");
             std::fprintf(stderr,
                          "%s: warning: %llu degenerate triangle%s left out: %s a vertex once identical vertices were "
                          "joined (--keep-degenerate keeps them)\n",
