@@ -187,3 +187,26 @@ assert (w['kind'], w['severity'], w['line']) == ('misspelt-header', 'warning', 1
 if(NOT got EQUAL 2 OR NOT parsed EQUAL 0)
   message(SEND_ERROR "plom check --json: status ${got}; ${why}\n${json}")
 endif()
+
+# A file's name is the same text in every report: UTF-8 kept, and a byte that
+# is no UTF-8 given back by surrogateescape. (Names of any bytes are POSIX's.)
+if(NOT EMULATOR)
+  execute_process(COMMAND python3 -c "
+import json, os, shutil, subprocess, sys
+plom, folder = sys.argv[1], sys.argv[2].encode()
+for name in (b'sq-\\xc3\\xa9.plom', b'sq-\\xff.plom'):
+    path = os.path.join(folder, name)
+    shutil.copyfile(os.path.join(folder, b'square.plom'), path)
+    try:
+        info = json.loads(subprocess.run([plom, 'info', '--json', name], cwd=folder, capture_output=True).stdout)
+        check = json.loads(subprocess.run([plom, 'check', '--json', name], cwd=folder, capture_output=True).stdout)
+    finally:
+        os.remove(path)
+    for got in (info['file'], check['files'][0]['file']):
+        if got.encode('utf-8', 'surrogateescape') != name:
+            sys.exit('%r named %r' % (name, got))
+" ${PLOM} ${EXAMPLES} RESULT_VARIABLE parsed ERROR_VARIABLE why)
+  if(NOT parsed EQUAL 0)
+    message(SEND_ERROR "a file's name in info --json and check --json: ${why}")
+  endif()
+endif()

@@ -34,7 +34,7 @@ void PrintUsage(std::FILE* out) {
     std::fputs("usage: plom COMMAND [ARGS...]\n       plom COMMAND --help\n       plom --version | -V\n\ncommands:\n",
                out);
     for (const TCommand& c : Commands)
-        if (c.Name) std::fprintf(out, "  %-9s %s\n", c.Name, c.Summary);
+        std::fprintf(out, "  %-9s %s\n", c.Name, c.Summary);
 }
 
 }  // namespace
@@ -60,10 +60,10 @@ int main(int argc, char** argv) {
         return ExitClean;
     }
     for (const TCommand& c : Commands)
-        if (c.Name && std::strcmp(argv[1], c.Name) == 0) return c.Run(argc - 1, argv + 1);
+        if (std::strcmp(argv[1], c.Name) == 0) return c.Run(argc - 1, argv + 1);
     std::vector<std::string> names;
     for (const TCommand& c : Commands)
-        if (c.Name) names.push_back(c.Name);
+        names.push_back(c.Name);
     const std::string nearest = plomtool::NearestWord(argv[1], names);
     std::fprintf(stderr, "plom: unknown command '%s'%s (see 'plom --help')\n", argv[1],
                  nearest.empty() ? "" : ("; did you mean '" + nearest + "'?").c_str());
