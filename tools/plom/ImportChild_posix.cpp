@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <new>
 #include <type_traits>
 #include <vector>
@@ -21,16 +22,23 @@ namespace convert {
 namespace {
 
 // What the child sends first: one of these, then its payload.
-constexpr char SentScene = 'S', SentError = 'E', SentNoMemory = 'M', SentFileOpened = 'F';
+constexpr char SentScene = 'S', SentError = 'E', SentNoMemory = 'M', SentFileRead = 'F';
 constexpr int ChildNoMemoryStatus = 3;
 
 // The counts that size the arrays which follow them.
 struct TSceneHead {
     uint64_t Positions, Normals, Triangles, Parts, FormatBytes;
-    uint64_t DroppedPoints, DroppedLines, VerticesRead, UnreferencedVertices;
+    uint64_t DroppedPoints, DroppedLines, VerticesRead, UnreferencedVertices, NamedFiles;
     uint8_t NormalsDropped;
 };
 static_assert(std::is_trivially_copyable_v<TMeshPart>, "parts go over the pipe as bytes");
+static_assert(std::is_trivially_copyable_v<TFileId>, "file ids go over the pipe as bytes");
+
+// How far the import has read into a file the input names.
+struct TFileRead {
+    TFileId File;
+    uint64_t BytesRead;
+};
 
 int childPipe = -1;  // the child's end, for the out-of-memory handler
 
@@ -80,8 +88,9 @@ uint64_t AddressSpaceInUse() {
     std::set_new_handler(OnNoMemory);
 
     TImportOptions told = options;
-    told.FileOpened = [fd](uint64_t size) {
-        if (!WriteAll(fd, &SentFileOpened, 1) || !WriteAll(fd, &size, sizeof size)) _exit(1);
+    told.FileRead = [fd](const TFileId& file, uint64_t bytesRead) {
+        const TFileRead read = {file, bytesRead};
+        if (!WriteAll(fd, &SentFileRead, 1) || !WriteAll(fd, &read, sizeof read)) _exit(1);
     };
     TImported out;
     std::string error;
@@ -112,10 +121,11 @@ uint64_t AddressSpaceInUse() {
     head.DroppedLines = out.DroppedLines;
     head.VerticesRead = out.VerticesRead;
     head.UnreferencedVertices = out.UnreferencedVertices;
+    head.NamedFiles = out.NamedFiles.size();
     head.NormalsDropped = out.NormalsDropped ? 1 : 0;
     const bool sent = WriteAll(fd, &SentScene, 1) && WriteAll(fd, &head, sizeof head) &&
                       WriteArray(fd, out.Positions) && WriteArray(fd, out.Normals) &&
-                      WriteArray(fd, out.Triangles) && WriteArray(fd, out.Parts) &&
+                      WriteArray(fd, out.Triangles) && WriteArray(fd, out.Parts) && WriteArray(fd, out.NamedFiles) &&
                       WriteAll(fd, out.Format.data(), out.Format.size());
     _exit(sent ? 0 : 1);
 }
@@ -124,7 +134,7 @@ uint64_t AddressSpaceInUse() {
 class TChildReader {
 public:
     TChildReader(int fd, std::chrono::steady_clock::time_point deadline) : fd_(fd), deadline_(deadline) {}
-    void Extend(uint64_t seconds) { deadline_ += std::chrono::seconds(seconds); }
+    void SetDeadline(std::chrono::steady_clock::time_point deadline) { deadline_ = deadline; }
 
     enum TResult { Done, Ended, TimedOut };
     TResult Read(void* data, size_t size) {
@@ -184,7 +194,7 @@ uint64_t DefaultMaxMebibytes() {
 
 uint64_t SecondsPerSize(uint64_t bytes) { return (bytes + (1 << 20) - 1) / (1 << 20); }
 
-uint64_t DefaultMaxSeconds(uint64_t inputBytes) { return 10 + SecondsPerSize(inputBytes); }
+uint64_t DefaultMaxSeconds(uint64_t inputBytes) { return std::min(10 + SecondsPerSize(inputBytes), MostDefaultSeconds); }
 
 bool ImportInChild(const std::string& fileName, const TImportOptions& options, const TImportCeilings& ceilings,
                    TImported& out, std::string& error, TProgress& progress) {
@@ -209,16 +219,24 @@ bool ImportInChild(const std::string& fileName, const TImportOptions& options, c
     }
     close(fds[1]);
 
-    TChildReader reader(fds[0], std::chrono::steady_clock::now() + std::chrono::seconds(ceilings.MaxSeconds));
+    const auto start = std::chrono::steady_clock::now();
+    TChildReader reader(fds[0], start + std::chrono::seconds(ceilings.MaxSeconds));
     uint64_t seconds = ceilings.MaxSeconds;
+    // Each file by the furthest byte read from it: opened again, or read
+    // again, it adds nothing.
+    std::map<TFileId, uint64_t> reached;
     char tag = 0;
     TChildReader::TResult r = reader.Read(&tag, 1);
-    while (r == TChildReader::Done && tag == SentFileOpened) {
-        uint64_t size = 0;
-        r = reader.Read(&size, sizeof size);
+    while (r == TChildReader::Done && tag == SentFileRead) {
+        TFileRead read{};
+        r = reader.Read(&read, sizeof read);
         if (r == TChildReader::Done && ceilings.GrowWithFiles) {
-            reader.Extend(SecondsPerSize(size));
-            seconds += SecondsPerSize(size);
+            uint64_t& furthest = reached[read.File];
+            furthest = std::max(furthest, read.BytesRead);
+            uint64_t grown = ceilings.MaxSeconds;
+            for (const auto& [file, bytes] : reached) grown += SecondsPerSize(bytes);
+            seconds = std::min(grown, std::max(ceilings.MaxSeconds, MostDefaultSeconds));
+            reader.SetDeadline(start + std::chrono::seconds(seconds));
         }
         if (r == TChildReader::Done) r = reader.Read(&tag, 1);
     }
@@ -230,6 +248,7 @@ bool ImportInChild(const std::string& fileName, const TImportOptions& options, c
         if (r == TChildReader::Done) r = reader.ReadArray(out.Normals, head.Normals);
         if (r == TChildReader::Done) r = reader.ReadArray(out.Triangles, head.Triangles);
         if (r == TChildReader::Done) r = reader.ReadArray(out.Parts, head.Parts);
+        if (r == TChildReader::Done) r = reader.ReadArray(out.NamedFiles, head.NamedFiles);
         if (r == TChildReader::Done) {
             out.Format.resize(head.FormatBytes);
             r = reader.Read(out.Format.data(), out.Format.size());
@@ -260,7 +279,9 @@ bool ImportInChild(const std::string& fileName, const TImportOptions& options, c
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     if (r == TChildReader::TimedOut) {
-        error = Hostile("the importer did not finish in " + std::to_string(seconds) + " s");
+        const bool most = ceilings.GrowWithFiles && seconds == MostDefaultSeconds;
+        error = Hostile("the importer did not finish in " + std::to_string(seconds) + " s" +
+                        (most ? " (the most the default ceiling gives; --max-seconds sets another)" : ""));
         return false;
     }
     if (r == TChildReader::Done && tag == SentError && WIFEXITED(status) && WEXITSTATUS(status) == 0) return false;
