@@ -78,10 +78,14 @@ const char* const Usage =
     "  --index-base 0|1|auto  PLOM indices counted from 0 or 1; reading PLOM, auto\n"
     "                         (default) takes the base the file appears to use,\n"
     "                         writing PLOM the default is 0\n"
-    "  --digits exact|float   writing PLOM: exact (default) writes each coordinate\n"
-    "                         as the very Double read; float the fewest digits\n"
-    "                         that come back as the same 32-bit float, the\n"
-    "                         precision the importer reads every format in\n"
+    "  --digits shortest|exact|float\n"
+    "                         writing PLOM: shortest (default) the fewest digits\n"
+    "                         that give the source's numbers back: the importer\n"
+    "                         reads every format as 32-bit floats, so 0.1 is\n"
+    "                         written 0.1; exact writes each float's Double\n"
+    "                         value in full (0.10000000149011612), which the\n"
+    "                         module reads as that very Double; float is\n"
+    "                         shortest for floats\n"
     "  --strict               a file with warnings is not written\n"
     "  --max-memory MIB       memory the importer may take (default: half of what\n"
     "                         the system has available)\n"
@@ -177,12 +181,11 @@ int ParseOptions(int argc, char** argv, TCommandLine& c) {
         else return UsageError("--index-base takes 0, 1 or auto, not '" + base + "'");
         o.BaseGiven = true;
     }
-    if (digits == "exact" || digits.empty()) o.Digits = TDigits::Exact;
-    else if (digits == "float") o.Digits = TDigits::Float;
-    else return UsageError("--digits takes exact or float, not '" + digits + "'");
-    if (digits == "exact" || digits.empty()) o.Digits = TDigits::Exact;
-    else if (digits == "float") o.Digits = TDigits::Float;
-    else return UsageError("--digits takes exact or float, not '" + digits + "'");
+    // The importer's numbers are 32-bit floats: their shortest digits are
+    // the float's own.
+    if (digits == "shortest" || digits == "float" || digits.empty()) o.Digits = TDigits::Float;
+    else if (digits == "exact") o.Digits = TDigits::Exact;
+    else return UsageError("--digits takes shortest, exact or float, not '" + digits + "'");
     int32_t n = 0;
     if (maxMemoryGiven && !plomtool::ParsePositive(maxMemory, n)) return UsageError("--max-memory needs a number of MiB");
     if (maxMemoryGiven) o.MaxMebibytes = uint64_t(n);
