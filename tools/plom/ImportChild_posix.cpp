@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <map>
 #include <new>
 #include <type_traits>
 #include <vector>
@@ -196,6 +195,18 @@ uint64_t SecondsPerSize(uint64_t bytes) { return (bytes + (1 << 20) - 1) / (1 <<
 
 uint64_t DefaultMaxSeconds(uint64_t inputBytes) { return std::min(10 + SecondsPerSize(inputBytes), MostDefaultSeconds); }
 
+// Each file by the furthest byte read from it: opened again, or read again,
+// it adds nothing.
+uint64_t TTimeCeiling::Read(const TFileId& file, uint64_t bytesRead) {
+    if (!ceilings_.GrowWithFiles) return seconds_;
+    uint64_t& furthest = reached_[file];
+    furthest = std::max(furthest, bytesRead);
+    uint64_t grown = ceilings_.MaxSeconds;
+    for (const auto& [named, bytes] : reached_) grown += SecondsPerSize(bytes);
+    seconds_ = std::min(grown, std::max(ceilings_.MaxSeconds, MostDefaultSeconds));
+    return seconds_;
+}
+
 bool ImportInChild(const std::string& fileName, const TImportOptions& options, const TImportCeilings& ceilings,
                    TImported& out, std::string& error, TProgress& progress) {
     int fds[2];
@@ -221,23 +232,14 @@ bool ImportInChild(const std::string& fileName, const TImportOptions& options, c
 
     const auto start = std::chrono::steady_clock::now();
     TChildReader reader(fds[0], start + std::chrono::seconds(ceilings.MaxSeconds));
-    uint64_t seconds = ceilings.MaxSeconds;
-    // Each file by the furthest byte read from it: opened again, or read
-    // again, it adds nothing.
-    std::map<TFileId, uint64_t> reached;
+    TTimeCeiling ceiling(ceilings);
     char tag = 0;
     TChildReader::TResult r = reader.Read(&tag, 1);
     while (r == TChildReader::Done && tag == SentFileRead) {
         TFileRead read{};
         r = reader.Read(&read, sizeof read);
-        if (r == TChildReader::Done && ceilings.GrowWithFiles) {
-            uint64_t& furthest = reached[read.File];
-            furthest = std::max(furthest, read.BytesRead);
-            uint64_t grown = ceilings.MaxSeconds;
-            for (const auto& [file, bytes] : reached) grown += SecondsPerSize(bytes);
-            seconds = std::min(grown, std::max(ceilings.MaxSeconds, MostDefaultSeconds));
-            reader.SetDeadline(start + std::chrono::seconds(seconds));
-        }
+        if (r == TChildReader::Done)
+            reader.SetDeadline(start + std::chrono::seconds(ceiling.Read(read.File, read.BytesRead)));
         if (r == TChildReader::Done) r = reader.Read(&tag, 1);
     }
     bool ok = false;
@@ -279,9 +281,8 @@ bool ImportInChild(const std::string& fileName, const TImportOptions& options, c
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     if (r == TChildReader::TimedOut) {
-        const bool most = ceilings.GrowWithFiles && seconds == MostDefaultSeconds;
-        error = Hostile("the importer did not finish in " + std::to_string(seconds) + " s" +
-                        (most ? " (the most the default ceiling gives; --max-seconds sets another)" : ""));
+        error = Hostile("the importer did not finish in " + std::to_string(ceiling.Seconds()) + " s" +
+                        (ceiling.AtMost() ? " (the most the default ceiling gives; --max-seconds sets another)" : ""));
         return false;
     }
     if (r == TChildReader::Done && tag == SentError && WIFEXITED(status) && WEXITSTATUS(status) == 0) return false;
