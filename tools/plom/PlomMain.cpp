@@ -1,5 +1,6 @@
 // plom: tools for people who write and convert PLOM files. Each command lives
 // in a file of its own; this file only picks one by its name.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -31,11 +32,10 @@ void PrintUsage(std::FILE* out) {
     std::fputs("usage: plom COMMAND [ARGS...]\n       plom COMMAND --help\n       plom --version\n\ncommands:\n", out);
     for (const TCommand& c : Commands)
         if (c.Name) std::fprintf(out, "  %-9s %s\n", c.Name, c.Summary);
+    std::fputs("\nEvery command exits with 2 when its standard output cannot be written.\n", out);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     // The module's floating-point setting, so that numbers read as in the DLL.
     SetFpuControlWord(ModuleFpuControlWord);
 #ifndef _WIN32
@@ -59,4 +59,17 @@ int main(int argc, char** argv) {
         if (c.Name && std::strcmp(argv[1], c.Name) == 0) return c.Run(argc - 1, argv + 1);
     std::fprintf(stderr, "plom: unknown command '%s' (see 'plom --help')\n", argv[1]);
     return ExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int status = Run(argc, argv);
+    // What could not be written to standard output (a full device, a closed
+    // one) was not told: the command failed, whatever it did besides.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "plom: error: cannot write the standard output: %s\n", std::strerror(errno));
+        return status == ExitUsage ? status : ExitFailed;
+    }
+    return status;
 }
