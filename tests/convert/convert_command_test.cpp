@@ -733,6 +733,26 @@ TEST(ConvertFailures, UnwritableOutputsLeaveNoPartialFile) {
     }
 }
 
+// A PLOM file saved under another extension is read as PLOM, and said so;
+// other content under an extension that names no format asks for --from.
+TEST(ConvertOutOfPlom, AnExtensionThatNamesNoFormatIsReadByItsContent) {
+    const std::string plom = PathOf("saved.txt"), other = PathOf("notes.txt"), out = PathOf("saved.obj");
+    WriteFile(plom, "[info]\r\nformat    = plom\r\nvertices  = 3\r\ntriangles = 1\r\n\r\n[vertices]\r\ndim=2\r\n"
+                    "0 0\r\n1 0\r\n0 1\r\n\r\n[triangles]\r\n0 1 2\r\n");
+    WriteFile(other, "v 0 0 0\n");
+    const TRun run = RunPlom("convert '" + plom + "' '" + out + "'");
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Err, plom + ": note: read as PLOM: its text is PLOM, whatever its extension says\n");
+    EXPECT_NE(ReadFile(out).find("f 1 2 3"), std::string::npos);
+    const TRun refused = RunPlom("convert '" + other + "' '" + PathOf("notes.plom") + "'");
+    EXPECT_EQ(refused.Status, 64);
+    EXPECT_NE(refused.Err.find("cannot tell the format of " + other + ": its extension 'txt' names none that "
+                               "convert reads, and it is not PLOM text; say --from FORMAT"),
+              std::string::npos)
+        << refused.Err;
+    ExpectNothingWritten(PathOf("notes.plom"));
+}
+
 TEST(ConvertFailures, BadUsageIsExit64) {
     EXPECT_EQ(RunPlom("convert").Status, 64);
     EXPECT_EQ(RunPlom("convert a.plom b.plom").Status, 64);
@@ -742,6 +762,9 @@ TEST(ConvertFailures, BadUsageIsExit64) {
     EXPECT_EQ(RunPlom("convert a.ply b.plom --digits half").Status, 64);
     EXPECT_EQ(RunPlom("convert a.plom b.ply --digits float").Status, 64);
     EXPECT_EQ(RunPlom("convert --help").Status, 0);
+    const TRun slip = RunPlom("convert a.ply b.plom --nromals smooth");
+    EXPECT_EQ(slip.Status, 64);
+    EXPECT_EQ(slip.Err, "plom convert: unknown option '--nromals'; did you mean '--normals'? (see 'plom convert --help')\n");
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST(ConvertHostileInput, NonFiniteCoordinatesAreRefusedNamingTheVertex) {
         const std::string in = PathOf("infinite.ply"), out = PathOf("never.plom");
         WriteFile(in, b);
         ExpectRefused(RunPlom("convert '" + in + "' '" + out + "'"), in, out,
-                      std::string("mesh 1, vertex 2 has a position (0 1 ") + c.Text + ") that is not a finite number");
+                      std::string("mesh 1, vertex 3 has a position (0 1 ") + c.Text + ") that is not a finite number");
     }
 }
 

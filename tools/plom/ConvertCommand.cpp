@@ -3,6 +3,7 @@
 // through ConvertBatch.cpp.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -222,7 +223,15 @@ void PrintStripReport(const TStripReport& r) {
     std::printf("\n");
 }
 
-std::string FromOf(const TConvertOptions& o, const std::string& in) { return o.From.empty() ? Extension(in) : o.From; }
+// The input's format: --from, else its extension, else (an extension that
+// names no format convert reads) its content when that is PLOM.
+bool PlomByContent(const TConvertOptions& o, const std::string& in) {
+    return o.From.empty() && !ReadsFormat(Extension(in)) && BeginsAsPlom(in);
+}
+std::string FromOf(const TConvertOptions& o, const std::string& in) {
+    if (!o.From.empty()) return o.From;
+    return PlomByContent(o, in) ? "plom" : Extension(in);
+}
 std::string ToOf(const TConvertOptions& o, const std::string& out) { return o.To.empty() ? Extension(out) : o.To; }
 bool IsIntoPlom(const TConvertOptions& o, const std::string& in, const std::string& out) {
     return ToOf(o, out) == "plom" && FromOf(o, in) != "plom";
@@ -399,6 +408,13 @@ int ExitStatusOf(TOutcome worst) { return worst == TOutcome::NotWritten ? ExitFa
 
 std::string UsageProblem(const TConvertOptions& o, const std::string& in, const std::string& out) {
     const std::string from = FromOf(o, in), to = ToOf(o, out);
+    // A file that cannot be read, or is no file, says so when it is converted.
+    struct stat st;
+    if (o.From.empty() && !ReadsFormat(from) && stat(in.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        access(in.c_str(), R_OK) == 0)
+        return "cannot tell the format of " + in + ": " +
+               (from.empty() ? std::string("it has no extension") : "its extension '" + from + "' names none") +
+               " that convert reads, and it is not PLOM text; say --from FORMAT (--list-formats lists them)";
     if (from != "plom" && to != "plom")
         return "neither " + in + " nor " + out +
                " is PLOM: plom convert brings meshes into PLOM and PLOM files out of it; between two other "
@@ -418,6 +434,9 @@ std::string UsageProblem(const TConvertOptions& o, const std::string& in, const 
 
 TOutcome ConvertFile(const TConvertOptions& o, const std::string& in, const std::string& out) {
     const bool intoPlom = IsIntoPlom(o, in, out);
+    if (PlomByContent(o, in))
+        std::fprintf(stderr, "%s: note: read as PLOM: its text is PLOM, whatever its extension says\n",
+                     plomtool::ControlBytesEscaped(in).c_str());
     // A mesh file that does not open says why before the library reads it;
     // a PLOM file gets the loader's diagnostic.
     // A FIFO or a device would be read once, or block: the importers seek.

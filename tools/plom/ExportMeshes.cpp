@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include "tools/plom/ElementNumber.h"
 #include "tools/plom/StripBuilder.h"
 
 namespace convert {
@@ -17,9 +18,8 @@ bool ModelVertex(int32_t index, int indexBase, int32_t vertexCount, uint32_t& v)
     return true;
 }
 
-// Elements numbered from 1, as in every diagnostic of plom.
 std::string OutsideMessage(const char* where, int64_t element, int32_t index, const TTriStrips& model, int base) {
-    return std::string(where) + " " + std::to_string(element + 1) + ": index " + std::to_string(index) +
+    return std::string(where) + " " + plomtool::ElementNumberText(element) + ": index " + std::to_string(index) +
            " names no vertex (" + std::to_string(model.VertexCount) + " vertices, counted from " +
            std::to_string(base) + ")";
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tools/plom/ConfinedIoSystem.h"
+#include "tools/plom/ElementNumber.h"
 
 namespace convert {
 namespace {
@@ -43,14 +44,14 @@ std::string IndexText(unsigned int index) {
 }
 
 std::string FaceNamesNoVertex(unsigned int mesh, unsigned int face, unsigned int index, unsigned int vertices) {
-    return "mesh " + std::to_string(mesh + 1) + ", face " + std::to_string(face + 1) + " names vertex " +
+    return "mesh " + plomtool::ElementNumberText(mesh) + ", face " + plomtool::ElementNumberText(face) + " names vertex " +
            IndexText(index) + ", but the mesh has " + std::to_string(vertices) + " vertices (counted from 0)";
 }
 
 std::string NotFinite(unsigned int mesh, unsigned int vertex, const char* what, const aiVector3D& v) {
     char text[96];
     std::snprintf(text, sizeof text, "%g %g %g", double(v.x), double(v.y), double(v.z));
-    return "mesh " + std::to_string(mesh + 1) + ", vertex " + std::to_string(vertex) + " has a " + what + " (" +
+    return "mesh " + plomtool::ElementNumberText(mesh) + ", vertex " + plomtool::ElementNumberText(vertex) + " has a " + what + " (" +
            text + ") that is not a finite number; PLOM holds finite numbers only";
 }
 
@@ -67,14 +68,14 @@ bool CheckReadScene(const aiScene* scene, bool normals, TImported& out, std::str
     for (unsigned int i = 0; i < scene->mNumMeshes; ++i) {
         const aiMesh* m = scene->mMeshes[i];
         if (!m || (m->mNumVertices && !m->mVertices) || (m->mNumFaces && !m->mFaces)) {
-            error = "mesh " + std::to_string(i + 1) + " lists vertices or faces it does not hold";
+            error = "mesh " + plomtool::ElementNumberText(i) + " lists vertices or faces it does not hold";
             return false;
         }
         std::vector<bool> used(m->mNumVertices);
         for (unsigned int f = 0; f < m->mNumFaces; ++f) {
             const aiFace& face = m->mFaces[f];
             if (face.mNumIndices && !face.mIndices) {
-                error = "mesh " + std::to_string(i + 1) + ", face " + std::to_string(f + 1) + " has no indices";
+                error = "mesh " + plomtool::ElementNumberText(i) + ", face " + plomtool::ElementNumberText(f) + " has no indices";
                 return false;
             }
             for (unsigned int k = 0; k < face.mNumIndices; ++k) {
