@@ -312,9 +312,11 @@ TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::st
                      times == 1 ? "" : (" (" + std::to_string(times) + " times)").c_str());
         warned = true;
     }
-    if (const uint64_t more = imported.ImporterWords.NotKept)
+    if (const uint64_t more = imported.ImporterWords.NotKept) {
+        progress.Clear();
         std::fprintf(stderr, "%s: warning: the importer says %s more\n", shownIn.c_str(),
                      Counted(more, "thing", "things").c_str());
+    }
     if (imported.EmptyMeshes) {
         progress.Clear();
         std::fprintf(stderr, "%s: warning: %llu of %s %s\n", shownIn.c_str(),
