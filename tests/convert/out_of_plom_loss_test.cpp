@@ -99,7 +99,7 @@ struct TFloatCase {
 // Formats of 32-bit floats: a coordinate that does not survive is counted,
 // with the largest change; floats, and decimals whose float gives their
 // digits back (0.1), say nothing.
-TEST(ConvertOutOfPlomNothingLost, FloatFormatsCountTheCoordinatesThatChange) {
+TEST(ConvertOutOfPlomNothingLost, FloatFormatsCountTheCoordinatesThatDoNotSurvive) {
     const std::string site = PathOf("site.plom"), plain = PathOf("plain.plom");
     WriteFile(site, Plom({"4512345.671 5412345.5 0.5", "4512346.5 5412345.5 0.5", "4512345.5 5412346.0 0.1"},
                          {"0 1 2"}));
