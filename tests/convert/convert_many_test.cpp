@@ -23,7 +23,7 @@ TEST(ConvertMany, EachInputIntoTheFolderWithOneLineAndASummary) {
     const std::string folder = PathOf("many-out");
     const TRun run = RunPlom("convert '" + a + "' '" + bad + "' '" + b + "' --to plom -o '" + folder + "'");
     EXPECT_EQ(run.Status, 2);
-    EXPECT_EQ(run.Out, folder + "/many-a.plom: 3 vertices, 1 triangles, 0 strips, normals: no, indices from 0\n" +
+    EXPECT_EQ(run.Out, folder + "/many-a.plom: 3 vertices, 1 triangle, 0 strips, normals: no, indices from 0\n" +
                            folder + "/many-b.plom: 4 vertices, 2 triangles, 0 strips, normals: no, indices from 0\n" +
                            "3 files: 2 written, 1 not written\n");
     EXPECT_EQ(run.Err.rfind(bad + ": error: ", 0), 0u) << run.Err;

@@ -28,6 +28,7 @@ constexpr int ChildNoMemoryStatus = 3;
 struct TSceneHead {
     uint64_t Positions, Normals, Triangles, Parts, FormatBytes;
     uint64_t DroppedPoints, DroppedLines, VerticesRead, UnreferencedVertices;
+    uint64_t EmptyMeshes, Meshes, WordsBytes;
     uint8_t NormalsDropped;
 };
 static_assert(std::is_trivially_copyable_v<TMeshPart>, "parts go over the pipe as bytes");
@@ -113,10 +114,15 @@ uint64_t AddressSpaceInUse() {
     head.VerticesRead = out.VerticesRead;
     head.UnreferencedVertices = out.UnreferencedVertices;
     head.NormalsDropped = out.NormalsDropped ? 1 : 0;
+    head.EmptyMeshes = out.EmptyMeshes;
+    head.Meshes = out.Meshes;
+    const std::string words = out.ImporterWords.Serialised();
+    head.WordsBytes = words.size();
     const bool sent = WriteAll(fd, &SentScene, 1) && WriteAll(fd, &head, sizeof head) &&
                       WriteArray(fd, out.Positions) && WriteArray(fd, out.Normals) &&
                       WriteArray(fd, out.Triangles) && WriteArray(fd, out.Parts) &&
-                      WriteAll(fd, out.Format.data(), out.Format.size());
+                      WriteAll(fd, out.Format.data(), out.Format.size()) &&
+                      WriteAll(fd, words.data(), words.size());
     _exit(sent ? 0 : 1);
 }
 
@@ -234,6 +240,11 @@ bool ImportInChild(const std::string& fileName, const TImportOptions& options, c
             out.Format.resize(head.FormatBytes);
             r = reader.Read(out.Format.data(), out.Format.size());
         }
+        std::string words(head.WordsBytes, '\0');
+        if (r == TChildReader::Done) r = reader.Read(words.data(), words.size());
+        out.ImporterWords = TImporterWords::Parsed(words);
+        out.EmptyMeshes = head.EmptyMeshes;
+        out.Meshes = head.Meshes;
         out.DroppedPoints = head.DroppedPoints;
         out.DroppedLines = head.DroppedLines;
         out.VerticesRead = head.VerticesRead;

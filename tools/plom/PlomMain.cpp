@@ -2,6 +2,8 @@
 // in a file of its own; this file only picks one by its name.
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "contract/Version.h"
 #include "platform/FpuControl.h"
@@ -10,6 +12,7 @@
 #include "tools/plom/HostMemory.h"
 #endif
 #include "tools/plom/Commands.h"
+#include "tools/plom/NearestWord.h"
 
 namespace {
 
@@ -28,9 +31,10 @@ const TCommand Commands[] = {
 };
 
 void PrintUsage(std::FILE* out) {
-    std::fputs("usage: plom COMMAND [ARGS...]\n       plom COMMAND --help\n       plom --version\n\ncommands:\n", out);
+    std::fputs("usage: plom COMMAND [ARGS...]\n       plom COMMAND --help\n       plom --version | -V\n\ncommands:\n",
+               out);
     for (const TCommand& c : Commands)
-        if (c.Name) std::fprintf(out, "  %-9s %s\n", c.Name, c.Summary);
+        std::fprintf(out, "  %-9s %s\n", c.Name, c.Summary);
 }
 
 }  // namespace
@@ -46,7 +50,7 @@ int main(int argc, char** argv) {
         std::fputs("plom: no COMMAND given (see 'plom --help')\n", stderr);
         return ExitUsage;
     }
-    if (std::strcmp(argv[1], "--version") == 0) {
+    if (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-V") == 0) {
         std::printf("plom %s (%s)\n", PLOM_VERSION_TEXT, PLOM_MODULE_FILE_NAME);
         return ExitClean;
     }
@@ -56,7 +60,12 @@ int main(int argc, char** argv) {
         return ExitClean;
     }
     for (const TCommand& c : Commands)
-        if (c.Name && std::strcmp(argv[1], c.Name) == 0) return c.Run(argc - 1, argv + 1);
-    std::fprintf(stderr, "plom: unknown command '%s' (see 'plom --help')\n", argv[1]);
+        if (std::strcmp(argv[1], c.Name) == 0) return c.Run(argc - 1, argv + 1);
+    std::vector<std::string> names;
+    for (const TCommand& c : Commands)
+        names.push_back(c.Name);
+    const std::string nearest = plomtool::NearestWord(argv[1], names);
+    std::fprintf(stderr, "plom: unknown command '%s'%s (see 'plom --help')\n", argv[1],
+                 nearest.empty() ? "" : ("; did you mean '" + nearest + "'?").c_str());
     return ExitUsage;
 }
