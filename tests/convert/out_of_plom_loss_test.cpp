@@ -4,6 +4,7 @@
 // is not converted unless asked, and an index base that is a guess is said.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -123,6 +124,36 @@ TEST(ConvertOutOfPlomNothingLost, FloatFormatsCountTheCoordinatesThatChange) {
     const TRun obj = RunPlom("convert '" + site + "' '" + PathOf("site.obj") + "'");
     EXPECT_EQ(obj.Status, 0);
     EXPECT_EQ(obj.Err, "");
+
+    // Random coordinates, floats and not: the count and the largest change
+    // are those of the values themselves.
+    std::mt19937_64 random(32);
+    std::vector<std::string> vertices;
+    uint64_t changed = 0;
+    double largest = -1;
+    for (int v = 0; v < 1000; ++v) {
+        std::string line;
+        for (int k = 0; k < 3; ++k) {
+            const double x = random() % 3 == 0 ? double(float(double(random() % 1000000) / 7.0))
+                                               : double(random() % 100000000) / 1000.0 + 4000000.0;
+            if (double(float(x)) != x) {
+                ++changed;
+                largest = std::max(largest, std::fabs(double(float(x)) - x));
+            }
+            char text[convert::MaxRealText];
+            line += (k ? " " : "") + std::string(text, static_cast<size_t>(convert::WriteShortestDouble(x, text)));
+        }
+        vertices.push_back(line);
+    }
+    const std::string many = PathOf("many-floats.plom"), ply = PathOf("many-floats.ply");
+    WriteFile(many, Plom(vertices, {"0 1 2"}));
+    const TRun run = RunPlom("convert '" + many + "' '" + ply + "' --keep-degenerate");
+    EXPECT_EQ(run.Status, 0);
+    char change[40];
+    const std::string changeText(change, std::to_chars(change, change + sizeof change, largest).ptr);
+    EXPECT_EQ(run.Err.rfind(ply + ": warning: " + std::to_string(changed) + " of 3000 coordinates change", 0), 0u)
+        << run.Err;
+    EXPECT_NE(run.Err.find("(a change of " + changeText + ")\n"), std::string::npos) << run.Err;
 }
 
 // Triangles with two corners at one place, by index or by coordinates, are

@@ -144,7 +144,11 @@ bool ImportScene(const std::string& fileName, const TImportOptions& options, TIm
     Assimp::Importer importer;
     progress.Phase("reading", 1000);
     importer.SetProgressHandler(new TProgressRelay(progress));  // the importer owns it
-    TConfinedIoSystem* confined = new TConfinedIoSystem(fileName, !options.AllowOutsideFiles, options.FileOpened);
+    auto read = [&out, told = options.FileRead](const TFileId& file, uint64_t bytesRead) {
+        if (bytesRead == 0) out.NamedFiles.push_back(file);
+        if (told) told(file, bytesRead);
+    };
+    TConfinedIoSystem* confined = new TConfinedIoSystem(fileName, !options.AllowOutsideFiles, read);
     importer.SetIOHandler(confined);  // the importer owns it
     auto refused = [&] {
         if (confined->Refused().empty()) return false;
