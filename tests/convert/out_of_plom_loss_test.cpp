@@ -201,6 +201,17 @@ TEST(ConvertOutOfPlomNothingLost, DegenerateTrianglesAreLeftOutAndCounted) {
     EXPECT_EQ(kept.Err, checkWarning);
     EXPECT_EQ(ObjNumbers(ReadFile(out), "f ").size(), 9u);
 
+    // A file cut short inside a triangle line: "2 0" is read as 2 0 0, and
+    // the triangle never begun stays 0 0 0.
+    std::string cutShort = Plom({"0 0 0", "1 0 0", "0 1 0"}, {"0 1 2", "2 0"});
+    cutShort.replace(cutShort.find("triangles = 2"), 13, "triangles = 3");
+    cutShort.resize(cutShort.size() - 2);
+    WriteFile(in, cutShort);
+    const TRun cut3 = RunPlom("convert '" + in + "' '" + out + "'");
+    EXPECT_EQ(cut3.Status, 0);
+    EXPECT_NE(cut3.Err.find(in + ": warning: 2 degenerate triangles left out"), std::string::npos) << cut3.Err;
+    EXPECT_EQ(ObjNumbers(ReadFile(out), "f "), (std::vector<std::string>{"1", "2", "3"}));
+
     // Nothing else: nothing to write.
     const std::string cut = PathOf("cut.plom"), never = PathOf("cut.obj");
     WriteFile(cut, Plom({"0 0 0", "1 0 0", "0 1 0"}, {"2 0 0"}));
