@@ -1,4 +1,4 @@
-#include "host/render/MeshView.h"
+#include "host/render/RecordView.h"
 
 #include <algorithm>
 
@@ -28,19 +28,20 @@ MeshView ReadMeshView(const unsigned char* record) {
     m.centre[2] = ReadSingle(record + layout::CenterZ);
     m.vertices = ReadArray(record + layout::Vertices);
     m.triangles = ReadArray(record + layout::Triangles);
-    m.strips = ReadArray(record + layout::Strips);
+    const ArrayRef strips = ReadArray(record + layout::Strips);
+    m.strips.resize(static_cast<std::size_t>(strips.length));
+    for (std::int32_t s = 0; s < strips.length; ++s) {
+        const unsigned char* e = Element(strips, s, layout::StripSize);
+        StripView& strip = m.strips[static_cast<std::size_t>(s)];
+        for (int k = 0; k < 3; ++k) strip.colour[k] = ReadSingle(e + layout::StripColor + 4 * k);
+        strip.indices = ReadArray(e + layout::StripIndices);
+        strip.indices.length = std::min(strip.indices.length, std::max<std::int32_t>(ReadInt32(e + layout::StripLen), 0));
+        if (strip.indices.length == 0) strip.indices.first = nullptr;
+    }
     m.normals = ReadArray(record + layout::Normals);
     // Normals that do not cover every vertex cannot light the mesh.
     m.hasNormals = record[layout::HasNormals] == 1 && m.normals.length >= m.vertices.length;
     return m;
-}
-
-ArrayRef StripIndices(const ArrayRef& strips, std::int32_t strip) {
-    const unsigned char* s = Element(strips, strip, layout::StripSize);
-    ArrayRef indices = ReadArray(s + layout::StripIndices);
-    indices.length = std::min(indices.length, std::max<std::int32_t>(ReadInt32(s + layout::StripLen), 0));
-    if (indices.length == 0) indices.first = nullptr;
-    return indices;
 }
 
 }  // namespace render
