@@ -7,6 +7,8 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -17,6 +19,7 @@
 #include "python/native/Picture.h"
 #include "python/native/ReadMesh.h"
 #include "python/native/WriteMesh.h"
+#include "tools/plom/Commands.h"
 #include "tools/plom/DiagnosticPrinter.h"
 
 namespace py = pybind11;
@@ -153,6 +156,30 @@ py::tuple Write(const std::string& path, const py::array_t<double, py::array::c_
     return py::make_tuple(true, 0, "", Report(outcome.Check));
 }
 
+// plom fix with the given arguments (after "fix"): its exit status and what
+// it printed.
+py::tuple Fix(const std::vector<std::string>& arguments) {
+    std::vector<std::string> words{"fix"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    char* text = nullptr;
+    size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    if (!out) throw std::bad_alloc();
+    int status;
+    {
+        py::gil_scoped_release free;
+        FpuControlScope fpu(ModuleFpuControlWord);
+        status = RunFix(static_cast<int>(words.size()), argv.data(), out);
+        std::fclose(out);
+    }
+    py::bytes printed(text, size);
+    std::free(text);
+    return py::make_tuple(status, printed);
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_native, m) {
@@ -165,5 +192,6 @@ PYBIND11_MODULE(_native, m) {
           "The file's object of plom check --json (bytes) and each diagnostic's fix-its.");
     m.def("write", &Write,
           "Writes validated arrays as plom convert writes them; (written, errno, reason, report).");
+    m.def("fix", &Fix, py::arg("arguments"), "Runs plom fix; (exit status, what it printed).");
     plompy::BindPicture(m);
 }

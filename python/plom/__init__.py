@@ -25,7 +25,7 @@ from . import _native
 
 __version__ = _native.version
 
-__all__ = ["read", "write", "check", "fix", "Mesh", "Diagnostic", "Note", "FixIt", "Report", "FixResult",
+__all__ = ["read", "write", "check", "fix", "Mesh", "Diagnostic", "Note", "FixIt", "Report", "FixResult", "Repair",
            "LoadError", "__version__"]
 
 # Bytes that would end or cut a header line: the loader could not read them back.
@@ -472,26 +472,98 @@ def _write(path, vertices, triangles, normals, strips, strip_colours, name, desc
 
 
 @dataclasses.dataclass(frozen=True)
-class FixResult:
-    """What plom.fix did: ``fixed`` the repairs made (each a Diagnostic, in
-    the order made), ``written`` the file written (None: nothing), ``report``
-    the check of the result."""
+class Repair:
+    """One line of plom fix's report: ``verdict`` "fixed" or "not fixed",
+    ``what`` its words, ``kind`` the diagnostic's kind (None for the
+    renumbering), ``line`` and ``column`` where it stands (None: the file)."""
 
+    verdict: str
+    what: str
+    kind: str | None
+    line: int | None
+    column: int | None
+
+
+@dataclasses.dataclass(frozen=True)
+class FixResult:
+    """What plom.fix did, as plom fix reports it.
+
+    ``status``: plom fix's exit status (0 repaired or clean, without
+    warnings; 1 written with warnings left; 2 not repaired or not written);
+    ``fixed``: the repairs made, ``not_fixed``: those refused (each a
+    Repair); ``outcome``: the report's last line (without the file's name);
+    ``written``: the file written, or None; ``report``: the Report of plom
+    check on the result (the file written, else the file as it is)."""
+
+    status: int
     fixed: list
-    written: str | None
+    not_fixed: list
+    outcome: str
+    written: object
     report: Report
+
+
+_REPAIR = re.compile(r"(?::(\d+):(\d+))?: (fixed|not fixed): (.*?)(?: \[([a-z0-9-]+)\])?")
 
 
 def fix(path, out=None, *, in_place=False, backup=True, force=False, index_base_from=None):
     """Repairs what plom check finds and can mend mechanically, as
-    ``plom fix`` does, without changing the text of any number.
+    ``plom fix`` does (the same command runs), without changing the text of
+    any number.
 
-    ``out``: where to write the repaired file; ``in_place=True`` replaces
-    ``path`` (keeping ``path + ".orig"`` unless ``backup=False``); neither:
-    a dry run that writes nothing. ``force`` also replaces a read-only
-    file; ``index_base_from=1`` renumbers indices counted from 1 to count
-    from 0. The result is proven with the module's loader before anything
-    is renamed into place. Returns a FixResult; a file that cannot be
-    repaired raises LoadError (it does not load) or OSError.
+    ``out``: where the repaired file goes; ``in_place=True``: it replaces
+    ``path``, the original kept as ``path + ".orig"`` unless
+    ``backup=False``; neither: a dry run that writes nothing. ``force`` also
+    replaces a read-only file; ``index_base_from=1`` also renumbers indices
+    counted from 1 to count from 0. Nothing is renamed into place that the
+    module's loader has not loaded. Returns a FixResult. A file that cannot
+    be opened raises the system's error; a target that may not be replaced
+    or cannot be written, OSError; nothing is written then.
     """
-    raise NotImplementedError
+    if out is not None and in_place:
+        raise ValueError("fix: out and in_place=True exclude each other")
+    if index_base_from not in (None, 1):
+        raise ValueError(f"index_base_from: 1 or None, not {index_base_from!r}")
+    if not backup and not in_place:
+        raise ValueError("fix: backup=False goes with in_place=True")
+    source = _path_bytes(path)
+    if source == b"-" or source.startswith(b"-"):
+        source = b"./" + source
+    if not os.path.lexists(source) or os.path.isdir(source):
+        open(source, "rb").close()  # the system's error for what is no file to repair
+    args = [source]
+    target = None
+    if out is not None:
+        target = _path_bytes(out)
+        if target.startswith(b"-"):
+            target = b"./" + target
+        args += [b"-o", target]
+    elif in_place:
+        target = source
+        args += [b"--in-place"] + ([] if backup else [b"--no-backup"])
+    else:
+        args += [b"--dry-run"]
+    if force:
+        args.append(b"--force")
+    if index_base_from is not None:
+        args += [b"--index-base-from", b"1"]
+    status, printed = _native.fix(args)
+    fixed, refused, outcome = [], [], ""
+    shown = source.decode("utf-8", "surrogateescape")
+    lines = [line[len(shown):] for line in printed.decode("utf-8", "surrogateescape").splitlines()
+             if line.startswith(shown)]
+    # The last line of the file's report is its outcome.
+    if lines and lines[-1].startswith(": "):
+        outcome = lines.pop()[2:]
+    for line in lines:
+        m = _REPAIR.fullmatch(line)
+        if m:
+            repair = Repair(m[3], m[4], m[5], int(m[1]) if m[1] else None, int(m[2]) if m[2] else None)
+            (fixed if m[3] == "fixed" else refused).append(repair)
+    if outcome.startswith("not written: ") and "does not load" not in outcome:
+        raise OSError(_CLI_HINT.sub("", outcome))
+    written = None
+    if status != 2 and target is not None and ("written to" in outcome or "copied to" in outcome):
+        written = out if out is not None else path
+    return FixResult(status=status, fixed=fixed, not_fixed=refused, outcome=outcome, written=written,
+                     report=check(target if written is not None else source))
