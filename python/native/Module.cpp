@@ -126,7 +126,7 @@ py::tuple Write(const std::string& path, const py::array_t<double, py::array::c_
                 const py::array_t<uint32_t, py::array::c_style>& stripLengths,
                 const py::array_t<float, py::array::c_style>& stripColours,
                 const py::array_t<bool, py::array::c_style>& coloured, const std::string& name,
-                const std::string& description, bool floatDigits, int indexBase) {
+                const std::string& description, bool floatDigits, int indexBase, bool check) {
     convert::TPlomMesh mesh;
     mesh.Name = name;
     mesh.Description = description;
@@ -150,10 +150,11 @@ py::tuple Write(const std::string& path, const py::array_t<double, py::array::c_
     plompy::TWriteOutcome outcome;
     {
         py::gil_scoped_release free;
-        outcome = plompy::WriteMesh(path, mesh, indexBase, floatDigits ? convert::TDigits::Float : convert::TDigits::Exact);
+        outcome = plompy::WriteMesh(path, mesh, indexBase, floatDigits ? convert::TDigits::Float : convert::TDigits::Exact,
+                                    check);
     }
     if (!outcome.Written) return py::make_tuple(false, outcome.Errno, outcome.Reason, py::none());
-    return py::make_tuple(true, 0, "", Report(outcome.Check));
+    return py::make_tuple(true, 0, "", check ? py::object(Report(outcome.Check)) : py::object(py::none()));
 }
 
 // plom fix with the given arguments (after "fix"): its exit status and what

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "platform/FpuControl.h"
 #include "tools/plom/FollowingCheck.h"
@@ -13,7 +14,7 @@
 namespace plompy {
 
 TWriteOutcome WriteMesh(const std::string& path, const convert::TPlomMesh& mesh, int indexBase,
-                        convert::TDigits digits) {
+                        convert::TDigits digits, bool check) {
     FpuControlScope fpu(ModuleFpuControlWord);
     TWriteOutcome outcome;
     convert::TPlomCounts counts;
@@ -33,10 +34,11 @@ TWriteOutcome WriteMesh(const std::string& path, const convert::TPlomMesh& mesh,
         return outcome;
     }
     convert::TProgress progress;
-    convert::TFollowingCheck following(temporary);
+    std::unique_ptr<convert::TFollowingCheck> following;
+    if (check) following = std::make_unique<convert::TFollowingCheck>(temporary);
     bool written = false;
     try {
-        written = convert::TPlomWriter(mesh, digits).Write(indexBase, f, progress, &following.File());
+        written = convert::TPlomWriter(mesh, digits).Write(indexBase, f, progress, following ? &following->File() : nullptr);
         outcome.Errno = errno;
     } catch (...) {
         std::fclose(f);  // the temporary file goes with pending
@@ -50,9 +52,9 @@ TWriteOutcome WriteMesh(const std::string& path, const convert::TPlomMesh& mesh,
         outcome.Reason = std::string("cannot write: ") + std::strerror(outcome.Errno);
         return outcome;
     }
-    outcome.Check = following.Result();
+    if (following) outcome.Check = following->Result();
     outcome.Check.Path = path;  // found in the temporary file, told of the one it becomes
-    if (!outcome.Check.Loads()) {
+    if (following && !outcome.Check.Loads()) {
         outcome.Errno = 0;
         outcome.Reason = "not written: the file made does not load (code " + std::to_string(outcome.Check.Result) + ")";
         return outcome;

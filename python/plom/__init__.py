@@ -306,7 +306,7 @@ def _real_rows(name, value, rows=None):
         if not finite.all():
             at = _first_bad(~finite)
             raise ValueError(f"{_where(name, at)} is {a[at]}: PLOM has no text for NaN or infinity")
-    b = a.astype(np.float64)
+    b = a.astype(np.float64, copy=False)
     if a.dtype != np.float64:
         with np.errstate(all="ignore"):
             back = b.astype(a.dtype)
@@ -321,12 +321,14 @@ def _real_rows(name, value, rows=None):
 
 
 def _index_rows(name, value, columns, vertices, base):
-    """Indices counted from base, checked against the vertices; as int64."""
+    """Indices counted from base, checked against the vertices, in the dtype
+    given (floats as int64)."""
+    empty = np.zeros((0, columns) if columns else (0,), dtype=np.int64)
     if value is None:
-        return np.zeros((0, columns) if columns else (0,), dtype=np.int64)
+        return empty
     a = _array(name, value)
     if a.size == 0:
-        return np.zeros((0, columns) if columns else (0,), dtype=np.int64)
+        return empty
     shape = "(M, 3)" if columns else "(L,)"
     if (columns and (a.ndim != 2 or a.shape[1] != columns)) or (not columns and a.ndim != 1):
         raise ValueError(f"{name}: an array of shape {shape}, not {a.shape}")
@@ -336,13 +338,23 @@ def _index_rows(name, value, columns, vertices, base):
             at = _first_bad(~whole)
             raise ValueError(f"{_where(name, at)} is {a[at]}, which is no whole number")
     low, high = base, vertices - 1 + base
-    with np.errstate(invalid="ignore"):
-        outside = (a < low) | (a > high)
-    if outside.any():
-        at = _first_bad(outside)
+    # The bounds alone first: two passes and no temporary array.
+    if a.min() < low or a.max() > high:
+        at = _first_bad((a < low) | (a > high))
         raise ValueError(f"{_where(name, at)} is {a[at]}: outside the {vertices} vertices, counted from {base} "
                          f"({low}..{high})")
-    return a.astype(np.int64)
+    return a.astype(np.int64) if a.dtype.kind == "f" else a
+
+
+def _from_zero(a, base):
+    """Checked indices counted from base as uint32 counted from 0, without a
+    copy where the dtype allows."""
+    if base:
+        a = a - base
+    a = np.ascontiguousarray(a)
+    if a.dtype == np.int32:
+        return a.view(np.uint32)  # none is negative
+    return a.astype(np.uint32, copy=False)
 
 
 def _colours(value, strips):
@@ -392,14 +404,13 @@ _CLI_HINT = re.compile(r" \((--[a-z-]+ [^)]*|[^)]*--[a-z-]+)\)")
 
 
 def write(path, vertices, triangles=None, *, normals=None, strips=None, strip_colours=None, name=None,
-          description=None, digits="exact", index_base=0):
-    """Writes a PLOM file as ``plom convert`` writes one, and returns the
-    warnings that plom check gives the written file (a Report).
+          description=None, digits="exact", index_base=0, check=False):
+    """Writes a PLOM file as ``plom convert`` writes one.
 
         write(path, vertices, triangles=None, *, normals=None, strips=None,
               strip_colours=None, name=None, description=None,
-              digits="exact", index_base=0)
-        write(path, mesh)
+              digits="exact", index_base=0, check=False)
+        write(path, mesh, *, digits="exact", check=False)
 
     ``vertices`` (N, 3) and ``normals`` (N, 3): any real or integer dtype
     whose values float64 holds exactly (float32 is widened exactly); no NaN
@@ -417,9 +428,12 @@ def write(path, vertices, triangles=None, *, normals=None, strips=None, strip_co
     its ``index_base``, which the file keeps; a mesh that plom convert wrote,
     read and written again, gives the same bytes.
 
-    The file is written under a temporary name in the target's folder, checked
-    as plom check checks it, and renamed over ``path`` only when it loads. A
-    bad argument raises ValueError or TypeError naming the array, the row and
+    The file is written under a temporary name in the target's folder and
+    renamed over ``path`` at the end. With ``check=True`` it is also checked
+    as plom check checks it while it is written (as plom convert does),
+    renamed only when it loads, and its Report (the warnings of the file
+    written: degenerate triangles, short strips) is returned; else None is
+    returned. A bad argument raises ValueError or TypeError naming the array, the row and
     the value; a target that may not be replaced (a link, a folder, a FIFO, a
     read-only file) or cannot be written raises OSError. Either way nothing
     is written.
@@ -432,13 +446,13 @@ def write(path, vertices, triangles=None, *, normals=None, strips=None, strip_co
         colours = np.asarray(mesh.strip_colours, dtype=np.float32).reshape(-1, 3).astype(np.float64)
         colours[~np.asarray(mesh.strip_colour_given, dtype=bool)] = np.nan
         return _write(path, mesh.vertices, mesh.triangles, mesh.normals, mesh.strips, colours, mesh.name,
-                      mesh.description, digits, base, base)
+                      mesh.description, digits, base, base, check)
     return _write(path, vertices, triangles, normals, strips, strip_colours, name, description, digits, 0,
-                  index_base)
+                  index_base, check)
 
 
 def _write(path, vertices, triangles, normals, strips, strip_colours, name, description, digits, given_base,
-           index_base):
+           index_base, check):
     target = _path_bytes(path)
     if digits not in ("exact", "float"):
         raise ValueError(f"digits: \"exact\" or \"float\", not {digits!r}")
@@ -450,17 +464,18 @@ def _write(path, vertices, triangles, normals, strips, strip_colours, name, desc
     if len(v) > _MAX_COUNT:
         raise ValueError(f"vertices: {len(v)} rows; a PLOM count holds at most {_MAX_COUNT}")
     n = None if normals is None else _real_rows("normals", normals, rows=len(v))
-    t = _index_rows("triangles", triangles, 3, len(v), given_base) - given_base
+    t = _from_zero(_index_rows("triangles", triangles, 3, len(v), given_base), given_base)
     if strips is not None and not isinstance(strips, (list, tuple)):
         raise TypeError(f"strips: a list of index arrays, not {type(strips).__name__}")
-    s = [_index_rows(f"strips[{i}]", strip, None, len(v), given_base) - given_base
+    s = [_from_zero(_index_rows(f"strips[{i}]", strip, None, len(v), given_base), given_base)
          for i, strip in enumerate(strips or [])]
     colours, given = _colours(strip_colours, len(s))
     lengths = np.array([len(x) for x in s], dtype=np.uint32)
-    flat = np.concatenate(s).astype(np.uint32) if s else np.zeros(0, dtype=np.uint32)
+    flat = np.concatenate(s) if s else np.zeros(0, dtype=np.uint32)
     written, err, reason, report = _native.write(
-        target, v, np.ascontiguousarray(t, dtype=np.uint32), n, flat, lengths, colours, given,
-        _header_text("name", name), _header_text("description", description), digits == "float", index_base)
+        target, v, t, n, flat, lengths, colours, given,
+        _header_text("name", name), _header_text("description", description), digits == "float", index_base,
+        bool(check))
     if not written:
         reason = _CLI_HINT.sub("", reason)
         if err:
@@ -468,7 +483,7 @@ def _write(path, vertices, triangles, normals, strips, strip_colours, name, desc
         if "read-only" in reason:
             raise PermissionError(_errno.EACCES, reason, os.fspath(path))
         raise OSError(f"{os.fsdecode(path)}: {reason}")
-    return _report(report)
+    return None if report is None else _report(report)
 
 
 @dataclasses.dataclass(frozen=True)
