@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/render/RecordLayout.h"
+#include "contract/vexo_host.h"
 
 namespace render {
 

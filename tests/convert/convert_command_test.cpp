@@ -64,18 +64,21 @@ void WriteBinaryPly(const std::string& path, const TPly& ply) {
     WriteFile(path, b);
 }
 
-// exact: the loader reads the very widened Singles; float: Doubles that round
-// to them. Either way the PLY written back holds the source's bits.
+// exact: the loader reads the very widened Singles; shortest (the default)
+// and float: Doubles that round to them. Either way the PLY written back
+// holds the source's bits.
 TEST(ConvertIntoPlom, PlyCoordinatesAndNormalsComeBackBitForBit) {
-  for (const char* digits : {"exact", "float"}) {
+  for (const char* digits : {"", "shortest", "exact", "float"}) {
     SCOPED_TRACE(digits);
     const bool exact = std::string(digits) == "exact";
     const TPly ply = AwkwardPly();
     const std::string in = PathOf("awkward.ply"), out = PathOf("awkward.plom");
     WriteBinaryPly(in, ply);
-    const TRun run = RunPlom("convert '" + in + "' '" + out + "' --digits " + digits);
+    const TRun run = RunPlom("convert '" + in + "' '" + out + "'" + (*digits ? std::string(" --digits ") + digits : ""));
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Err, "");
+    // The float 0.1 as its own digits, or as the Double it widens to.
+    EXPECT_EQ(ReadFile(out).find("0.10000000149011612") != std::string::npos, exact);
     TLoaded loaded(out);
     ASSERT_EQ(loaded.Result, CodeOk);
     ASSERT_EQ(loaded->TriangleCount, static_cast<int32_t>(ply.Faces.size()));
@@ -144,13 +147,14 @@ TEST(ConvertIntoPlom, OnlyBitIdenticalVerticesAreJoined) {
         ASSERT_EQ(m.Result, CodeOk);
         EXPECT_EQ(m->VertexCount, c.Vertices);
         ASSERT_EQ(m->TriangleCount, 3);
-        // Every corner still stands where the source had it.
+        // Every corner still stands where the source had it: the float's
+        // shortest digits read back as a Double that rounds to that float.
         for (int32_t t = 0; t < 3; ++t)
             for (int k = 0; k < 3; ++k) {
                 const auto& want = ply.Positions[static_cast<size_t>(ply.Faces[size_t(t)][size_t(k)])];
                 const TVertex& got = m->Vertices[m->Triangles[t].V[k]];
-                EXPECT_TRUE(SameBits(got.X, double(want[0])) && SameBits(got.Y, double(want[1])) &&
-                            SameBits(got.Z, double(want[2])))
+                EXPECT_TRUE(SameBits(float(got.X), want[0]) && SameBits(float(got.Y), want[1]) &&
+                            SameBits(float(got.Z), want[2]))
                     << t << " " << k;
             }
     }
@@ -214,9 +218,9 @@ TEST(ConvertIntoPlom, WhatIsLeftOutIsCountedAndStrictRefusesIt) {
     const char* const mixed = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nf 1 2 3 4\nl 1 2\nl 2 3 4\np 4\n";
     const char* const degenerate = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nv 0 0 0\nf 1 2 3\nf 2 4 3\nf 1 2 5\n";
     const TIntoPlomWarningCase cases[] = {
-        {"points and lines", mixed, "", 0, "FILE: warning: 1 points and 3 lines left out (PLOM holds triangles)\n", 2},
+        {"points and lines", mixed, "", 0, "FILE: warning: 1 point and 3 lines left out (PLOM holds triangles)\n", 2},
         {"points and lines, strict", mixed, "--strict", 2,
-         "FILE: warning: 1 points and 3 lines left out (PLOM holds triangles)\n"
+         "FILE: warning: 1 point and 3 lines left out (PLOM holds triangles)\n"
          "FILE: error: not written: --strict refuses a file with warnings\n",
          -1},
         {"degenerate", degenerate, "", 0,
@@ -231,6 +235,11 @@ TEST(ConvertIntoPlom, WhatIsLeftOutIsCountedAndStrictRefusesIt) {
         // Kept, the triangle gets the warning plom check gives the file.
         {"degenerate kept", degenerate, "--keep-degenerate", 0,
          "OUT:19:1: warning: triangle 3 is degenerate: 0 1 0 repeats a vertex [degenerate-triangle]\n", 3},
+        // Nothing else: no file of no triangles.
+        {"only degenerate", "v 0 0 0\nv 1 0 0\nv 0 0 0\nf 1 2 3\n", "", 2,
+         "FILE: error: no triangle is left: the one there is repeats a vertex once identical vertices are joined "
+         "(--keep-degenerate keeps them)\n",
+         -1},
         {"degenerate kept, strict", degenerate, "--keep-degenerate --strict", 2,
          "OUT:19:1: warning: triangle 3 is degenerate: 0 1 0 repeats a vertex [degenerate-triangle]\n"
          "OUT: error: not written: --strict refuses a file with warnings\n",
@@ -378,8 +387,8 @@ TEST(ConvertOutOfPlom, StripsThatDrawTheTrianglesAgainAreLeftOutUnlessTaken) {
         const TRun run = RunPlom("convert '" + in + "' '" + out + "' " + c.Take);
         ASSERT_EQ(run.Status, 0) << run.Err;
         EXPECT_EQ(run.Err, "");
-        const std::string told = in + ": the " + (c.Plom == more ? "2" : "1") +
-                                 " strips draw the 2 triangles again: only the triangles are written (--take both "
+        const std::string told = in + ": the " + (c.Plom == more ? "2 strips draw" : "1 strip draws") +
+                                 " the 2 triangles again: only the triangles are written (--take both "
                                  "writes both)\n";
         EXPECT_EQ(run.Out, (c.Told ? told : "") + out + ": " + c.Counts + ", normals: no, indices from 0\n");
     }
@@ -395,13 +404,21 @@ TEST(ConvertOutOfPlom, CheckWarningsArePrintedAndStrictRefusesThem) {
     const std::string warnings = check.Out.substr(0, check.Out.rfind('\n', check.Out.size() - 2) + 1);
     ASSERT_NE(warnings.find("[misspelt-header]"), std::string::npos) << warnings;
 
-    const TRun run = RunPlom("convert '" + in + "' '" + out + "'");
+    // Its normals' section was passed over: converted only when asked, and
+    // then its degenerate triangle is left out.
+    const TRun refused = RunPlom("convert '" + in + "' '" + out + "'");
+    EXPECT_EQ(refused.Status, 2);
+    EXPECT_EQ(refused.Err, warnings + in + ": error: not converted: its check found geometry lost (misspelt-header); "
+                                           "plom fix mends the file, or --accept-loss converts it as it loads\n");
+    EXPECT_FALSE(Exists(out));
+    const TRun run = RunPlom("convert '" + in + "' '" + out + "' --accept-loss");
     EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(run.Err, warnings);
+    EXPECT_EQ(run.Err, warnings + in + ": warning: 1 degenerate triangle left out: it has two corners at one place "
+                                       "(--keep-degenerate keeps them)\n");
     EXPECT_TRUE(Exists(out));
 
     std::remove(out.c_str());
-    const TRun strict = RunPlom("convert '" + in + "' '" + out + "' --strict");
+    const TRun strict = RunPlom("convert '" + in + "' '" + out + "' --accept-loss --strict");
     EXPECT_EQ(strict.Status, 2);
     EXPECT_EQ(strict.Err, warnings + in + ": error: not written: --strict refuses a file with warnings\n");
     EXPECT_EQ(strict.Out, "");
@@ -729,6 +746,26 @@ TEST(ConvertFailures, UnwritableOutputsLeaveNoPartialFile) {
     }
 }
 
+// A PLOM file saved under another extension is read as PLOM, and said so;
+// other content under an extension that names no format asks for --from.
+TEST(ConvertOutOfPlom, AnExtensionThatNamesNoFormatIsReadByItsContent) {
+    const std::string plom = PathOf("saved.txt"), other = PathOf("notes.txt"), out = PathOf("saved.obj");
+    WriteFile(plom, "[info]\r\nformat    = plom\r\nvertices  = 3\r\ntriangles = 1\r\n\r\n[vertices]\r\ndim=2\r\n"
+                    "0 0\r\n1 0\r\n0 1\r\n\r\n[triangles]\r\n0 1 2\r\n");
+    WriteFile(other, "v 0 0 0\n");
+    const TRun run = RunPlom("convert '" + plom + "' '" + out + "'");
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Err, plom + ": note: read as PLOM: its text is PLOM, whatever its extension says\n");
+    EXPECT_NE(ReadFile(out).find("f 1 2 3"), std::string::npos);
+    const TRun refused = RunPlom("convert '" + other + "' '" + PathOf("notes.plom") + "'");
+    EXPECT_EQ(refused.Status, 64);
+    EXPECT_NE(refused.Err.find("cannot tell the format of " + other + ": its extension 'txt' names none that "
+                               "convert reads, and it is not PLOM text; say --from FORMAT"),
+              std::string::npos)
+        << refused.Err;
+    ExpectNothingWritten(PathOf("notes.plom"));
+}
+
 TEST(ConvertFailures, BadUsageIsExit64) {
     EXPECT_EQ(RunPlom("convert").Status, 64);
     EXPECT_EQ(RunPlom("convert a.plom b.plom").Status, 64);
@@ -737,7 +774,12 @@ TEST(ConvertFailures, BadUsageIsExit64) {
     EXPECT_EQ(RunPlom("convert a.ply b.plom --normals maybe").Status, 64);
     EXPECT_EQ(RunPlom("convert a.ply b.plom --digits half").Status, 64);
     EXPECT_EQ(RunPlom("convert a.plom b.ply --digits float").Status, 64);
+    for (const char* size : {"0", "1X", "G", "-5M", "1.5G", "2 G", "", "1048577T", "99999999999999999999"})
+        EXPECT_EQ(RunPlom(std::string("convert a.ply b.plom --max-memory '") + size + "'").Status, 64) << size;
     EXPECT_EQ(RunPlom("convert --help").Status, 0);
+    const TRun slip = RunPlom("convert a.ply b.plom --nromals smooth");
+    EXPECT_EQ(slip.Status, 64);
+    EXPECT_EQ(slip.Err, "plom convert: unknown option '--nromals'; did you mean '--normals'? (see 'plom convert --help')\n");
 }
 
 }  // namespace

@@ -6,9 +6,12 @@
 
 #include "loader/LineReader.h"
 #include "loader/PlomWords.h"
+#include "loader/ReadingRules.h"
+#include "tools/plom/ElementNumber.h"
 #include "tools/plom/ModelIndices.h"
 #include "tools/plom/FailureWords.h"
 #include "tools/plom/FileBytes.h"
+#include "tools/plom/ForeignFormat.h"
 #include "tools/plom/Warnings.h"
 
 namespace plomtool {
@@ -61,8 +64,8 @@ TDiagnostic FailureDiagnostic(const TCheckedFile& f, TFileBytes& file) {
     const TLoadFailure& lf = f.Load.Log.Failure;
     if (lf.Element >= 0 || lf.Stage != CodeBadInfo) {
         d.Place.Element.Section = plomword::SectionOf(lf.Stage);
-        if (lf.Element >= 0) d.Place.Element.Number = int64_t(lf.Element) + 1;
-        if (lf.Item == TLoadItem::StripIndex && lf.Part >= 0) d.Place.Element.Field = "index " + std::to_string(lf.Part + 1);
+        if (lf.Element >= 0) d.Place.Element.Number = ElementNumber(lf.Element);
+        if (lf.Item == TLoadItem::StripIndex && lf.Part >= 0) d.Place.Element.Field = "index " + ElementNumberText(lf.Part);
         else if (lf.Item == TLoadItem::StripLength) d.Place.Element.Field = plomword::LengthTag;
         else if (lf.Item == TLoadItem::Colour) d.Place.Element.Field = plomword::ColourTag;
         else if (lf.Item == TLoadItem::Coordinate && lf.Part >= 0 && lf.Part < 3)
@@ -83,9 +86,9 @@ TDiagnostic FailureDiagnostic(const TCheckedFile& f, TFileBytes& file) {
         f.Load.Log.VisitsOf(lf.Stage).size() == 1)
         for (const THeaderGroup& g : f.Load.Log.Groups)
             if (g.IsKey && CompareNoCase(g.Group, key) == 0) {
-                const int64_t at = file.SkipBlanks(g.Offset + 12);
-                d.FixIts = {
-                    {at, at + static_cast<int64_t>(file.TokenAt(at, 32).size()), std::to_string(lf.Element)}};
+                const int64_t at = file.SkipBlanks(g.Offset + plomrule::ValueOffset);
+                d.FixIts = {{at, at + static_cast<int64_t>(file.TokenAt(at, plomrule::IntegerTokenSize).size()),
+                             std::to_string(lf.Element)}};
             }
     return d;
 }
@@ -99,8 +102,8 @@ bool EncodingDiagnostic(TFileBytes& file, bool whole, TDiagnostic& d) {
     d.Place = PlaceOf(file, 0);
     if (encoding == TEncoding::Utf8Bom) {
         d.Kind = "utf8-bom";
-        d.Message = "the file begins with a UTF-8 byte-order mark (EF BB BF), which stands before \"[info]\" on "
-                    "its first line";
+        d.Message = std::string("the file begins with a UTF-8 byte-order mark (EF BB BF), which stands before \"") +
+                    plomword::InfoLine + "\" on its first line";
         d.Notes.push_back({TPlace(), "save the file as UTF-8 without a byte-order mark (or as ANSI); PowerShell 5: "
                                      "Out-File -Encoding ascii"});
         d.FixIts.push_back({0, 3, ""});
@@ -156,6 +159,16 @@ TCheckedFile LoadAndCheck(const std::string& path, const TCheckOptions& options)
     TFileBytes file(f.Load.Bytes(), f.Load.EndsCounted ? &f.Load.Ends : nullptr);
     if (!f.Loads()) {
         f.Diagnostics.push_back(FailureDiagnostic(f, file));
+        // Another format under a PLOM name: what it is, and no PLOM advice
+        // or repair, which could only damage it.
+        const std::string_view bytes = f.Load.Bytes();
+        const TForeignFormat foreign = DetectForeignFormat(bytes.substr(0, 4096), f.Load.FileSize);
+        if (foreign != TForeignFormat::None) {
+            TDiagnostic& d = f.Diagnostics.back();
+            d.Notes = {{TPlace(), ForeignFormatNote(foreign, f.TextName())}};
+            d.FixIts.clear();
+            return f;
+        }
         if (TDiagnostic encoding; EncodingDiagnostic(file, f.Load.FileSize == file.Size(), encoding)) {
             f.Diagnostics.push_back(std::move(encoding));
             f.Totals.push_back({f.Diagnostics.back().Kind, 1, 1});
