@@ -43,6 +43,7 @@ class LoadError(ValueError):
     """
 
     def __init__(self, message, *, code, line, column, path, diagnostic):
+        """The check's error of the file at path, with the module's code."""
         super().__init__(message)
         self.code = code
         self.line = line
@@ -111,6 +112,7 @@ class Report(list):
     counted beyond those kept)."""
 
     def __init__(self, diagnostics, *, result, loads, counts, warnings, more):
+        """The diagnostics and the file's figures of plom check --json."""
         super().__init__(diagnostics)
         self.result = result
         self.loads = loads
@@ -120,6 +122,7 @@ class Report(list):
 
 
 def _report(native):
+    """A Report of the native check's JSON object and fix-its."""
     text, fix_its = native
     obj = json.loads(text)
     diagnostics = []
@@ -133,6 +136,7 @@ def _report(native):
 
 
 def _path_bytes(path):
+    """A path as the bytes the system takes."""
     if not isinstance(path, (str, bytes, os.PathLike)):
         raise TypeError(f"path: a str, bytes or os.PathLike, not {type(path).__name__}")
     return os.fsencode(path)
@@ -147,6 +151,7 @@ def _raise_unopened(path, report):
 
 
 def _text(field):
+    """A header text's bytes as str, each byte given back on writing."""
     return None if field is None else field.decode("utf-8", "surrogateescape")
 
 
@@ -175,7 +180,8 @@ class Mesh:
             ``col=`` line) or the module drew it.
         name, description: str or None (absent); the header's bytes decoded
             with ``"surrogateescape"``, so that writing gives them back.
-        dim: the dimension the vertex section declared (1, 2 or 3).
+        dim: the dimension the vertex section declared (1, 2 or 3; None
+            for a file without one, whose vertices stay 0).
         index_base: 0 or 1, what the indices count from (read: the base the
             file appears to use, by the rule of plom check).
         vertex_count: the header's vertex count.
@@ -202,6 +208,7 @@ class Mesh:
 
     @classmethod
     def _from_native(cls, d):
+        """The Mesh of the native read's dict (its arrays shown in place)."""
         mesh = cls.__new__(cls)
         mesh.vertices = d["vertices"]
         mesh.normals = d["normals"]
@@ -211,12 +218,13 @@ class Mesh:
         mesh.strip_colour_given = ~d["colour_drawn"]
         mesh.name = _text(d["name"])
         mesh.description = _text(d["description"])
-        mesh.dim = d["dim"]
+        mesh.dim = d["dim"] or None
         mesh.index_base = d["index_base"]
         mesh.vertex_count = d["vertex_count"]
         return mesh
 
     def __repr__(self):
+        """What the mesh holds, in one line."""
         return (f"plom.Mesh(name={self.name!r}, vertices={len(self.vertices)}, triangles={len(self.triangles)}, "
                 f"strips={len(self.strips)}, normals={'yes' if self.normals is not None else 'no'}, "
                 f"index_base={self.index_base})")
@@ -278,14 +286,17 @@ def check(path):
 
 
 def _first_bad(mask):
+    """The index of the first True of mask, as a tuple of ints."""
     return tuple(int(i) for i in np.argwhere(mask)[0])
 
 
 def _where(name, at):
+    """name[i, j] for the messages."""
     return f"{name}[{', '.join(str(i) for i in at)}]"
 
 
 def _array(name, value):
+    """value as an array of real or integer numbers, or TypeError naming it."""
     try:
         a = np.asarray(value)
     except (ValueError, TypeError) as e:
@@ -296,6 +307,8 @@ def _array(name, value):
 
 
 def _real_rows(name, value, rows=None):
+    """(N, 3) float64 holding exactly the finite values given, or the error
+    naming the array, the row and the value."""
     a = _array(name, value)
     if a.ndim != 2 or a.shape[1] != 3:
         raise ValueError(f"{name}: an array of shape (N, 3), not {a.shape}")
@@ -386,6 +399,7 @@ def _colours(value, strips):
 
 
 def _header_text(name, value):
+    """The bytes of a header text, refused where a byte would end or cut its line."""
     if value is None:
         return b""
     if isinstance(value, str):
@@ -453,6 +467,8 @@ def write(path, vertices, triangles=None, *, normals=None, strips=None, strip_co
 
 def _write(path, vertices, triangles, normals, strips, strip_colours, name, description, digits, given_base,
            index_base, check):
+    """write's work: the arguments validated (indices counted from
+    given_base), then the native writer."""
     target = _path_bytes(path)
     if digits not in ("exact", "float"):
         raise ValueError(f"digits: \"exact\" or \"float\", not {digits!r}")
