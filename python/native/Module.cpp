@@ -46,17 +46,8 @@ py::object Text(const AText& field) {
     return py::bytes(field.Data, strnlen(field.Data, static_cast<size_t>(field.Length())));
 }
 
-// The diagnostics of a checked file, in the words of plom check --json, and
-// each diagnostic's fix-its (which the report only flags).
-py::tuple Report(const TCheckedFile& file) {
-    py::list fixIts;
-    for (const plomtool::TDiagnostic& d : file.Diagnostics) {
-        py::list edits;
-        for (const plomtool::TFixIt& f : d.FixIts) edits.append(py::make_tuple(f.Begin, f.End, py::bytes(f.Replacement)));
-        fixIts.append(edits);
-    }
-    return py::make_tuple(py::bytes(plomtool::JsonFile(file)), fixIts);
-}
+// The diagnostics of a checked file: its object of plom check --json.
+py::bytes Report(const TCheckedFile& file) { return py::bytes(plomtool::JsonFile(file)); }
 
 py::dict Read(const std::string& path) {
     auto file = std::make_unique<plompy::TReadFile>();
@@ -104,7 +95,7 @@ py::dict Read(const std::string& path) {
     return out;
 }
 
-py::tuple Check(const std::string& path) {
+py::bytes Check(const std::string& path) {
     TCheckedFile file;
     {
         py::gil_scoped_release free;
@@ -190,7 +181,7 @@ PYBIND11_MODULE(_native, m) {
           "Loads the file; a dict of the record's arrays (shown in place) or, for a file that does not load, "
           "its result and report.");
     m.def("check", &Check, py::arg("path"),
-          "The file's object of plom check --json (bytes) and each diagnostic's fix-its.");
+          "The file's object of plom check --json (bytes).");
     m.def("write", &Write,
           "Writes validated arrays as plom convert writes them; (written, errno, reason, report).");
     m.def("fix", &Fix, py::arg("arguments"), "Runs plom fix; (exit status, what it printed).");

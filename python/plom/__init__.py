@@ -13,6 +13,7 @@ checking is plom check's. The GIL is released while a file is read, written
 or checked. ``import plom.meshio`` registers the format with meshio.
 """
 
+import copy
 import dataclasses
 import errno as _errno
 import json
@@ -64,10 +65,11 @@ class Note:
 
 @dataclasses.dataclass(frozen=True)
 class FixIt:
-    """A mechanical repair: the file's bytes [begin, end) become ``replacement``."""
+    """One edit of a mechanical repair: ``length`` bytes of the file as read,
+    from ``offset``, become ``replacement``."""
 
-    begin: int
-    end: int
+    offset: int
+    length: int
     replacement: bytes
 
 
@@ -77,9 +79,11 @@ class Diagnostic:
 
     ``line``, ``column`` and ``offset`` are None for the file as a whole;
     ``element`` is a dict (``section``, ``number``, ``field``) or None;
-    ``fix_its`` holds the repair ``plom fix`` makes of it (empty: none).
-    Texts hold the file's bytes as ``bytes.decode("utf-8", "surrogateescape")``
-    gives them.
+    ``code``, ``module_message``, ``expected`` and ``found`` are the parts of
+    a failed load's message (None for a warning); ``fix_its`` holds the edits
+    of the repair ``plom fix`` makes of it (empty: none). Texts hold the
+    file's bytes as ``bytes.decode("utf-8", "surrogateescape")`` gives them.
+    ``as_json()`` gives the object of the report itself.
     """
 
     kind: str
@@ -91,17 +95,31 @@ class Diagnostic:
     element: dict | None
     notes: tuple
     fix_its: tuple
+    code: int | None = None
+    module_message: str | None = None
+    expected: str | None = None
+    found: str | None = None
+    _json: dict = dataclasses.field(default=None, repr=False, compare=False)
+
+    @classmethod
+    def _from_json(cls, d):
+        """The Diagnostic of one object of the report."""
+        return cls(kind=d["kind"], severity=d["severity"], message=d["message"], line=d["line"], column=d["column"],
+                   offset=d["offset"], element=d["element"],
+                   notes=tuple(Note(n["message"], n["line"], n["column"], n["offset"]) for n in d["notes"]),
+                   fix_its=tuple(FixIt(f["offset"], f["length"], f["replacement"].encode("utf-8", "surrogateescape"))
+                                 for f in d.get("fix_its", [])),
+                   code=d.get("code"), module_message=d.get("module_message"), expected=d.get("expected"),
+                   found=d.get("found"), _json=d)
 
     @property
     def fix_it(self):
         """Whether a mechanical repair exists (the report's ``fix_it``)."""
-        return bool(self.fix_its)
+        return bool(self._json["fix_it"]) if self._json else bool(self.fix_its)
 
     def as_json(self):
         """The diagnostic as the object ``plom check --json`` prints for it."""
-        return {"kind": self.kind, "severity": self.severity, "message": self.message, "line": self.line,
-                "column": self.column, "offset": self.offset, "element": self.element, "fix_it": self.fix_it,
-                "notes": [dataclasses.asdict(n) for n in self.notes]}
+        return copy.deepcopy(self._json)
 
 
 class Report(list):
@@ -121,18 +139,11 @@ class Report(list):
         self.more = more
 
 
-def _report(native):
-    """A Report of the native check's JSON object and fix-its."""
-    text, fix_its = native
+def _report(text):
+    """A Report of the native check's object of plom check --json."""
     obj = json.loads(text)
-    diagnostics = []
-    for d, edits in zip(obj["diagnostics"], fix_its):
-        diagnostics.append(Diagnostic(
-            kind=d["kind"], severity=d["severity"], message=d["message"], line=d["line"], column=d["column"],
-            offset=d["offset"], element=d["element"], notes=tuple(Note(**n) for n in d["notes"]),
-            fix_its=tuple(FixIt(*e) for e in edits)))
-    return Report(diagnostics, result=obj["result"], loads=obj["loads"], counts=obj["counts"],
-                  warnings=obj["warnings"], more=obj["more"])
+    return Report([Diagnostic._from_json(d) for d in obj["diagnostics"]], result=obj["result"], loads=obj["loads"],
+                  counts=obj["counts"], warnings=obj["warnings"], more=obj["more"])
 
 
 def _path_bytes(path):

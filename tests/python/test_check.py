@@ -72,7 +72,7 @@ def test_broken_files_as_check_json(tmp_path, name):
     # report has them, and each stays inside the file.
     for d in report:
         assert d.fix_it == bool(d.fix_its)
-        assert all(0 <= f.begin <= f.end <= len(BROKEN[name]) for f in d.fix_its)
+        assert all(0 <= f.offset <= f.offset + f.length <= len(BROKEN[name]) for f in d.fix_its)
 
 
 def test_the_table_meets_every_kind_a_file_can_give(tmp_path):
