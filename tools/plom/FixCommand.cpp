@@ -118,12 +118,14 @@ std::string Harm(const TCheckedFile& before, const TCheckedFile& after, const st
 // One file's repair, from its first check to the rename.
 class TFileFix {
 public:
-    TFileFix(const std::string& path, const TFixOptions& o)
+    // out: what stands for standard output.
+    TFileFix(const std::string& path, const TFixOptions& o, std::FILE* out)
         : path_(path),
           shown_(ControlBytesEscaped(path == "-" ? "<stdin>" : path)),
           o_(o),
           toStdout_(o.Out == "-"),
-          report_(o.Out == "-" ? stderr : stdout),
+          out_(out),
+          report_(o.Out == "-" ? stderr : out),
           pending_(convert::TOutputRules{o.Force}) {}
 
     TFixOutcome Run() {
@@ -308,10 +310,10 @@ private:
     // The repaired text as the bytes it is; false with why_.
     bool WriteStandardOutput(const std::string& text) {
 #ifdef _WIN32
-        _setmode(_fileno(stdout), _O_BINARY);  // no LF made CR LF
+        _setmode(_fileno(out_), _O_BINARY);  // no LF made CR LF
 #endif
-        std::fflush(stdout);
-        if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return true;
+        std::fflush(out_);
+        if (std::fwrite(text.data(), 1, text.size(), out_) == text.size() && std::fflush(out_) == 0) return true;
         why_ = std::string("cannot write: ") + std::strerror(errno);
         return false;
     }
@@ -326,7 +328,7 @@ private:
     // What is left, told of the file named.
     void PrintRemaining(TCheckedFile& current, const std::string& name) {
         current.Path = name;
-        PrintText(current, report_);
+        PrintText(current, report_, false);
     }
 
     TFixOutcome NotWritten(const std::string& why) { return Outcome(TFixOutcome::NotFixed, "not written: " + why); }
@@ -340,7 +342,8 @@ private:
     const std::string shown_;  // escaped; "<stdin>" for "-"
     const TFixOptions& o_;
     const bool toStdout_;      // -o -: the repaired text goes to standard output
-    std::FILE* const report_;  // where the report goes: stderr when the text takes stdout
+    std::FILE* const out_;     // standard output
+    std::FILE* const report_;  // where the report goes: stderr when the text takes standard output
     convert::TPendingFiles pending_;
     std::string target_;     // what the result replaces; empty: nothing (a dry run, standard output)
     std::string temporary_;  // the text last staged
@@ -353,7 +356,9 @@ int UsageError(const std::string& message) { return plomtool::UsageError("fix", 
 
 }  // namespace
 
-int RunFix(int argc, char** argv) {
+int RunFix(int argc, char** argv) { return RunFix(argc, argv, stdout); }
+
+int RunFix(int argc, char** argv, std::FILE* out) {
     TFixOptions o;
     std::vector<std::string> files;
     bool outGiven = false, noBackup = false, baseGiven = false, suffixGiven = false;
@@ -368,7 +373,7 @@ int RunFix(int argc, char** argv) {
                             {"--force", &o.Force},
                             {"--index-base-from", nullptr, &base, &baseGiven}},
                            files)) {
-        case TParsed::Help: std::fputs(Usage, stdout); return ExitClean;
+        case TParsed::Help: std::fputs(Usage, out); return ExitClean;
         case TParsed::UsageError: return ExitUsage;
         default: break;
     }
@@ -393,14 +398,14 @@ int RunFix(int argc, char** argv) {
 
     int64_t clean = 0, warned = 0, failed = 0;
     for (const std::string& path : files) {
-        const TFixOutcome outcome = TFileFix(path, o).Run();
+        const TFixOutcome outcome = TFileFix(path, o, out).Run();
         ++(outcome == TFixOutcome::Clean ? clean : outcome == TFixOutcome::Warnings ? warned : failed);
     }
     if (files.size() > 1)
-        std::printf("%zu files: %lld clean, %lld with warnings left, %lld not fixed\n", files.size(),
+        std::fprintf(out, "%zu files: %lld clean, %lld with warnings left, %lld not fixed\n", files.size(),
                     static_cast<long long>(clean), static_cast<long long>(warned), static_cast<long long>(failed));
     // A report that did not reach its reader is a failure too.
-    if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && failed == 0) {
+    if ((std::fflush(out) != 0 || std::ferror(out)) && failed == 0) {
         std::fprintf(stderr, "plom fix: standard output: cannot write: %s\n", std::strerror(errno));
         return ExitFailed;
     }
