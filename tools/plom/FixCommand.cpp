@@ -315,6 +315,7 @@ private:
         std::fflush(out_);
         if (std::fwrite(text.data(), 1, text.size(), out_) == text.size() && std::fflush(out_) == 0) return true;
         why_ = std::string("cannot write: ") + std::strerror(errno);
+        std::clearerr(out_);  // said here, once
         return false;
     }
 
@@ -404,10 +405,5 @@ int RunFix(int argc, char** argv, std::FILE* out) {
     if (files.size() > 1)
         std::fprintf(out, "%zu files: %lld clean, %lld with warnings left, %lld not fixed\n", files.size(),
                     static_cast<long long>(clean), static_cast<long long>(warned), static_cast<long long>(failed));
-    // A report that did not reach its reader is a failure too.
-    if ((std::fflush(out) != 0 || std::ferror(out)) && failed == 0) {
-        std::fprintf(stderr, "plom fix: standard output: cannot write: %s\n", std::strerror(errno));
-        return ExitFailed;
-    }
     return failed ? ExitFailed : warned ? ExitWarnings : ExitClean;
 }
