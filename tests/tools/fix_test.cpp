@@ -316,6 +316,13 @@ TEST(Fix, IndicesCountedFromOneAreRenumberedOnlyOnRequest) {
                  "FILE:22:1: fixed: 10 indices counted from 1 renumbered to count from 0\n"
                  "FILE: 1 fix, written to OUT; loads (code 0)\n",
                  0, "--index-base-from 1"});
+    // Read at last, the triangles show the file's base: the repair stands.
+    ExpectFixes({"a misspelt header over indices from 1", Replaced(fromOne, "[triangles]", "[triangle]"), fromOne,
+                 "FILE:21:1: fixed: \"[triangle]\" made \"[triangles]\" on line 21 [misspelt-header]\n"
+                 "OUT:22:1: warning: the indices appear to count from 1; `plom fix --index-base-from 1` renumbers "
+                 "them [indices-from-1]\n"
+                 "FILE: 1 fix, written to OUT; loads (code 0) with 1 warning\n",
+                 1});
     ExpectFixes({"an index 0 among them", Replaced(fromOne, "1 3 4", "0 3 4"), Square,
                  "FILE: not fixed: the index \"0\" at line 23 column 1 does not count from 1\n", 2,
                  "--index-base-from 1"});

@@ -95,7 +95,9 @@ std::string WarningsPhrase(int64_t n) {
 // What a repair did to a file that loads beyond what it was made for: it
 // keeps the file from loading, or it brings diagnostics of kinds other than
 // its own (a count raised into a padding row: a degenerate triangle, an
-// index of -1). Empty when nothing.
+// index of -1). Indices that appear to count from 1 are the file's as a
+// whole, brought to light when its triangles are read at last: no harm.
+// Empty when nothing.
 std::string Harm(const TCheckedFile& before, const TCheckedFile& after, const std::vector<const TDiagnostic*>& repairs) {
     if (!before.Loads()) return "";
     if (!after.Loads()) return "would keep the file from loading (code " + std::to_string(after.Result) + ")";
@@ -107,7 +109,7 @@ std::string Harm(const TCheckedFile& before, const TCheckedFile& after, const st
         int64_t was = 0;
         for (const TKindTotal& k : before.Totals)
             if (k.Kind == t.Kind) was = k.Count;
-        if (own || t.Count <= was) continue;
+        if (own || t.Count <= was || t.Kind == "indices-from-1") continue;
         brought += (brought.empty() ? "" : ", ") + Grouped(t.Count - was) + " " + t.Kind;
         total += t.Count - was;
     }
