@@ -277,6 +277,16 @@ bool IsIntoPlom(const TConvertOptions& o, const std::string& in, const std::stri
 
 const char* const RefusedUnderStrict = "not written: --strict refuses a file with warnings";
 
+// The output rules of one conversion: the input is never written over, by
+// any name.
+TOutputRules RulesFor(const TConvertOptions& o, const std::string& in) {
+    TOutputRules rules = o.Rules;
+    struct stat st;
+    if (stat(in.c_str(), &st) == 0)
+        rules.Inputs.push_back({static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)});
+    return rules;
+}
+
 TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::string& out) {
     TProgress progress;
     const std::string shownIn = plomtool::ControlBytesEscaped(in), shownOut = plomtool::ControlBytesEscaped(out);
@@ -385,7 +395,9 @@ TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::st
     const std::string why = CheckPlomCounts(counts, base);
     if (!why.empty()) return Failed(in, why);
 
-    TPendingFiles pending(o.Rules);
+    TOutputRules rules = RulesFor(o, in);
+    rules.Named = imported.NamedFiles;  // a glTF's buffers, an OBJ's materials
+    TPendingFiles pending(rules);
     std::string temporary;
     std::FILE* f = pending.Create(out, error, &temporary);
     if (!f) return Failed(out, error);
@@ -529,7 +541,7 @@ TOutcome OutOfPlom(const TConvertOptions& o, const std::string& in, const std::s
     const bool repeats = !o.TakeGiven && StripsRepeatTriangles(model);
     if (repeats) choice.Take = TTake::Triangles;
 
-    TPendingFiles pending(o.Rules);
+    TPendingFiles pending(RulesFor(o, in));
     TExportCounts counts;
     std::string error, errorFile;
     const std::vector<bool> drawn = plomtool::StripsWithDrawnColours(model, checked.Load.SeedBefore);
