@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <dirent.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -353,7 +354,12 @@ TEST(ConvertOutput, ASignalMidwayLeavesNothing) {
             if (!pending.Create(out, reason)) _exit(1);
             (void)!write(ready[1], "r", 1);
             if (signal == faultByAbort) std::abort();
-            if (signal == faultByMemory) *static_cast<volatile int*>(nullptr) = 1;
+            if (signal == faultByMemory) {
+                // A page that may not be touched: a real fault, which no
+                // sanitizer turns into an exit of its own beforehand.
+                void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                *static_cast<volatile int*>(page) = 1;
+            }
             if (signal == faultBySignal) raise(SIGSEGV);
             pause();
             _exit(0);

@@ -112,6 +112,7 @@ const char* const Usage =
     "An existing output is replaced, keeping its permissions; a symbolic link, a\n"
     "FIFO or a device in its place is refused. The output (and an OBJ's .mtl, a\n"
     "glTF's .bin) appears only when all is written; an interrupted run leaves none.\n"
+    "The input, and any file it names, is never written over, by any name.\n"
     "\n"
     "exit status: 0 written (warnings included); 2 some file not written (it did\n"
     "not load, could not be written, or had warnings under --strict); 64 bad\n"
