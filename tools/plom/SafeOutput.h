@@ -61,6 +61,12 @@ std::FILE* CreateTemporary(const std::string& folder, bool isPrivate, TTemporary
 // set.
 bool SetMode(const TTemporary& temporary, const TFileMode& mode, std::string& reason);
 
+// For a process whose signal handlers are another's (the Python package's
+// interpreter): CreateTemporary then leaves the handlers as they are, and a
+// signal that ends the process leaves a named temporary behind (an unnamed
+// one never stays). Called before any temporary is made.
+void KeepSignalHandlers();
+
 // Whether the temporary's name, without following a link, is still the file
 // made (one without a name always is).
 bool IsFile(const TTemporary& temporary);

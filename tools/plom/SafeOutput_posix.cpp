@@ -79,6 +79,7 @@ void SetHandlers() {
     for (int s : FaultSignals) Catch(s);
 }
 
+
 // The slots change with the signals held back.
 class TSignalsHeld {
 public:
@@ -244,6 +245,8 @@ std::FILE* CreateTemporary(const std::string& folder, bool isPrivate, TTemporary
 }
 
 void AllowUnnamedTemporaries(bool allow) { unnamedAllowed = allow; }
+
+void KeepSignalHandlers() { handlersSet = true; }
 
 // Through the descriptor of the file itself: a name swapped in the meantime
 // is never changed.
