@@ -16,6 +16,7 @@ case ${1:-all} in
       xvfb xauth xdotool x11-apps imagemagick fonts-wine
       assimp-utils nodejs
       dpkg-dev man-db unzip lintian  # the packages built and tested as users get them
+      python3-jsonschema  # the JSON reports held to their schemas
       gltfpack time  # for convert_bench: a converter it is measured against, a run's peak memory
     ) ;;
   *) echo "usage: scripts/setup.sh [all|native-tools]" >&2; exit 64 ;;

@@ -268,7 +268,7 @@ private:
     // itself while nothing is repaired).
     void PrintRemaining(TCheckedFile& current) {
         current.Path = fixes_ > 0 && !o_.Out.empty() ? o_.Out : path_;
-        PrintText(current, stdout);
+        PrintText(current, stdout, false);
     }
 
     TFixOutcome NotWritten(const std::string& why) { return Outcome(TFixOutcome::NotFixed, "not written: " + why); }
