@@ -180,6 +180,19 @@ TEST(ConvertOutOfPlomNothingLost, FloatFormatsCountTheCoordinatesThatDoNotSurviv
     EXPECT_NE(run.Err.find("(a change of " + changeText + ")\n"), std::string::npos) << run.Err;
 }
 
+// The box plom info shows is the record's, in 32-bit floats: a site
+// coordinate shows as its float, and the line says so.
+TEST(ConvertOutOfPlomNothingLost, InfoSaysItsBoxIsTheRecordsFloats) {
+    const std::string in = PathOf("site-info.plom");
+    WriteFile(in, Plom({"4512345.671 0 0", "4512346.5 1 0", "4512345.5 0 1"}, {"0 1 2"}));
+    const TRun run = RunPlom("info '" + in + "'");
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_NE(run.Out.find("\nbox:           x 4512345.5 .. 4512346.5  y 0 .. 1  z 0 .. 1 (the record's float box)\n"),
+              std::string::npos)
+        << run.Out;
+    EXPECT_NE(RunPlom("info --help").Out.find("the record's 32-bit floats"), std::string::npos);
+}
+
 // Triangles with two corners at one place, by index or by coordinates, are
 // left out and counted, as on the way in; --keep-degenerate writes them.
 TEST(ConvertOutOfPlomNothingLost, DegenerateTrianglesAreLeftOutAndCounted) {
