@@ -57,7 +57,8 @@ const char* const Usage =
     "extension, in DIR or beside IN.\n"
     "  into PLOM:   any format the Open Asset Import Library reads (obj, ply, stl,\n"
     "               off, gltf, glb, dae, 3ds, fbx, ...; --list-formats)\n"
-    "  out of PLOM: obj, ply (binary), stl (binary), gltf, glb\n"
+    "  out of PLOM: obj, ply (binary; text with --ascii), stl (binary; text with\n"
+    "               --ascii), gltf, glb\n"
     "\n"
     "options:\n"
     "  --from FORMAT          the input's format when its extension does not say\n"
@@ -83,6 +84,8 @@ const char* const Usage =
     "                         (default) takes the base the file appears to use,\n"
     "                         with a warning when both would fit; writing PLOM\n"
     "                         the default is 0\n"
+    "  --ascii                out of PLOM: PLY and STL as text (by the Open Asset\n"
+    "                         Import Library's exporter), not binary\n"
     "  --accept-loss          out of PLOM: convert a file whose check found\n"
     "                         geometry lost (a section missing, lines passed\n"
     "                         over), as it loads; by default it is refused\n"
@@ -186,6 +189,7 @@ int ParseOptions(int argc, char** argv, TCommandLine& c) {
                                       {"--strip-colors", nullptr, &colours},
                                       {"--keep-degenerate", &o.KeepDegenerate},
                                       {"--accept-loss", &o.AcceptLoss},
+                                      {"--ascii", &o.Ascii},
                                       {"--take", nullptr, &take, &o.TakeGiven},
                                       {"--index-base", nullptr, &base, &baseGiven},
                                       {"--strict", &o.Strict},
@@ -548,7 +552,7 @@ TOutcome OutOfPlom(const TConvertOptions& o, const std::string& in, const std::s
     TExportCounts counts;
     std::string error, errorFile;
     const std::vector<bool> drawn = plomtool::StripsWithDrawnColours(model, checked.Load.SeedBefore);
-    if (!ExportModel(model, drawn, choice, out, format, pending, counts, error, errorFile, progress))
+    if (!ExportModel(model, drawn, choice, out, format, pending, counts, error, errorFile, progress, o.Ascii))
         return Failed(errorFile.empty() ? in : errorFile, error);
     progress.Clear();
     if (WarnOfExport(shownIn, shownOut, format, counts)) warned = true;
@@ -588,10 +592,11 @@ std::string UsageProblem(const TConvertOptions& o, const std::string& in, const 
     if (to == "plom") {
         if (o.BaseGiven && o.Base == analysis::IndexBase::Auto)
             return "--index-base auto is for reading PLOM; writing takes 0 or 1";
-        if (o.TakeGiven || o.AcceptLoss) return "--take and --accept-loss are for reading PLOM";
+        if (o.TakeGiven || o.AcceptLoss || o.Ascii) return "--take, --accept-loss and --ascii are for reading PLOM";
         return {};
     }
     if (!FindExportFormat(to)) return "cannot write '" + to + "': out of PLOM go obj, ply, stl, gltf and glb";
+    if (o.Ascii && !FindExportFormat(to)->TextExporterId) return "--ascii is for PLY and STL: " + out + " is neither";
     if (o.Strips || o.HasName || o.HasDescription || o.DigitsGiven)
         return "--strips, --name, --description and --digits are for writing PLOM";
     return {};
