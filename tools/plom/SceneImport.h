@@ -24,6 +24,8 @@ struct TImportOptions {
     std::string FormatHint;  // empty: by the file's extension and contents
     NormalsMode Normals = NormalsMode::Keep;
     bool AllowOutsideFiles = false;  // references outside the input's folder
+    // OBJ, PLY and STL through the library too, not our own readers.
+    bool UseAssimp = false;
     // Told of every file the input names, as it is opened, with its size.
     std::function<void(uint64_t)> FileOpened;
 };
