@@ -5,7 +5,7 @@
 set -euo pipefail
 
 native_tools=(
-  cmake make g++ googletest libstb-dev libassimp-dev libmeshoptimizer-dev help2man
+  cmake make g++ googletest libstb-dev libassimp-dev libmeshoptimizer-dev libfast-float-dev help2man
 )
 case ${1:-all} in
   native-tools) packages=("${native_tools[@]}") ;;
@@ -14,7 +14,7 @@ case ${1:-all} in
       "${native_tools[@]}" clang libclang-rt-14-dev python3
       g++-mingw-w64-i686-win32 wine wine32:i386
       xvfb xauth xdotool x11-apps imagemagick fonts-wine
-      assimp-utils nodejs
+      assimp-utils assimp-testmodels nodejs  # assimp's own models, which our readers are held against
       dpkg-dev man-db unzip lintian  # the packages built and tested as users get them
       gltfpack time  # for convert_bench: a converter it is measured against, a run's peak memory
     ) ;;
