@@ -242,6 +242,10 @@ TEST(MeshReaders, FailuresNameWhatAndWhere) {
         {"ply", "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nproperty float y\nproperty float z\n"
                 "element face 1\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n3 0 0 1\n",
          "mesh 1, face 1 names vertex 1, but the mesh has 1 vertices"},
+        // The faces first, then vertices cut short of what they name.
+        {"ply", "ply\nformat ascii 1.0\nelement face 1\nproperty list uchar int vertex_indices\nelement vertex 3\n"
+                "property float x\nproperty float y\nproperty float z\nend_header\n3 0 1 2\n0 0 0\n1 0 0\n",
+         "mesh 1, face 1 names vertex 2, but the mesh has 2 vertices"},
         {"ply", "ply\nformat ascii 2.0\n", "line 2: a format line"},
         {"ply", "ply\nformat ascii 1.0\nelement vertex 1\nproperty float y\nend_header\n0\n", "no x, y and z"},
         {"ply", "plyx\n", "not a PLY file"},

@@ -130,16 +130,15 @@ private:
                ", but the mesh has " + std::to_string(vertices_) + " vertices (counted from 0)";
     }
     // An element cut short by the file's end: what came before it is kept.
-    bool CutShort(const TElement& e, uint64_t item) {
+    bool CutShort(const TElement& e, uint64_t item, bool isVertex) {
         cutShort_ = "the file ends in " + e.Name + " " + std::to_string(item + 1) + " of " + std::to_string(e.Count) +
                     "; what came before it is converted";
-        if (e.Name == "vertex" && item < vertices_ && !facesRead_) vertices_ = item;
+        if (isVertex) vertices_ = item;
         return true;
     }
 
     uint64_t vertices_ = 0, highest_ = 0, highestFace_ = 0, face_ = 0;
     std::string cutShort_;
-    bool facesRead_ = false;
     bool vertexElementRead_ = false;
 };
 
@@ -269,7 +268,7 @@ bool TPlyReader::ReadElement(const TElement& e, TImported& out) {
         corners_.clear();
         if (format_ == TFormat::Ascii) {
             do {
-                if (!in_.NextLine(line)) return CutShort(e, item);
+                if (!in_.NextLine(line)) return CutShort(e, item, isVertex);
             } while (SkipBlanks(line.data(), line.data() + line.size()) == line.data() + line.size());
             const char* p = line.data();
             const char* end = p + line.size();
@@ -301,7 +300,7 @@ bool TPlyReader::ReadElement(const TElement& e, TImported& out) {
                 }
             }
         } else {
-            const auto cut = [&] { return CutShort(e, item); };
+            const auto cut = [&] { return CutShort(e, item, isVertex); };
             for (size_t i = 0; i < e.Properties.size(); ++i) {
                 const TProperty& prop = e.Properties[i];
                 const int s = slot_[i];
@@ -341,10 +340,7 @@ bool TPlyReader::ReadElement(const TElement& e, TImported& out) {
 
 bool TPlyReader::Read(TImported& out, std::string& error) {
     bool ok = ReadHeader();
-    for (size_t i = 0; ok && cutShort_.empty() && i < elements_.size(); ++i) {
-        ok = ReadElement(elements_[i], out);
-        facesRead_ = facesRead_ || elements_[i].Name == "face";
-    }
+    for (size_t i = 0; ok && cutShort_.empty() && i < elements_.size(); ++i) ok = ReadElement(elements_[i], out);
     if (ok && !vertexElementRead_) ok = Fail("the file has no vertex element");
     if (ok && highest_ > vertices_) ok = Fail(FaceNamesNoVertex(highestFace_, int64_t(highest_ - 1)));
     if (ok && out.Positions.size() > vertices_ * 3) out.Positions.resize(vertices_ * 3);
