@@ -102,11 +102,12 @@ const char* const Usage =
     "                         module reads as that very Double; float is\n"
     "                         shortest for floats\n"
     "  --strict               a file with warnings is not written\n"
-    "  --max-memory SIZE      memory the importer may take: MiB, or a number with\n"
-    "                         K, M, G or T (powers of 1024; default: half of what\n"
-    "                         the system has available)\n"
+    "  --max-memory SIZE      memory the importer may take, in MiB or with K, M, G\n"
+    "                         or T (powers of 1024); default: half of what the\n"
+    "                         system has available\n"
     "  --max-seconds N        time the importer may take (default: 10 s and 1 s\n"
-    "                         per MiB of the input and of each file it names)\n"
+    "                         per MiB of the input and per MiB read from the\n"
+    "                         files it names, each once; at most 3600 s)\n"
     "  --allow-outside-files  let the input refer to files outside its folder (by\n"
     "                         default only its folder and below are read)\n"
     "  --no-clobber           replace no existing output file\n"
@@ -114,7 +115,7 @@ const char* const Usage =
     "  --list-formats         what convert reads and writes\n"
     "\n"
     "Out of PLOM, OBJ keeps each coordinate's digits; PLY, STL and glTF hold\n"
-    "32-bit floats, and a warning counts the coordinates that change.\n"
+    "32-bit floats, and a warning counts the coordinates that do not survive.\n"
     "An existing output is replaced, keeping its permissions; a symbolic link, a\n"
     "FIFO or a device in its place is refused. The output (and an OBJ's .mtl, a\n"
     "glTF's .bin) appears only when all is written; an interrupted run leaves none.\n"
@@ -326,9 +327,11 @@ TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::st
                      times == 1 ? "" : (" (" + std::to_string(times) + " times)").c_str());
         warned = true;
     }
-    if (const uint64_t more = imported.ImporterWords.NotKept)
+    if (const uint64_t more = imported.ImporterWords.NotKept) {
+        progress.Clear();
         std::fprintf(stderr, "%s: warning: the importer says %s more\n", shownIn.c_str(),
                      Counted(more, "thing", "things").c_str());
+    }
     if (imported.EmptyMeshes) {
         progress.Clear();
         std::fprintf(stderr, "%s: warning: %llu of %s %s\n", shownIn.c_str(),
@@ -495,10 +498,10 @@ bool WarnOfExport(const std::string& shownIn, const std::string& shownOut, const
         const std::string toText(to, std::to_chars(to, to + sizeof to, f.To).ptr);
         const std::string change = std::isinf(f.Largest) ? "beyond a float's range" : "a change of " + Shortest(f.Largest);
         std::fprintf(stderr,
-                     "%s: warning: %llu of %llu coordinates %s as the 32-bit floats %s holds; the largest: vertex "
-                     "%u's %c, %s, written as %s (%s)\n",
+                     "%s: warning: %llu of %llu coordinates %s not survive the 32-bit floats %s holds; the "
+                     "largest change: vertex %u's %c, %s, written as %s (%s)\n",
                      shownOut.c_str(), static_cast<unsigned long long>(f.Changed),
-                     static_cast<unsigned long long>(f.Coordinates), f.Changed == 1 ? "changes" : "change",
+                     static_cast<unsigned long long>(f.Coordinates), f.Changed == 1 ? "does" : "do",
                      FormatWord(format), f.Vertex + 1, axis, Shortest(f.From).c_str(), toText.c_str(), change.c_str());
         warned = true;
     }

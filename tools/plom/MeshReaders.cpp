@@ -56,7 +56,12 @@ bool OwnReaderReads(const std::string& format) { return format == "obj" || forma
 bool ImportWithOwnReader(const std::string& fileName, const std::string& format, const TImportOptions& options,
                          TImported& out, std::string& error, TProgress& progress) {
     progress.Phase("reading", 1000);
-    TConfinedIoSystem io(fileName, !options.AllowOutsideFiles, options.FileOpened);
+    // The files the input names (an OBJ's material libraries), as the library's reads tell them.
+    auto read = [&out, told = options.FileRead](const TFileId& file, uint64_t bytesRead) {
+        if (bytesRead == 0) out.NamedFiles.push_back(file);
+        if (told) told(file, bytesRead);
+    };
+    TConfinedIoSystem io(fileName, !options.AllowOutsideFiles, read);
     std::unique_ptr<Assimp::IOStream> stream(io.Open(fileName.c_str(), "rb"));
     if (!stream) {
         error = "cannot open the file";

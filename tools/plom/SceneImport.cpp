@@ -105,15 +105,21 @@ bool CheckReadScene(const aiScene* scene, bool normals, TImported& out, std::str
     return true;
 }
 
-void RenumberNodeMeshes(aiNode* node, const std::vector<int64_t>& number) {
-    if (!node) return;
-    unsigned int kept = 0;
-    for (unsigned int i = 0; i < node->mNumMeshes; ++i) {
-        const unsigned int m = node->mMeshes[i];
-        if (m < number.size() && number[m] >= 0) node->mMeshes[kept++] = static_cast<unsigned int>(number[m]);
+// Every node of the tree, however deep, without a call per level.
+void RenumberNodeMeshes(aiNode* root, const std::vector<int64_t>& number) {
+    std::vector<aiNode*> open = {root};
+    while (!open.empty()) {
+        aiNode* node = open.back();
+        open.pop_back();
+        if (!node) continue;
+        unsigned int kept = 0;
+        for (unsigned int i = 0; i < node->mNumMeshes; ++i) {
+            const unsigned int m = node->mMeshes[i];
+            if (m < number.size() && number[m] >= 0) node->mMeshes[kept++] = static_cast<unsigned int>(number[m]);
+        }
+        node->mNumMeshes = kept;
+        if (node->mChildren) open.insert(open.end(), node->mChildren, node->mChildren + node->mNumChildren);
     }
-    node->mNumMeshes = kept;
-    for (unsigned int c = 0; c < node->mNumChildren; ++c) RenumberNodeMeshes(node->mChildren[c], number);
 }
 
 // Leaves out the meshes without vertices or faces (an STL's empty solid),
@@ -153,7 +159,11 @@ bool ImportScene(const std::string& fileName, const TImportOptions& options, TIm
     Assimp::Importer importer;
     progress.Phase("reading", 1000);
     importer.SetProgressHandler(new TProgressRelay(progress));  // the importer owns it
-    TConfinedIoSystem* confined = new TConfinedIoSystem(fileName, !options.AllowOutsideFiles, options.FileOpened);
+    auto read = [&out, told = options.FileRead](const TFileId& file, uint64_t bytesRead) {
+        if (bytesRead == 0) out.NamedFiles.push_back(file);
+        if (told) told(file, bytesRead);
+    };
+    TConfinedIoSystem* confined = new TConfinedIoSystem(fileName, !options.AllowOutsideFiles, read);
     importer.SetIOHandler(confined);  // the importer owns it
     auto refused = [&] {
         if (confined->Refused().empty()) return false;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/plom/FileId.h"
 #include "tools/plom/ImporterWords.h"
 #include "tools/plom/Progress.h"
 #include "tools/plom/StripBuilder.h"
@@ -26,8 +27,9 @@ struct TImportOptions {
     bool AllowOutsideFiles = false;  // references outside the input's folder
     // OBJ, PLY and STL through the library too, not our own readers.
     bool UseAssimp = false;
-    // Told of every file the input names, as it is opened, with its size.
-    std::function<void(uint64_t)> FileOpened;
+    // Told of every file the input names as it is opened (0 bytes read)
+    // and as it is read: the furthest byte read, once per MiB started.
+    std::function<void(const TFileId& file, uint64_t bytesRead)> FileRead;
 };
 
 // The vertices as the library holds them: 32-bit floats, which every
@@ -45,6 +47,8 @@ struct TImported {
     // with triangles, and how many of those no face names.
     uint64_t VerticesRead = 0;
     uint64_t UnreferencedVertices = 0;
+    // The files the input named that were opened (never to be written over).
+    std::vector<TFileId> NamedFiles;
     // Meshes without vertices or faces (an STL's empty solid), left out, of
     // all the scene had.
     uint64_t EmptyMeshes = 0, Meshes = 0;
