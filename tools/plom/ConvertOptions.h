@@ -18,6 +18,8 @@ struct TConvertOptions {
     std::string From, To, Name, Description;  // From, To: lower case; empty: by extension
     bool HasName = false, HasDescription = false;
     NormalsMode Normals = NormalsMode::Keep;
+    bool NormalsGiven = false;  // else an STL's facet normals are not kept
+    bool UseAssimp = false;     // --importer assimp: OBJ, PLY and STL by the library too
     bool Strips = false;
     bool StripColours = true;
     analysis::IndexBase Base = analysis::IndexBase::Auto;
@@ -26,6 +28,7 @@ struct TConvertOptions {
     bool TakeGiven = false;       // else: the triangles alone when the strips repeat them
     bool KeepDegenerate = false;  // keep triangles with two corners at one place
     bool AcceptLoss = false;      // out of PLOM: convert a file whose check found geometry lost
+    bool Ascii = false;           // out of PLOM: PLY and STL as text
     bool Strict = false;          // a warning keeps the file from being written
     // Into PLOM: the shortest digits of the importer's floats (Float), or
     // the very Doubles they widen to (Exact).
