@@ -38,7 +38,7 @@ const char Usage[] =
 
 void PrintKinds() {
     for (const plomtool::TDiagnosticKind& k : plomtool::DiagnosticKinds())
-        std::printf("%-26s %-8s %s\n", k.Name, plomtool::SeverityName(k.Severity), k.Description);
+        std::printf("%-26s %-8s %s\n", k.Name, plomtool::SeverityName(k.Severity), k.Summary);
 }
 
 }  // namespace

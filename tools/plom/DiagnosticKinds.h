@@ -1,24 +1,143 @@
 #pragma once
-// Every kind of diagnostic `plom check` gives, with its severity and a line
-// on what it means. `plom check --list` prints this table, docs/plom-format.md
-// lists the same rows, and a diagnostic's Kind is always one of these names.
+// Every kind of diagnostic plom gives, as one table: its name, its severity
+// and a line on what it means. A diagnostic holds its kind; its name and
+// severity are read here and set nowhere else. `plom check --list` prints the
+// table and docs/plom-format.md lists the same rows (a test holds them
+// together).
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string_view>
-#include <vector>
-
-#include "tools/plom/Diagnostic.h"
 
 namespace plomtool {
 
-struct TDiagnosticKind {
-    const char* Name;
-    TSeverity Severity;
-    const char* Description;
-};
+enum class TSeverity : uint8_t { Error, Warning, Note };
+
+// "error", "warning", "note".
+const char* SeverityName(TSeverity severity);
 
 // In the order --list prints them: the errors of a load that fails, then the
 // warnings of one that loads.
-const std::vector<TDiagnosticKind>& DiagnosticKinds();
-// The row of a name; nullptr for none.
-const TDiagnosticKind* FindDiagnosticKind(std::string_view name);
+enum class TKind : uint8_t {
+    BadInfoLine,
+    BadFormatKey,
+    BadFormatWord,
+    NoVertexCount,
+    BadDimTag,
+    BadDimension,
+    BadLenTag,
+    NegativeCount,
+    CountTooLarge,
+    OutOfMemory,
+    InvalidNumber,
+    CannotOpen,
+    CannotRead,
+    CannotClose,
+    NotOpen,
+    LoadFailure,
+    Utf16Text,
+    Utf8Bom,
+    MisspeltHeader,
+    HeaderGroupPassedOver,
+    SectionTwice,
+    SectionMissing,
+    FileEndsInsideSection,
+    IndexOutsideVertices,
+    DegenerateTriangle,
+    NonFiniteCoordinate,
+    NonFiniteNormal,
+    ShortStrip,
+    LinesAfterSection,
+    MoreNumbersThanElement,
+    FewerNumbersThanElement,
+    LfLineEnd,
+    CrCrLfLineEnd,
+    MixedLineEnds,
+};
+
+struct TDiagnosticKind {
+    TKind Kind;
+    const char* Name;
+    TSeverity Severity;
+    const char* Summary;
+    bool Unreadable;  // the file could not be read: there is nothing to repair
+};
+
+namespace kindtable {
+constexpr TSeverity E = TSeverity::Error, W = TSeverity::Warning;
+constexpr TDiagnosticKind Rows[] = {
+    {TKind::BadInfoLine, "bad-info-line", E, "the first line is not \"[info]\"", false},
+    {TKind::BadFormatKey, "bad-format-key", E, "line 2 does not begin with the key \"format    \"", false},
+    {TKind::BadFormatWord, "bad-format-word", E, "the format word from column 13 of line 2 is not \"plom\"", false},
+    {TKind::NoVertexCount, "no-vertex-count", E, "the header has no vertex count, or its count is 0", false},
+    {TKind::BadDimTag, "bad-dim-tag", E, "the line after \"[vertices]\" does not begin with \"dim=\"", false},
+    {TKind::BadDimension, "bad-dimension", E, "the dimension after \"dim=\" is not 1, 2 or 3", false},
+    {TKind::BadLenTag, "bad-len-tag", E, "a strip's length line does not begin with \"len=\"", false},
+    {TKind::NegativeCount, "negative-count", E, "a count or strip length below 0", false},
+    {TKind::CountTooLarge, "count-too-large", E, "a count or strip length whose array exceeds the 32-bit size limit",
+     false},
+    {TKind::OutOfMemory, "out-of-memory", E, "the allocator has no block for an array, a line or the read buffer",
+     false},
+    {TKind::InvalidNumber, "invalid-number", E, "a number that is not a valid integer or real", false},
+    {TKind::CannotOpen, "cannot-open", E, "the file cannot be opened for reading", true},
+    {TKind::CannotRead, "cannot-read", E, "a read of the file fails", true},
+    {TKind::CannotClose, "cannot-close", E, "the file cannot be closed after reading", true},
+    {TKind::NotOpen, "not-open", E, "the reader was not open", false},
+    {TKind::LoadFailure, "load-failure", E, "a failure of no kind above", false},
+    {TKind::Utf16Text, "utf16-text", W, "the file is UTF-16, two bytes per character, with or without a byte-order mark",
+     false},
+    {TKind::Utf8Bom, "utf8-bom", W, "the file begins with a UTF-8 byte-order mark", false},
+    {TKind::MisspeltHeader, "misspelt-header", W, "a passed-over line that looks like a section header", false},
+    {TKind::HeaderGroupPassedOver, "header-group-passed-over", W,
+     "a header group that is no key, or no empty line ends the header", false},
+    {TKind::SectionTwice, "section-twice", W, "a section that appears again and reads its elements over the first",
+     false},
+    {TKind::SectionMissing, "section-missing", W, "a count in the header without its section: its elements stay 0",
+     false},
+    {TKind::FileEndsInsideSection, "file-ends-inside-section", W, "the file ends before a section's count is read",
+     false},
+    {TKind::IndexOutsideVertices, "index-outside-vertices", W,
+     "indices outside the vertices for the index base the file appears to use", false},
+    {TKind::DegenerateTriangle, "degenerate-triangle", W, "a triangle that repeats a vertex", false},
+    {TKind::NonFiniteCoordinate, "non-finite-coordinate", W, "a coordinate too large for a Double, read as infinity",
+     false},
+    {TKind::NonFiniteNormal, "non-finite-normal", W, "a normal component too large for a Double, read as infinity",
+     false},
+    {TKind::ShortStrip, "short-strip", W, "a strip of fewer than 3 indices", false},
+    {TKind::LinesAfterSection, "lines-after-section", W,
+     "lines after a section's count of elements, passed over: their data is lost", false},
+    {TKind::MoreNumbersThanElement, "more-numbers-than-element", W,
+     "lines holding more numbers than their element: the rest shift or are lost", false},
+    {TKind::FewerNumbersThanElement, "fewer-numbers-than-element", W,
+     "lines holding fewer numbers than their element, which runs on into the next", false},
+    {TKind::LfLineEnd, "lf-line-end", W, "an LF without a CR before it: no line end, the text on both sides is one line",
+     false},
+    {TKind::CrCrLfLineEnd, "cr-cr-lf-line-end", W, "a line ending in CR CR LF: a line and an empty line", false},
+    {TKind::MixedLineEnds, "mixed-line-ends", W, "lines ending in CR LF and lines ending in CR alone in one file",
+     false},
+};
+constexpr bool InKindOrder() {
+    for (size_t i = 0; i < sizeof Rows / sizeof Rows[0]; ++i)
+        if (static_cast<size_t>(Rows[i].Kind) != i) return false;
+    return true;
+}
+static_assert(InKindOrder(), "one row per kind, in the order of TKind");
+}  // namespace kindtable
+
+// The whole table, in the order of TKind.
+struct TKindRows {
+    constexpr const TDiagnosticKind* begin() const { return kindtable::Rows; }
+    constexpr const TDiagnosticKind* end() const {
+        return kindtable::Rows + sizeof kindtable::Rows / sizeof kindtable::Rows[0];
+    }
+};
+constexpr TKindRows DiagnosticKinds() { return {}; }
+
+constexpr const TDiagnosticKind& KindRow(TKind kind) { return kindtable::Rows[static_cast<size_t>(kind)]; }
+constexpr const char* KindName(TKind kind) { return KindRow(kind).Name; }
+constexpr TSeverity SeverityOf(TKind kind) { return KindRow(kind).Severity; }
+
+// The kind of a name; none for a name of no kind.
+std::optional<TKind> FindDiagnosticKind(std::string_view name);
 
 }  // namespace plomtool

@@ -33,10 +33,10 @@ std::string Text(const TCheckedFile& file) {
     std::string out;
     for (const TDiagnostic& d : file.Diagnostics) {
         const std::string where = TextPlace(name, d.Place);
-        if (d.Severity == TSeverity::Error)
+        if (d.Severity() == TSeverity::Error)
             out += where + ": error: " + d.Message + "\n";
         else
-            out += where + ": " + SeverityName(d.Severity) + ": " + d.Message + " [" + d.Kind + "]\n";
+            out += where + ": " + SeverityName(d.Severity()) + ": " + d.Message + " [" + d.KindName() + "]\n";
         for (const TDiagnosticNote& n : d.Notes)
             out += (n.Place.Offset < 0 ? where : TextPlace(name, n.Place)) + ": note: " + n.Text + "\n";
     }
@@ -44,7 +44,7 @@ std::string Text(const TCheckedFile& file) {
         const int64_t more = t.Count - t.Kept;
         if (more > 0)
             out += name + ": note: " + Grouped(more) + " more warning" + (more == 1 ? "" : "s") + " of this kind [" +
-                   t.Kind + "]\n";
+                   KindName(t.Kind) + "]\n";
     }
     return out;
 }
@@ -69,8 +69,8 @@ std::string JsonFile(const TCheckedFile& file) {
     out += ", \"warnings\": " + std::to_string(file.WarningCount()) + ", \"diagnostics\": [";
     for (size_t i = 0; i < file.Diagnostics.size(); ++i) {
         const TDiagnostic& d = file.Diagnostics[i];
-        out += std::string(i ? "," : "") + "\n    {\"kind\": " + JsonString(d.Kind) + ", \"severity\": \"" +
-               SeverityName(d.Severity) + "\", \"message\": " + JsonString(d.Message) + ", " + JsonPlace(d.Place) +
+        out += std::string(i ? "," : "") + "\n    {\"kind\": " + JsonString(d.KindName()) + ", \"severity\": \"" +
+               SeverityName(d.Severity()) + "\", \"message\": " + JsonString(d.Message) + ", " + JsonPlace(d.Place) +
                ", \"element\": " + JsonElement(d.Place.Element) + ", \"fix_it\": " +
                (d.FixIts.empty() ? "false" : "true") + ", \"notes\": [";
         for (size_t k = 0; k < d.Notes.size(); ++k)
@@ -82,7 +82,7 @@ std::string JsonFile(const TCheckedFile& file) {
     bool first = true;
     for (const TKindTotal& t : file.Totals)
         if (t.Count > t.Kept) {
-            out += std::string(first ? "" : ", ") + JsonString(t.Kind) + ": " + std::to_string(t.Count - t.Kept);
+            out += std::string(first ? "" : ", ") + JsonString(KindName(t.Kind)) + ": " + std::to_string(t.Count - t.Kept);
             first = false;
         }
     return out + "}}";

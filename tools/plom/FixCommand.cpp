@@ -82,6 +82,15 @@ bool WriteAndClose(std::FILE* f, const std::string& bytes, std::string& reason) 
     return false;
 }
 
+// Where the check's file shows offset.
+TPlace FirstPlace(const TCheckedFile& f, int64_t offset) {
+    TFileBytes bytes(f.Load.Bytes());
+    TPlace place;
+    place.Offset = offset;
+    PlaceAt(bytes, place);
+    return place;
+}
+
 std::string WarningsPhrase(int64_t n) {
     return n == 0 ? "" : " with " + Grouped(n) + (n == 1 ? " warning" : " warnings");
 }
@@ -98,8 +107,8 @@ public:
         // its fix-its stand in what it read (standard input is read whole).
         std::string original(current.Load.Bytes());
         const bool whole = path_ == "-" || static_cast<int64_t>(original.size()) == current.Load.FileSize;
-        const std::string kind = current.Diagnostics.empty() ? "" : current.Diagnostics[0].Kind;
-        if (kind == "cannot-open" || kind == "cannot-read" || kind == "cannot-close" ||
+        const bool unreadable = !current.Diagnostics.empty() && KindRow(current.Diagnostics[0].Kind).Unreadable;
+        if (unreadable ||
             (!whole && !ReadBytes(path_, original)) ||
             original.compare(0, current.Load.Bytes().size(), current.Load.Bytes()) != 0) {
             PrintRemaining(current);
@@ -135,7 +144,7 @@ public:
                         refused_.push_back(*d);
                         Report(d->Place, "not fixed", "the repair (" + FixWords(*d, text) +
                                                           ") would keep the file from loading (code " +
-                                                          std::to_string(alone.Result) + ") [" + d->Kind + "]");
+                                                          std::to_string(alone.Result) + ") [" + d->KindName() + "]");
                     }
                 }
                 fixed = ApplyFixIts(text, kept);
@@ -145,7 +154,7 @@ public:
                 }
             }
             for (const TDiagnostic* d : fixed.Applied)
-                Report(d->Place, "fixed", FixWords(*d, text) + " [" + d->Kind + "]");
+                Report(d->Place, "fixed", FixWords(*d, text) + " [" + d->KindName() + "]");
             fixes += static_cast<int64_t>(fixed.Applied.size());
             text = fixed.Bytes;
             current = std::move(next);
@@ -161,7 +170,7 @@ public:
                 TDiagnostic renumbering;
                 renumbering.FixIts = r.FixIts;
                 text = ApplyFixIts(text, {renumbering}).Bytes;
-                Report(PlaceIn(current, r.FirstOffset), "fixed", Grouped(static_cast<int64_t>(r.FixIts.size())) +
+                Report(FirstPlace(current, r.FirstOffset), "fixed", Grouped(static_cast<int64_t>(r.FixIts.size())) +
                                                              " indices counted from 1 renumbered to count from 0");
                 ++fixes;
                 if (!Prove(text, current)) return NotWritten(why_);
@@ -219,16 +228,6 @@ private:
         std::filesystem::path folder = std::filesystem::temp_directory_path(error);
         if (error) folder = ".";
         return (folder / std::filesystem::path(path_).filename()).string();
-    }
-
-    static TPlace PlaceIn(const TCheckedFile& f, int64_t offset) {
-        TFileBytes bytes(f.Load.Bytes());
-        const TTextPosition at = bytes.PositionOf(offset);
-        TPlace place;
-        place.Offset = offset;
-        place.Line = at.Line;
-        place.Column = at.Column;
-        return place;
     }
 
     // Refused before: its kind and words come back with every check.
