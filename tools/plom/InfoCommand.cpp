@@ -23,7 +23,8 @@ const char Usage[] =
     "usage: plom info [--json] FILE\n"
     "\n"
     "Loads FILE with the module's own loader and prints its texts, counts,\n"
-    "box and centre, strip lengths and colours, the index base it appears to\n"
+    "box and centre (the record's 32-bit floats, as the module keeps them, not\n"
+    "the file's digits), strip lengths and colours, the index base it appears to\n"
     "use and the model's bytes in memory. A file that does not load gets the\n"
     "error `plom check` prints, and exit status 2. A FILE of - is standard input.\n"
     "\n"
@@ -77,8 +78,9 @@ void PrintFacts(const std::string& path, const TTriStrips& m, const plomtool::TM
     std::printf("triangles:     %s\n", Grouped(m.TriangleCount).c_str());
     std::printf("strips:        %s\n", Grouped(m.StripCount).c_str());
     std::printf("normals:       %s\n", m.HasNormals ? "yes" : "no");
-    std::printf("box:           x %s .. %s  y %s .. %s  z %s .. %s\n", Text(m.MinX).c_str(), Text(m.MaxX).c_str(),
-                Text(m.MinY).c_str(), Text(m.MaxY).c_str(), Text(m.MinZ).c_str(), Text(m.MaxZ).c_str());
+    std::printf("box:           x %s .. %s  y %s .. %s  z %s .. %s (the record's float box)\n", Text(m.MinX).c_str(),
+                Text(m.MaxX).c_str(), Text(m.MinY).c_str(), Text(m.MaxY).c_str(), Text(m.MinZ).c_str(),
+                Text(m.MaxZ).c_str());
     std::printf("centre:        %s %s %s\n", Text(m.CenterX).c_str(), Text(m.CenterY).c_str(), Text(m.CenterZ).c_str());
     if (f.HasStrips)
         std::printf("strip lengths: min %d, median %s, max %d\n", f.MinStripLength, Text(f.MedianStripLength).c_str(),

@@ -1,5 +1,6 @@
 // plom: tools for people who write and convert PLOM files. Each command lives
 // in a file of its own; this file only picks one by its name.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -35,11 +36,10 @@ void PrintUsage(std::FILE* out) {
                out);
     for (const TCommand& c : Commands)
         std::fprintf(out, "  %-9s %s\n", c.Name, c.Summary);
+    std::fputs("\nEvery command exits with 2 when its standard output cannot be written.\n", out);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     // The module's floating-point setting, so that numbers read as in the DLL.
     SetFpuControlWord(ModuleFpuControlWord);
 #ifndef _WIN32
@@ -68,4 +68,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "plom: unknown command '%s'%s (see 'plom --help')\n", argv[1],
                  nearest.empty() ? "" : ("; did you mean '" + nearest + "'?").c_str());
     return ExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int status = Run(argc, argv);
+    // What could not be written to standard output (a full device, a closed
+    // one) was not told: the command failed, whatever it did besides.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "plom: error: cannot write the standard output: %s\n", std::strerror(errno));
+        return status == ExitUsage ? status : ExitFailed;
+    }
+    return status;
 }

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "tools/plom/FileId.h"
+
 namespace convert {
 
 enum class TTargetKind { Missing, Regular, Link, Other };
@@ -29,11 +31,6 @@ struct TFileMode {
 
 // false with the reason when the name cannot be looked at.
 bool InspectTarget(const std::string& name, TTarget& target, std::string& reason);
-
-// Which file a name stands for.
-struct TFileId {
-    uint64_t Device = 0, Inode = 0;
-};
 
 // A new file of a random short name in folder (empty: the current one),
 // created exclusively and never through a link, opened for writing; the name
