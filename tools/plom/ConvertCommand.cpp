@@ -431,18 +431,14 @@ TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::st
     return warned ? TOutcome::WrittenWithWarnings : TOutcome::Written;
 }
 
-// Kinds of the check's warnings that say geometry of the file is lost: a
-// declared section not found, element lines passed over.
-bool LosesGeometry(const std::string& kind) {
-    return kind == "section-missing" || kind == "lines-after-section" || kind == "misspelt-header" ||
-           kind == "header-group-passed-over";
-}
+// Kinds of the check's warnings that say geometry of the file is lost.
+bool LosesGeometry(plomtool::TKind kind) { return plomtool::KindRow(kind).Is(plomtool::LosesGeometry); }
 
 // Why a file is not converted for what its check found lost, or empty.
 std::string LostGeometry(const plomtool::TCheckedFile& checked) {
     std::string kinds;
     for (const plomtool::TKindTotal& t : checked.Totals)
-        if (t.Count > 0 && LosesGeometry(t.Kind)) kinds += (kinds.empty() ? "" : ", ") + t.Kind;
+        if (t.Count > 0 && LosesGeometry(t.Kind)) kinds += (kinds.empty() ? "" : ", ") + std::string(KindName(t.Kind));
     if (kinds.empty()) return {};
     bool mendable = false;
     for (const plomtool::TDiagnostic& d : checked.Diagnostics)

@@ -55,66 +55,74 @@ enum class TKind : uint8_t {
     MixedLineEnds,
 };
 
+// What a kind tells the commands beside its words.
+enum TKindFlag : uint8_t {
+    NoFlag = 0,
+    Unreadable = 1,     // the file could not be read: there is nothing to repair
+    LosesGeometry = 2,  // a declared section not found, element lines passed over
+};
+
 struct TDiagnosticKind {
     TKind Kind;
     const char* Name;
     TSeverity Severity;
     const char* Summary;
-    bool Unreadable;  // the file could not be read: there is nothing to repair
+    uint8_t Flags;  // of TKindFlag
+    bool Is(uint8_t flag) const { return (Flags & flag) != 0; }
 };
 
 namespace kindtable {
 constexpr TSeverity E = TSeverity::Error, W = TSeverity::Warning;
 constexpr TDiagnosticKind Rows[] = {
-    {TKind::BadInfoLine, "bad-info-line", E, "the first line is not \"[info]\"", false},
-    {TKind::BadFormatKey, "bad-format-key", E, "line 2 does not begin with the key \"format    \"", false},
-    {TKind::BadFormatWord, "bad-format-word", E, "the format word from column 13 of line 2 is not \"plom\"", false},
-    {TKind::NoVertexCount, "no-vertex-count", E, "the header has no vertex count, or its count is 0", false},
-    {TKind::BadDimTag, "bad-dim-tag", E, "the line after \"[vertices]\" does not begin with \"dim=\"", false},
-    {TKind::BadDimension, "bad-dimension", E, "the dimension after \"dim=\" is not 1, 2 or 3", false},
-    {TKind::BadLenTag, "bad-len-tag", E, "a strip's length line does not begin with \"len=\"", false},
-    {TKind::NegativeCount, "negative-count", E, "a count or strip length below 0", false},
+    {TKind::BadInfoLine, "bad-info-line", E, "the first line is not \"[info]\"", NoFlag},
+    {TKind::BadFormatKey, "bad-format-key", E, "line 2 does not begin with the key \"format    \"", NoFlag},
+    {TKind::BadFormatWord, "bad-format-word", E, "the format word from column 13 of line 2 is not \"plom\"", NoFlag},
+    {TKind::NoVertexCount, "no-vertex-count", E, "the header has no vertex count, or its count is 0", NoFlag},
+    {TKind::BadDimTag, "bad-dim-tag", E, "the line after \"[vertices]\" does not begin with \"dim=\"", NoFlag},
+    {TKind::BadDimension, "bad-dimension", E, "the dimension after \"dim=\" is not 1, 2 or 3", NoFlag},
+    {TKind::BadLenTag, "bad-len-tag", E, "a strip's length line does not begin with \"len=\"", NoFlag},
+    {TKind::NegativeCount, "negative-count", E, "a count or strip length below 0", NoFlag},
     {TKind::CountTooLarge, "count-too-large", E, "a count or strip length whose array exceeds the 32-bit size limit",
-     false},
+     NoFlag},
     {TKind::OutOfMemory, "out-of-memory", E, "the allocator has no block for an array, a line or the read buffer",
-     false},
-    {TKind::InvalidNumber, "invalid-number", E, "a number that is not a valid integer or real", false},
-    {TKind::CannotOpen, "cannot-open", E, "the file cannot be opened for reading", true},
-    {TKind::CannotRead, "cannot-read", E, "a read of the file fails", true},
-    {TKind::CannotClose, "cannot-close", E, "the file cannot be closed after reading", true},
-    {TKind::NotOpen, "not-open", E, "the reader was not open", false},
-    {TKind::LoadFailure, "load-failure", E, "a failure of no kind above", false},
+     NoFlag},
+    {TKind::InvalidNumber, "invalid-number", E, "a number that is not a valid integer or real", NoFlag},
+    {TKind::CannotOpen, "cannot-open", E, "the file cannot be opened for reading", Unreadable},
+    {TKind::CannotRead, "cannot-read", E, "a read of the file fails", Unreadable},
+    {TKind::CannotClose, "cannot-close", E, "the file cannot be closed after reading", Unreadable},
+    {TKind::NotOpen, "not-open", E, "the reader was not open", NoFlag},
+    {TKind::LoadFailure, "load-failure", E, "a failure of no kind above", NoFlag},
     {TKind::Utf16Text, "utf16-text", W, "the file is UTF-16, two bytes per character, with or without a byte-order mark",
-     false},
-    {TKind::Utf8Bom, "utf8-bom", W, "the file begins with a UTF-8 byte-order mark", false},
-    {TKind::MisspeltHeader, "misspelt-header", W, "a passed-over line that looks like a section header", false},
+     NoFlag},
+    {TKind::Utf8Bom, "utf8-bom", W, "the file begins with a UTF-8 byte-order mark", NoFlag},
+    {TKind::MisspeltHeader, "misspelt-header", W, "a passed-over line that looks like a section header", LosesGeometry},
     {TKind::HeaderGroupPassedOver, "header-group-passed-over", W,
-     "a header group that is no key, or no empty line ends the header", false},
+     "a header group that is no key, or no empty line ends the header", LosesGeometry},
     {TKind::SectionTwice, "section-twice", W, "a section that appears again and reads its elements over the first",
-     false},
+     NoFlag},
     {TKind::SectionMissing, "section-missing", W, "a count in the header without its section: its elements stay 0",
-     false},
+     LosesGeometry},
     {TKind::FileEndsInsideSection, "file-ends-inside-section", W, "the file ends before a section's count is read",
-     false},
+     NoFlag},
     {TKind::IndexOutsideVertices, "index-outside-vertices", W,
-     "indices outside the vertices for the index base the file appears to use", false},
-    {TKind::DegenerateTriangle, "degenerate-triangle", W, "a triangle that repeats a vertex", false},
+     "indices outside the vertices for the index base the file appears to use", NoFlag},
+    {TKind::DegenerateTriangle, "degenerate-triangle", W, "a triangle that repeats a vertex", NoFlag},
     {TKind::NonFiniteCoordinate, "non-finite-coordinate", W, "a coordinate too large for a Double, read as infinity",
-     false},
+     NoFlag},
     {TKind::NonFiniteNormal, "non-finite-normal", W, "a normal component too large for a Double, read as infinity",
-     false},
-    {TKind::ShortStrip, "short-strip", W, "a strip of fewer than 3 indices", false},
+     NoFlag},
+    {TKind::ShortStrip, "short-strip", W, "a strip of fewer than 3 indices", NoFlag},
     {TKind::LinesAfterSection, "lines-after-section", W,
-     "lines after a section's count of elements, passed over: their data is lost", false},
+     "lines after a section's count of elements, passed over: their data is lost", LosesGeometry},
     {TKind::MoreNumbersThanElement, "more-numbers-than-element", W,
-     "lines holding more numbers than their element: the rest shift or are lost", false},
+     "lines holding more numbers than their element: the rest shift or are lost", NoFlag},
     {TKind::FewerNumbersThanElement, "fewer-numbers-than-element", W,
-     "lines holding fewer numbers than their element, which runs on into the next", false},
+     "lines holding fewer numbers than their element, which runs on into the next", NoFlag},
     {TKind::LfLineEnd, "lf-line-end", W, "an LF without a CR before it: no line end, the text on both sides is one line",
-     false},
-    {TKind::CrCrLfLineEnd, "cr-cr-lf-line-end", W, "a line ending in CR CR LF: a line and an empty line", false},
+     NoFlag},
+    {TKind::CrCrLfLineEnd, "cr-cr-lf-line-end", W, "a line ending in CR CR LF: a line and an empty line", NoFlag},
     {TKind::MixedLineEnds, "mixed-line-ends", W, "lines ending in CR LF and lines ending in CR alone in one file",
-     false},
+     NoFlag},
 };
 constexpr bool InKindOrder() {
     for (size_t i = 0; i < sizeof Rows / sizeof Rows[0]; ++i)

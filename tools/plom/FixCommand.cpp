@@ -107,7 +107,7 @@ public:
         // its fix-its stand in what it read (standard input is read whole).
         std::string original(current.Load.Bytes());
         const bool whole = path_ == "-" || static_cast<int64_t>(original.size()) == current.Load.FileSize;
-        const bool unreadable = !current.Diagnostics.empty() && KindRow(current.Diagnostics[0].Kind).Unreadable;
+        const bool unreadable = !current.Diagnostics.empty() && KindRow(current.Diagnostics[0].Kind).Is(Unreadable);
         if (unreadable ||
             (!whole && !ReadBytes(path_, original)) ||
             original.compare(0, current.Load.Bytes().size(), current.Load.Bytes()) != 0) {
