@@ -89,8 +89,8 @@ TEST(ConvertHostileInput, AFileCutShortLosesItsRepeatedFacesWithCountedWarnings)
     WriteFile(in, AsciiPly(vertices, 8, "3 0 1 2\n3 1 2 3\n", 6));
     const TRun run = RunPlom("convert '" + in + "' '" + out + "'");
     EXPECT_EQ(run.Status, 0) << run.Err;  // written, warnings included
-    EXPECT_EQ(run.Err, in + ": warning: 4 of 6 triangles repeat another exactly and are left out\n" + in +
-                           ": warning: 4 of 8 vertices are used by no face; the file may be cut short\n");
+    EXPECT_EQ(run.Err, in + ": warning: 4 of 6 triangles repeat another exactly and are left out [repeated-triangle]\n" + in +
+                           ": warning: 4 of 8 vertices are used by no face; the file may be cut short [unreferenced-vertices]\n");
     TLoaded m(out);
     ASSERT_EQ(m.Result, CodeOk);
     EXPECT_EQ(m->TriangleCount, 2);
@@ -98,7 +98,7 @@ TEST(ConvertHostileInput, AFileCutShortLosesItsRepeatedFacesWithCountedWarnings)
     // A repeat from another corner is a repeat; the other winding is not.
     WriteFile(in, AsciiPly(vertices, 8, "3 0 1 2\n3 1 2 0\n3 2 0 1\n3 0 2 1\n3 4 5 6\n3 3 6 7\n", 6));
     EXPECT_EQ(RunPlom("convert '" + in + "' '" + out + "'").Err,
-              in + ": warning: 2 of 6 triangles repeat another exactly and are left out\n");
+              in + ": warning: 2 of 6 triangles repeat another exactly and are left out [repeated-triangle]\n");
 }
 
 TEST(ConvertHostileInput, NonFiniteCoordinatesAreRefusedNamingTheVertex) {

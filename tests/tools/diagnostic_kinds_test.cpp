@@ -45,8 +45,9 @@ TEST(DiagnosticKinds, NamesAreUniqueAndFound) {
     EXPECT_FALSE(plomtool::FindDiagnosticKind("no-such-kind").has_value());
 }
 
-// Every warning kind is given by one check of the table, and no check gives
-// an error's kind: a kind added without its check, or given by two, fails here.
+// Every warning kind of the check is given by one check of the table, and no
+// check gives an error's kind or convert's: a kind added without its check,
+// or given by two, fails here.
 TEST(DiagnosticKinds, EachWarningKindHasOneCheck) {
     std::map<plomtool::TKind, int> given;
     for (const plomtool::TWarningCheck& c : plomtool::WarningChecks())
@@ -54,7 +55,8 @@ TEST(DiagnosticKinds, EachWarningKindHasOneCheck) {
     for (const plomtool::TDiagnosticKind& k : plomtool::DiagnosticKinds()) {
         SCOPED_TRACE(k.Name);
         const bool byEncoding = k.Kind == plomtool::TKind::Utf16Text || k.Kind == plomtool::TKind::Utf8Bom;
-        EXPECT_EQ(given[k.Kind], k.Severity == plomtool::TSeverity::Warning && !byEncoding ? 1 : 0);
+        const bool byConvert = k.Is(plomtool::Conversion);
+        EXPECT_EQ(given[k.Kind], k.Severity == plomtool::TSeverity::Warning && !byEncoding && !byConvert ? 1 : 0);
     }
 }
 

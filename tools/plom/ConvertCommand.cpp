@@ -27,6 +27,8 @@
 #include "tools/plom/ConvertOptions.h"
 #include "tools/plom/DegenerateTriangles.h"
 #include "tools/plom/DrawnColours.h"
+#include "tools/plom/ElementNumber.h"
+#include "tools/plom/JsonText.h"
 #include "tools/plom/ImportChild.h"
 #include "tools/plom/ModelIndices.h"
 #include "tools/plom/Options.h"
@@ -45,6 +47,8 @@
 
 namespace convert {
 namespace {
+
+using plomtool::TKind;
 
 const char* const Usage =
     "usage: plom convert IN OUT [options]\n"
@@ -95,6 +99,9 @@ const char* const Usage =
     "                         module reads as that very Double; float is\n"
     "                         shortest for floats\n"
     "  --strict               a file with warnings is not written\n"
+    "  --json                 one JSON report on stdout, in the shape of check\n"
+    "                         --json (keys: see docs/plom-format.md), and\n"
+    "                         nothing on stderr\n"
     "  --max-memory SIZE      memory the importer may take, in MiB or with K, M, G\n"
     "                         or T (powers of 1024); default: half of what the\n"
     "                         system has available\n"
@@ -119,10 +126,35 @@ const char* const Usage =
 
 int UsageError(const std::string& message) { return plomtool::UsageError("convert", message); }
 
+// What the conversion of the pair in hand tells: kept in its report, and
+// printed as it comes unless the report is all that is printed (--json).
+TFileReport* told = nullptr;
+bool toldOnlyInReport = false;
+
 // One line naming the file and the reason; nothing was written.
 TOutcome Failed(const std::string& file, const std::string& reason) {
-    std::fprintf(stderr, "%s: error: %s\n", plomtool::ControlBytesEscaped(file).c_str(), reason.c_str());
+    told->ErrorFile = file;
+    told->Error = reason;
+    if (!toldOnlyInReport)
+        std::fprintf(stderr, "%s: error: %s\n", plomtool::ControlBytesEscaped(file).c_str(), reason.c_str());
     return TOutcome::NotWritten;
+}
+
+// A warning of the conversion's own, of file, with no line.
+void Warn(TProgress& progress, const std::string& file, plomtool::TKind kind, const std::string& message) {
+    plomtool::TDiagnostic d = plomtool::MakeDiagnostic(kind, -1, message);
+    if (!toldOnlyInReport) {
+        progress.Clear();
+        std::fputs(plomtool::Text(plomtool::ControlBytesEscaped(file), d).c_str(), stderr);
+    }
+    told->Diagnostics.push_back(std::move(d));
+}
+
+// The check's diagnostics of the PLOM file of the pair.
+void TellChecked(const plomtool::TCheckedFile& checked) {
+    if (!toldOnlyInReport) plomtool::PrintText(checked, stderr);
+    told->Diagnostics.insert(told->Diagnostics.end(), checked.Diagnostics.begin(), checked.Diagnostics.end());
+    told->Totals.insert(told->Totals.end(), checked.Totals.begin(), checked.Totals.end());
 }
 
 std::string Lower(std::string s) {
@@ -188,6 +220,7 @@ int ParseOptions(int argc, char** argv, TCommandLine& c) {
                                       {"--take", nullptr, &take, &o.TakeGiven},
                                       {"--index-base", nullptr, &base, &baseGiven},
                                       {"--strict", &o.Strict},
+                                      {"--json", &o.Json},
                                       {"--digits", nullptr, &digits, &o.DigitsGiven},
                                       {"--max-memory", nullptr, &maxMemory, &maxMemoryGiven},
                                       {"--max-seconds", nullptr, &maxSeconds, &maxSecondsGiven},
@@ -279,7 +312,7 @@ const char* const RefusedUnderStrict = "not written: --strict refuses a file wit
 
 TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::string& out) {
     TProgress progress;
-    const std::string shownIn = plomtool::ControlBytesEscaped(in), shownOut = plomtool::ControlBytesEscaped(out);
+    const std::string shownOut = plomtool::ControlBytesEscaped(out);
     const int base = o.Base == analysis::IndexBase::One ? 1 : 0;
 
     TImportOptions importOptions;
@@ -303,60 +336,38 @@ TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::st
     // sifted.
     TPlomWriter writer(mesh, o.Digits);
 
-    bool warned = false;
     // What the importer's log said: a face it dropped is said nowhere else.
-    for (const auto& [text, times] : imported.ImporterWords.Kept) {
-        progress.Clear();
-        std::fprintf(stderr, "%s: warning: the importer says: %s%s\n", shownIn.c_str(),
-                     plomtool::ControlBytesEscaped(text).c_str(),
-                     times == 1 ? "" : (" (" + std::to_string(times) + " times)").c_str());
-        warned = true;
-    }
+    for (const auto& [text, times] : imported.ImporterWords.Kept)
+        Warn(progress, in, TKind::ImporterMessage,
+             "the importer says: " + plomtool::ControlBytesEscaped(text) +
+                 (times == 1 ? "" : " (" + std::to_string(times) + " times)"));
     if (const uint64_t more = imported.ImporterWords.NotKept)
-        std::fprintf(stderr, "%s: warning: the importer says %s more\n", shownIn.c_str(),
-                     Counted(more, "thing", "things").c_str());
-    if (imported.EmptyMeshes) {
-        progress.Clear();
-        std::fprintf(stderr, "%s: warning: %llu of %s %s\n", shownIn.c_str(),
-                     static_cast<unsigned long long>(imported.EmptyMeshes),
-                     Counted(imported.Meshes, "mesh", "meshes").c_str(),
-                     imported.EmptyMeshes == 1 ? "is empty and left out" : "are empty and left out");
-        warned = true;
-    }
+        Warn(progress, in, TKind::ImporterMessage, "the importer says " + Counted(more, "thing", "things") + " more");
+    if (imported.EmptyMeshes)
+        Warn(progress, in, TKind::EmptyMesh,
+             std::to_string(imported.EmptyMeshes) + " of " + Counted(imported.Meshes, "mesh", "meshes") +
+                 (imported.EmptyMeshes == 1 ? " is empty and left out" : " are empty and left out"));
     if (imported.DroppedPoints || imported.DroppedLines) {
-        progress.Clear();
         const std::string points = Counted(imported.DroppedPoints, "point", "points"),
                           lines = Counted(imported.DroppedLines, "line", "lines");
         const std::string what = !imported.DroppedLines ? points
                                  : !imported.DroppedPoints ? lines
                                                            : points + " and " + lines;
-        std::fprintf(stderr, "%s: warning: %s left out (PLOM holds triangles)\n", shownIn.c_str(), what.c_str());
-        warned = true;
+        Warn(progress, in, TKind::PointsLinesLeftOut, what + " left out (PLOM holds triangles)");
     }
     // A file cut short: its last face repeated, many vertices no face names.
-    if (const uint64_t repeats = DropRepeatedTriangles(mesh, imported.Parts)) {
-        progress.Clear();
-        std::fprintf(stderr, "%s: warning: %llu of %s %s\n", shownIn.c_str(),
-                     static_cast<unsigned long long>(repeats),
-                     Counted(repeats + mesh.TriangleCount(), "triangle", "triangles").c_str(),
-                     repeats == 1 ? "repeats another exactly and is left out"
-                                  : "repeat another exactly and are left out");
-        warned = true;
-    }
-    if (imported.UnreferencedVertices * 10 >= imported.VerticesRead && imported.UnreferencedVertices > 0) {
-        progress.Clear();
-        std::fprintf(stderr, "%s: warning: %llu of %s %s used by no face; the file may be cut short\n",
-                     shownIn.c_str(), static_cast<unsigned long long>(imported.UnreferencedVertices),
-                     Counted(imported.VerticesRead, "vertex", "vertices").c_str(),
-                     imported.UnreferencedVertices == 1 ? "is" : "are");
-        warned = true;
-    }
-    if (imported.NormalsDropped) {
-        progress.Clear();
-        std::fprintf(stderr, "%s: warning: not every mesh has normals, so none are written (--normals smooth makes them)\n",
-                     shownIn.c_str());
-        warned = true;
-    }
+    if (const uint64_t repeats = DropRepeatedTriangles(mesh, imported.Parts))
+        Warn(progress, in, TKind::RepeatedTriangle,
+             std::to_string(repeats) + " of " + Counted(repeats + mesh.TriangleCount(), "triangle", "triangles") +
+                 (repeats == 1 ? " repeats another exactly and is left out" : " repeat another exactly and are left out"));
+    if (imported.UnreferencedVertices * 10 >= imported.VerticesRead && imported.UnreferencedVertices > 0)
+        Warn(progress, in, TKind::UnreferencedVertices,
+             std::to_string(imported.UnreferencedVertices) + " of " +
+                 Counted(imported.VerticesRead, "vertex", "vertices") +
+                 (imported.UnreferencedVertices == 1 ? " is" : " are") + " used by no face; the file may be cut short");
+    if (imported.NormalsDropped)
+        Warn(progress, in, TKind::NormalsDropped,
+             "not every mesh has normals, so none are written (--normals smooth makes them)");
     if (!o.KeepDegenerate) {
         if (const uint64_t dropped = DropDegenerateTriangles(mesh, imported.Parts)) {
             progress.Clear();
@@ -365,15 +376,13 @@ TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::st
                                       std::string(dropped == 1 ? "the one there is repeats"
                                                                : "each of the " + std::to_string(dropped) + " repeats") +
                                       " a vertex once identical vertices are joined (--keep-degenerate keeps them)");
-            std::fprintf(stderr,
-                         "%s: warning: %llu degenerate triangle%s left out: %s a vertex once identical vertices were "
-                         "joined (--keep-degenerate keeps them)\n",
-                         shownIn.c_str(), static_cast<unsigned long long>(dropped), dropped == 1 ? "" : "s",
-                         dropped == 1 ? "it repeats" : "each repeats");
-            warned = true;
+            Warn(progress, in, TKind::DegenerateLeftOut,
+                 std::to_string(dropped) + " degenerate triangle" + (dropped == 1 ? "" : "s") + " left out: " +
+                     (dropped == 1 ? "it repeats" : "each repeats") +
+                     " a vertex once identical vertices were joined (--keep-degenerate keeps them)");
         }
     }
-    if (warned && o.Strict) return Failed(in, RefusedUnderStrict);
+    if (told->WarningCount() > 0 && o.Strict) return Failed(in, RefusedUnderStrict);
 
     TStripReport strips;
     if (o.Strips) strips = BuildStrips(mesh, imported.Parts, o.StripColours, progress);
@@ -412,23 +421,22 @@ TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::st
     plomtool::TCheckedFile check = following.Result();
     progress.Clear();
     check.Path = out;  // found in the temporary file, told of the one it becomes
-    plomtool::PrintText(check, stderr);
+    TellChecked(check);
     if (!check.Loads())
         return Failed(out, "not written: the file made does not load (code " + std::to_string(check.Result) + ")");
-    if (check.WarningCount() > 0) {
-        warned = true;
-        if (o.Strict) return Failed(out, RefusedUnderStrict);
-    }
+    if (check.WarningCount() > 0 && o.Strict) return Failed(out, RefusedUnderStrict);
     std::string errorFile;
     if (!pending.Commit(errorFile, error)) return Failed(errorFile, error);
     progress.Clear();
+    told->Written = true;
+    if (toldOnlyInReport) return told->WarningCount() > 0 ? TOutcome::WrittenWithWarnings : TOutcome::Written;
 
     std::printf("%s: %s, %s, %s, normals: %s, indices from %d\n", shownOut.c_str(),
                 Counted(counts.Vertices, "vertex", "vertices").c_str(),
                 Counted(counts.Triangles, "triangle", "triangles").c_str(),
                 Counted(counts.Strips, "strip", "strips").c_str(), mesh.Normals.empty() ? "no" : "yes", base);
     if (o.Strips) PrintStripReport(strips);
-    return warned ? TOutcome::WrittenWithWarnings : TOutcome::Written;
+    return told->WarningCount() > 0 ? TOutcome::WrittenWithWarnings : TOutcome::Written;
 }
 
 // Kinds of the check's warnings that say geometry of the file is lost.
@@ -458,33 +466,25 @@ const char* FormatWord(const TExportFormat& format) {
     return e == "ply" ? "PLY" : e == "stl" ? "STL" : e == "gltf" ? "glTF" : e == "glb" ? "GLB" : "OBJ";
 }
 
-// The warnings of what the export left out or changed; true when there is one.
-bool WarnOfExport(const std::string& shownIn, const std::string& shownOut, const TExportFormat& format,
+// The warnings of what the export left out or changed.
+void WarnOfExport(TProgress& progress, const std::string& in, const std::string& out, const TExportFormat& format,
                   const TExportCounts& counts) {
-    bool warned = false;
-    if (const uint64_t n = counts.Degenerate) {
-        std::fprintf(stderr,
-                     "%s: warning: %llu degenerate triangle%s left out: %s two corners at one place "
-                     "(--keep-degenerate keeps them)\n",
-                     shownIn.c_str(), static_cast<unsigned long long>(n), n == 1 ? "" : "s",
-                     n == 1 ? "it has" : "each has");
-        warned = true;
-    }
+    if (const uint64_t n = counts.Degenerate)
+        Warn(progress, in, TKind::DegenerateLeftOut,
+             std::to_string(n) + " degenerate triangle" + (n == 1 ? "" : "s") + " left out: " +
+                 (n == 1 ? "it has" : "each has") + " two corners at one place (--keep-degenerate keeps them)");
     const TFloatChanges& f = counts.Floats;
     if (f.Changed > 0) {
         const char axis = static_cast<char>('x' + f.Axis);
         char to[40];
         const std::string toText(to, std::to_chars(to, to + sizeof to, f.To).ptr);
         const std::string change = std::isinf(f.Largest) ? "beyond a float's range" : "a change of " + Shortest(f.Largest);
-        std::fprintf(stderr,
-                     "%s: warning: %llu of %llu coordinates %s as the 32-bit floats %s holds; the largest: vertex "
-                     "%u's %c, %s, written as %s (%s)\n",
-                     shownOut.c_str(), static_cast<unsigned long long>(f.Changed),
-                     static_cast<unsigned long long>(f.Coordinates), f.Changed == 1 ? "changes" : "change",
-                     FormatWord(format), f.Vertex + 1, axis, Shortest(f.From).c_str(), toText.c_str(), change.c_str());
-        warned = true;
+        Warn(progress, out, TKind::CoordinatesChange,
+             std::to_string(f.Changed) + " of " + std::to_string(f.Coordinates) + " coordinates " +
+                 (f.Changed == 1 ? "changes" : "change") + " as the 32-bit floats " + FormatWord(format) +
+                 " holds; the largest: vertex " + plomtool::ElementNumberText(f.Vertex) + "'s " + axis + ", " +
+                 Shortest(f.From) + ", written as " + toText + " (" + change + ")");
     }
-    return warned;
 }
 
 TOutcome OutOfPlom(const TConvertOptions& o, const std::string& in, const std::string& out,
@@ -495,13 +495,16 @@ TOutcome OutOfPlom(const TConvertOptions& o, const std::string& in, const std::s
     // that does not load is not converted.
     const plomtool::TCheckedFile checked = plomtool::LoadAndCheck(in);
     progress.Clear();
-    plomtool::PrintText(checked, stderr);
-    if (!checked.Loads()) return TOutcome::NotWritten;
+    TellChecked(checked);
+    if (!checked.Loads()) {
+        told->ErrorFile = in;
+        told->Error = "does not load (code " + std::to_string(checked.Result) + ")";
+        return TOutcome::NotWritten;
+    }
     // A mesh of zeros where a section was lost is no conversion of the file.
     const std::string lost = o.AcceptLoss ? std::string() : LostGeometry(checked);
     if (!lost.empty()) return Failed(in, lost);
-    bool warned = checked.WarningCount() > 0;
-    if (warned && o.Strict) return Failed(in, RefusedUnderStrict);
+    if (told->WarningCount() > 0 && o.Strict) return Failed(in, RefusedUnderStrict);
     const TTriStrips& model = *checked.Model;
     const std::string shownIn = plomtool::ControlBytesEscaped(in), shownOut = plomtool::ControlBytesEscaped(out);
     // The check worked out the base the file appears to use; where both
@@ -511,13 +514,11 @@ TOutcome OutOfPlom(const TConvertOptions& o, const std::string& in, const std::s
     choice.KeepDegenerate = o.KeepDegenerate;
     if (o.Base == analysis::IndexBase::Auto) {
         const plomtool::TIndexSummary s = plomtool::SummariseIndices(model, model.TriangleCount);
-        if (s.Any && s.Smallest >= 1 && s.Largest < model.VertexCount) {
-            std::fprintf(stderr,
-                         "%s: warning: the indices fit counting from 0 and from 1 (none is 0, none is %d, the "
-                         "vertex count): taken as counting from %d (--index-base 0 or 1 says which)\n",
-                         shownIn.c_str(), model.VertexCount, choice.IndexBase);
-            warned = true;
-        }
+        if (s.Any && s.Smallest >= 1 && s.Largest < model.VertexCount)
+            Warn(progress, in, TKind::IndexBaseGuessed,
+                 "the indices fit counting from 0 and from 1 (none is 0, none is " + std::to_string(model.VertexCount) +
+                     ", the vertex count): taken as counting from " + std::to_string(choice.IndexBase) +
+                     " (--index-base 0 or 1 says which)");
     }
 
     // Strips that draw the triangle list again would lie on top of it.
@@ -532,10 +533,13 @@ TOutcome OutOfPlom(const TConvertOptions& o, const std::string& in, const std::s
     if (!ExportModel(model, drawn, choice, out, format, pending, counts, error, errorFile, progress))
         return Failed(errorFile.empty() ? in : errorFile, error);
     progress.Clear();
-    if (WarnOfExport(shownIn, shownOut, format, counts)) warned = true;
-    if (warned && o.Strict) return Failed(in, RefusedUnderStrict);
+    WarnOfExport(progress, in, out, format, counts);
+    if (told->WarningCount() > 0 && o.Strict) return Failed(in, RefusedUnderStrict);
     if (!pending.Commit(errorFile, error)) return Failed(errorFile, error);
     progress.Clear();
+    told->Written = true;
+    const TOutcome outcome = told->WarningCount() > 0 ? TOutcome::WrittenWithWarnings : TOutcome::Written;
+    if (toldOnlyInReport) return outcome;
     if (repeats)
         std::printf("%s: the %s %s the %s again: only the triangles are written (--take both writes both)\n",
                     shownIn.c_str(), Counted(uint64_t(model.StripCount), "strip", "strips").c_str(),
@@ -545,10 +549,36 @@ TOutcome OutOfPlom(const TConvertOptions& o, const std::string& in, const std::s
                 Counted(counts.Meshes, "mesh", "meshes").c_str(), Counted(counts.Vertices, "vertex", "vertices").c_str(),
                 Counted(counts.Faces, "triangle", "triangles").c_str(), model.HasNormals ? "yes" : "no",
                 choice.IndexBase);
-    return warned ? TOutcome::WrittenWithWarnings : TOutcome::Written;
+    return outcome;
 }
 
 }  // namespace
+
+int64_t TFileReport::WarningCount() const {
+    int64_t n = 0;
+    for (const plomtool::TDiagnostic& d : Diagnostics) n += d.Severity() == plomtool::TSeverity::Warning;
+    for (const plomtool::TKindTotal& t : Totals) n += t.Count - t.Kept;
+    return n;
+}
+
+void PrintJsonReport(const std::vector<TFileReport>& reports, std::FILE* out) {
+    std::fputs("{\"files\": [", out);
+    int64_t written = 0, warned = 0;
+    for (size_t i = 0; i < reports.size(); ++i) {
+        const TFileReport& r = reports[i];
+        written += r.Written;
+        warned += r.Written && r.WarningCount() > 0;
+        const std::string error =
+            r.Error.empty() ? "null" : plomtool::JsonString(plomtool::ControlBytesEscaped(r.ErrorFile) + ": " + r.Error);
+        std::fprintf(out, "%s\n  {\"file\": %s, \"output\": %s, \"written\": %s, \"error\": %s, \"warnings\": %lld, %s}",
+                     i ? "," : "", plomtool::JsonString(r.In).c_str(), plomtool::JsonString(r.Out).c_str(),
+                     r.Written ? "true" : "false", error.c_str(), static_cast<long long>(r.WarningCount()),
+                     plomtool::JsonDiagnostics(r.Diagnostics, r.Totals).c_str());
+    }
+    std::fprintf(out, "\n], \"summary\": {\"files\": %zu, \"written\": %lld, \"with_warnings\": %lld, \"not_written\": %lld}}\n",
+                 reports.size(), static_cast<long long>(written), static_cast<long long>(warned),
+                 static_cast<long long>(static_cast<int64_t>(reports.size()) - written));
+}
 
 int ExitStatusOf(TOutcome worst) { return worst == TOutcome::NotWritten ? ExitFailed : ExitClean; }
 
@@ -578,9 +608,13 @@ std::string UsageProblem(const TConvertOptions& o, const std::string& in, const 
     return {};
 }
 
-TOutcome ConvertFile(const TConvertOptions& o, const std::string& in, const std::string& out) {
+TOutcome ConvertFile(const TConvertOptions& o, const std::string& in, const std::string& out, TFileReport& report) {
+    report.In = in;
+    report.Out = out;
+    told = &report;
+    toldOnlyInReport = o.Json;
     const bool intoPlom = IsIntoPlom(o, in, out);
-    if (PlomByContent(o, in))
+    if (PlomByContent(o, in) && !o.Json)
         std::fprintf(stderr, "%s: note: read as PLOM: its text is PLOM, whatever its extension says\n",
                      plomtool::ControlBytesEscaped(in).c_str());
     // A mesh file that does not open says why before the library reads it;
@@ -640,6 +674,11 @@ int RunConvert(int argc, char** argv) {
         const std::string why = UsageProblem(c.Options, in, out);
         if (!why.empty()) return UsageError(why);
     }
-    if (!many) return ExitStatusOf(ConvertFile(c.Options, pairs[0].first, pairs[0].second));
+    if (!many) {
+        TFileReport report;
+        const TOutcome outcome = ConvertFile(c.Options, pairs[0].first, pairs[0].second, report);
+        if (c.Options.Json) PrintJsonReport({report}, stdout);
+        return ExitStatusOf(outcome);
+    }
     return ConvertMany(c.Options, c.Folder, pairs);
 }

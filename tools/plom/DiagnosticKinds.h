@@ -16,8 +16,8 @@ enum class TSeverity : uint8_t { Error, Warning, Note };
 // "error", "warning", "note".
 const char* SeverityName(TSeverity severity);
 
-// In the order --list prints them: the errors of a load that fails, then the
-// warnings of one that loads.
+// In the order --list prints them: the errors of a load that fails, the
+// warnings of one that loads, then those of `plom convert`.
 enum class TKind : uint8_t {
     BadInfoLine,
     BadFormatKey,
@@ -53,6 +53,16 @@ enum class TKind : uint8_t {
     LfLineEnd,
     CrCrLfLineEnd,
     MixedLineEnds,
+    // The conversion's own, of the input or what becomes of it.
+    ImporterMessage,
+    EmptyMesh,
+    PointsLinesLeftOut,
+    RepeatedTriangle,
+    UnreferencedVertices,
+    NormalsDropped,
+    DegenerateLeftOut,
+    CoordinatesChange,
+    IndexBaseGuessed,
 };
 
 // What a kind tells the commands beside its words.
@@ -60,6 +70,7 @@ enum TKindFlag : uint8_t {
     NoFlag = 0,
     Unreadable = 1,     // the file could not be read: there is nothing to repair
     LosesGeometry = 2,  // a declared section not found, element lines passed over
+    Conversion = 4,     // given by plom convert, of the file it reads or what it makes of it
 };
 
 struct TDiagnosticKind {
@@ -123,6 +134,23 @@ constexpr TDiagnosticKind Rows[] = {
     {TKind::CrCrLfLineEnd, "cr-cr-lf-line-end", W, "a line ending in CR CR LF: a line and an empty line", NoFlag},
     {TKind::MixedLineEnds, "mixed-line-ends", W, "lines ending in CR LF and lines ending in CR alone in one file",
      NoFlag},
+    {TKind::ImporterMessage, "importer-message", W,
+     "the importer's own log says something of the input, such as a face it dropped", Conversion},
+    {TKind::EmptyMesh, "empty-mesh", W, "a mesh of the input without faces, left out", Conversion},
+    {TKind::PointsLinesLeftOut, "points-lines-left-out", W,
+     "points or lines of the input, which PLOM does not hold, left out", Conversion},
+    {TKind::RepeatedTriangle, "repeated-triangle", W,
+     "a triangle of the input that repeats another exactly, left out", Conversion},
+    {TKind::UnreferencedVertices, "unreferenced-vertices", W,
+     "a tenth or more of the input's vertices used by no face: it may be cut short", Conversion},
+    {TKind::NormalsDropped, "normals-dropped", W,
+     "normals left out because not every mesh of the input has them", Conversion},
+    {TKind::DegenerateLeftOut, "degenerate-left-out", W,
+     "a triangle with two corners at one place, left out", Conversion},
+    {TKind::CoordinatesChange, "coordinates-change", W,
+     "coordinates that change as the output format's 32-bit floats hold them", Conversion},
+    {TKind::IndexBaseGuessed, "index-base-guessed", W,
+     "indices that fit counting from 0 and from 1: the base taken is a guess", Conversion},
 };
 constexpr bool InKindOrder() {
     for (size_t i = 0; i < sizeof Rows / sizeof Rows[0]; ++i)

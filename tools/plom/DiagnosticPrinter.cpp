@@ -28,25 +28,34 @@ std::string JsonElement(const TElementPlace& e) {
 
 }  // namespace
 
-std::string Text(const TCheckedFile& file) {
-    const std::string name = file.TextName();
+std::string Text(const std::string& name, const TDiagnostic& d) {
+    const std::string where = TextPlace(name, d.Place);
     std::string out;
-    for (const TDiagnostic& d : file.Diagnostics) {
-        const std::string where = TextPlace(name, d.Place);
-        if (d.Severity() == TSeverity::Error)
-            out += where + ": error: " + d.Message + "\n";
-        else
-            out += where + ": " + SeverityName(d.Severity()) + ": " + d.Message + " [" + d.KindName() + "]\n";
-        for (const TDiagnosticNote& n : d.Notes)
-            out += (n.Place.Offset < 0 ? where : TextPlace(name, n.Place)) + ": note: " + n.Text + "\n";
-    }
-    for (const TKindTotal& t : file.Totals) {
+    if (d.Severity() == TSeverity::Error)
+        out += where + ": error: " + d.Message + "\n";
+    else
+        out += where + ": " + SeverityName(d.Severity()) + ": " + d.Message + " [" + d.KindName() + "]\n";
+    for (const TDiagnosticNote& n : d.Notes)
+        out += (n.Place.Offset < 0 ? where : TextPlace(name, n.Place)) + ": note: " + n.Text + "\n";
+    return out;
+}
+
+std::string MoreText(const std::string& name, const std::vector<TKindTotal>& totals) {
+    std::string out;
+    for (const TKindTotal& t : totals) {
         const int64_t more = t.Count - t.Kept;
         if (more > 0)
             out += name + ": note: " + Grouped(more) + " more warning" + (more == 1 ? "" : "s") + " of this kind [" +
                    KindName(t.Kind) + "]\n";
     }
     return out;
+}
+
+std::string Text(const TCheckedFile& file) {
+    const std::string name = file.TextName();
+    std::string out;
+    for (const TDiagnostic& d : file.Diagnostics) out += Text(name, d);
+    return out + MoreText(name, file.Totals);
 }
 
 void PrintText(const TCheckedFile& file, std::FILE* out) { std::fputs(Text(file).c_str(), out); }
@@ -66,9 +75,14 @@ std::string JsonFile(const TCheckedFile& file) {
                       ", \"loads\": " + (file.Loads() ? "true" : "false");
     out += ", \"counts\": {\"vertices\": " + std::to_string(m.VertexCount) +
            ", \"triangles\": " + std::to_string(m.TriangleCount) + ", \"strips\": " + std::to_string(m.StripCount) + "}";
-    out += ", \"warnings\": " + std::to_string(file.WarningCount()) + ", \"diagnostics\": [";
-    for (size_t i = 0; i < file.Diagnostics.size(); ++i) {
-        const TDiagnostic& d = file.Diagnostics[i];
+    out += ", \"warnings\": " + std::to_string(file.WarningCount()) + ", " + JsonDiagnostics(file.Diagnostics, file.Totals);
+    return out + "}";
+}
+
+std::string JsonDiagnostics(const std::vector<TDiagnostic>& diagnostics, const std::vector<TKindTotal>& totals) {
+    std::string out = "\"diagnostics\": [";
+    for (size_t i = 0; i < diagnostics.size(); ++i) {
+        const TDiagnostic& d = diagnostics[i];
         out += std::string(i ? "," : "") + "\n    {\"kind\": " + JsonString(d.KindName()) + ", \"severity\": \"" +
                SeverityName(d.Severity()) + "\", \"message\": " + JsonString(d.Message) + ", " + JsonPlace(d.Place) +
                ", \"element\": " + JsonElement(d.Place.Element) + ", \"fix_it\": " +
@@ -80,12 +94,12 @@ std::string JsonFile(const TCheckedFile& file) {
     }
     out += "], \"more\": {";
     bool first = true;
-    for (const TKindTotal& t : file.Totals)
+    for (const TKindTotal& t : totals)
         if (t.Count > t.Kept) {
             out += std::string(first ? "" : ", ") + JsonString(KindName(t.Kind)) + ": " + std::to_string(t.Count - t.Kept);
             first = false;
         }
-    return out + "}}";
+    return out + "}";
 }
 
 void PrintJsonFile(const TCheckedFile& file, bool first, std::FILE* out) {

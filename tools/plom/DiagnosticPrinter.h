@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/plom/CheckedFile.h"
 
@@ -16,6 +17,10 @@ namespace plomtool {
 // many more there are.
 void PrintText(const TCheckedFile& file, std::FILE* out);
 std::string Text(const TCheckedFile& file);
+// One diagnostic of the file named name (as text shows it), with its notes;
+// the notes on the kinds of totals with more than were kept.
+std::string Text(const std::string& name, const TDiagnostic& d);
+std::string MoreText(const std::string& name, const std::vector<TKindTotal>& totals);
 
 // Across the files of one run.
 struct TCheckSummary {
@@ -28,6 +33,8 @@ void PrintJsonBegin(std::FILE* out);
 void PrintJsonFile(const TCheckedFile& file, bool first, std::FILE* out);
 // The object of one file in the report.
 std::string JsonFile(const TCheckedFile& file);
+// Its keys "diagnostics": [...], "more": {...}, for a report of the same shape.
+std::string JsonDiagnostics(const std::vector<TDiagnostic>& diagnostics, const std::vector<TKindTotal>& totals);
 void PrintJsonEnd(const TCheckSummary& summary, std::FILE* out);
 
 }  // namespace plomtool
