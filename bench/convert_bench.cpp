@@ -1,6 +1,4 @@
-// Prints what plom convert costs: the bit-exact digits (the quick way against
-// the digit search alone, which it must match byte for byte, and plain
-// printing), the stages of converting the bunny and the Stanford dragon, and
+// Prints what plom convert costs (the digits alone: digits_bench): the stages of converting the bunny and the Stanford dragon, and
 // whole runs of plom convert on the dragon beside gltfpack and `assimp
 // export`, alternated round by round, with their peak memory.
 //   convert_bench [CACHE]   (default: the mesh cache of scripts/fetch-meshes.sh;
@@ -12,14 +10,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <random>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -33,7 +29,6 @@
 #include "tools/plom/RepeatedTriangles.h"
 #include "tools/plom/SceneExport.h"
 #include "tools/plom/SceneImport.h"
-#include "tools/plom/ShortestReal.h"
 #include "tools/plom/StripBuilder.h"
 #include "tools/plom/VertexWeld.h"
 
@@ -66,110 +61,6 @@ double Best(int rounds, F f) {
         }
     }
     return best;
-}
-
-// Significant digits of a number's text, trailing zeros not counted.
-int SignificantDigits(const char* text, int length) {
-    int count = 0, last = 0;
-    for (int i = 0; i < length && text[i] != 'e'; ++i) {
-        if (text[i] < '0' || text[i] > '9' || (count == 0 && text[i] == '0')) continue;
-        ++count;
-        if (text[i] != '0') last = count;
-    }
-    return last;
-}
-
-// The quick way's bytes against the digit search's alone, over values of
-// each kind: how many of them differ (none may).
-template <class Real>
-long Differing(const std::vector<Real>& values, int (*quick)(Real, char*), int (*search)(Real, char*)) {
-    long differ = 0;
-    char a[64], b[64];
-    for (Real x : values) {
-        const int n = quick(x, a), m = search(x, b);
-        differ += n != m || std::memcmp(a, b, static_cast<size_t>(n)) != 0;
-    }
-    return differ;
-}
-
-// dragon: the dragon's coordinates as the importer gives them (may be empty).
-void DigitThroughput(const std::vector<double>& dragon) {
-    std::mt19937_64 rng(99);
-    std::vector<double> patterns, widened, uniform;
-    std::vector<float> singles;
-    while (patterns.size() < 2000000) {
-        const uint64_t bits = rng();
-        double x;
-        std::memcpy(&x, &bits, sizeof x);
-        if (!std::isnan(x)) patterns.push_back(x);
-    }
-    while (singles.size() < 2000000) {
-        const uint32_t bits = static_cast<uint32_t>(rng());
-        float f;
-        std::memcpy(&f, &bits, sizeof f);
-        if (!std::isnan(f)) singles.push_back(f);
-    }
-    for (float f : singles) widened.push_back(static_cast<double>(f));
-    for (int i = 0; i < 2000000; ++i) uniform.push_back(std::uniform_real_distribution<double>(-1000.0, 1000.0)(rng));
-
-    std::printf("numbers: the quick way's bytes against the digit search alone (none may differ)\n");
-    struct TSet {
-        const char* Name;
-        const std::vector<double>* Values;
-    };
-    const TSet sets[] = {{"random bit patterns", &patterns},
-                         {"Singles widened", &widened},
-                         {"uniform in +-1000", &uniform},
-                         {"the dragon's coordinates", &dragon}};
-    for (const TSet& set : sets) {
-        if (set.Values->empty()) continue;
-        std::printf("  %-26s %8zu Doubles, %ld differ\n", set.Name, set.Values->size(),
-                    Differing(*set.Values, convert::WriteShortestDouble, convert::SearchShortestDouble));
-    }
-    std::printf("  %-26s %8zu Singles, %ld differ as Singles, %ld as Singles read as Doubles\n", "random bit patterns",
-                singles.size(), Differing(singles, convert::WriteShortestSingle, convert::SearchShortestSingle),
-                Differing(singles, convert::WriteShortestSingleAsDouble, convert::SearchShortestSingleAsDouble));
-
-    char out[64];
-    size_t sink = 0;
-    std::printf("number writing (millions per second):\n");
-    for (const TSet& set : sets) {
-        if (set.Values->empty()) continue;
-        const auto& values = *set.Values;
-        auto rate = [&](auto write) {
-            const double seconds = Best(3, [&] {
-                for (double x : values) sink += static_cast<size_t>(write(x));
-            });
-            return 1e-6 * double(values.size()) / seconds;
-        };
-        const double quick = rate([&](double x) { return convert::WriteShortestDouble(x, out); });
-        const double search = rate([&](double x) { return convert::SearchShortestDouble(x, out); });
-        const double shortest = rate([&](double x) { return std::to_chars(out, out + sizeof out, x).ptr - out; });
-        const double printf17 = rate([&](double x) { return std::snprintf(out, sizeof out, "%.17g", x); });
-        const double asFloat =
-            rate([&](double x) { return convert::WriteShortestSingleAsDouble(static_cast<float>(x), out); });
-        std::printf("  %-26s quick %6.2f  search alone %6.2f  to_chars shortest %6.2f  %%.17g %6.2f"
-                    "  (as Singles: %6.2f)\n",
-                    set.Name, quick, search, shortest, printf17, asFloat);
-    }
-    if (sink == 1) std::puts("");
-
-    // How often the loader's own conversion asks for another count of digits
-    // than correct rounding's shortest (std::to_chars).
-    long fewer = 0, more = 0, total = 0;
-    for (double x : patterns) {
-        if (!std::isfinite(x) || x == 0) continue;
-        ++total;
-        char c[64];
-        const int n = convert::WriteShortestDouble(x, out);
-        const int m = static_cast<int>(std::to_chars(c, c + sizeof c, x, std::chars_format::scientific).ptr - c);
-        const int ours = SignificantDigits(out, n), correct = SignificantDigits(c, m);
-        fewer += ours < correct;
-        more += ours > correct;
-    }
-    std::printf("  of %ld random bit patterns the loader's conversion reads back %ld with one digit fewer, and\n"
-                "  %ld only with one digit more, than correct rounding's shortest text\n",
-                total, fewer, more);
 }
 
 // The stages of plom convert, in this process.
@@ -372,15 +263,6 @@ void WholeRuns(const std::string& ply, const std::string& folder) {
                 1e-6 * double(FileSize(folder + "/out-exact.plom")));
 }
 
-// The dragon's coordinates as the importer gives them, for the digit check.
-std::vector<double> DragonCoordinates(const std::string& ply) {
-    convert::TProgress progress;
-    convert::TImported imported;
-    std::string error;
-    if (!convert::ImportScene(ply, {}, imported, error, progress)) return {};
-    return std::vector<double>(imported.Positions.begin(), imported.Positions.end());
-}
-
 std::string Cache() {
     const char* cache = std::getenv("XDG_CACHE_HOME");
     const char* home = std::getenv("HOME");
@@ -401,7 +283,6 @@ int main(int argc, char** argv) {
     if (!haveDragon)
         std::fprintf(stderr, "convert_bench: %s is missing (scripts/fetch-meshes.sh dragon): the bunny only\n",
                      dragon.c_str());
-    DigitThroughput(haveDragon ? DragonCoordinates(dragon) : std::vector<double>());
 
     const std::string folder = "/tmp/plom-convert-bench-" + std::to_string(getpid());
     std::system(("mkdir -p '" + folder + "'").c_str());

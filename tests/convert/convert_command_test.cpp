@@ -749,7 +749,8 @@ TEST(ConvertFailures, UnreadableInputsWriteNothing) {
         const TRun check = RunPlom("check '" + in + "'");
         EXPECT_EQ(run.Status, 2);
         EXPECT_EQ(check.Status, 2);
-        EXPECT_EQ(run.Err.rfind(in + ":1:1: error: ", 0), 0u) << run.Err;
+        // The missing file at no place, the LF file at its first line.
+        EXPECT_EQ(run.Err.rfind(in + (in == PathOf("missing.plom") ? ": error: " : ":1:1: error: "), 0), 0u) << run.Err;
         EXPECT_EQ(run.Err, check.Out.substr(0, check.Out.rfind('\n', check.Out.size() - 2) + 1));
         ExpectNothingWritten(PathOf("never.glb"));
     }

@@ -31,11 +31,15 @@ static_assert(sizeof FailureKinds / sizeof FailureKinds[0] == static_cast<size_t
 
 TDiagnostic FailureDiagnostic(const TCheckedFile& f, TFileBytes& file) {
     const TFailureWords w = DescribeFailure(f.Load, *f.Model, file);
-    // A file that could not be opened has no line: it is named at its start.
-    TDiagnostic d = MakeDiagnostic(FailureKinds[static_cast<size_t>(f.Load.Log.Failure.Kind)],
-                                   w.Offset < 0 ? 0 : w.Offset,
+    // A file that could not be opened has no line: the diagnostic is of the
+    // file as a whole, so that an editor jumps to no place in it.
+    TDiagnostic d = MakeDiagnostic(FailureKinds[static_cast<size_t>(f.Load.Log.Failure.Kind)], w.Offset,
                                    MessageOnOneLine(f.Result) + " (code " + std::to_string(f.Result) +
                                        "): " + w.Expected + ", found " + w.Found);
+    d.Code = f.Result;
+    d.ModuleMessage = MessageOnOneLine(f.Result);
+    d.Expected = w.Expected;
+    d.Found = w.Found;
     d.Notes = w.Notes;
     d.FixIts = w.FixIts;
     const TLoadFailure& lf = f.Load.Log.Failure;

@@ -115,7 +115,7 @@ const char* const Usage =
     "  --list-formats         what convert reads and writes\n"
     "\n"
     "Out of PLOM, OBJ keeps each coordinate's digits; PLY, STL and glTF hold\n"
-    "32-bit floats, and a warning counts the coordinates that change.\n"
+    "32-bit floats, and a warning counts the coordinates that do not survive.\n"
     "An existing output is replaced, keeping its permissions; a symbolic link, a\n"
     "FIFO or a device in its place is refused. The output (and an OBJ's .mtl, a\n"
     "glTF's .bin) appears only when all is written; an interrupted run leaves none.\n"
@@ -481,8 +481,8 @@ void WarnOfExport(TProgress& progress, const std::string& in, const std::string&
         const std::string change = std::isinf(f.Largest) ? "beyond a float's range" : "a change of " + Shortest(f.Largest);
         Warn(progress, out, TKind::CoordinatesChange,
              std::to_string(f.Changed) + " of " + std::to_string(f.Coordinates) + " coordinates " +
-                 (f.Changed == 1 ? "changes" : "change") + " as the 32-bit floats " + FormatWord(format) +
-                 " holds; the largest: vertex " + plomtool::ElementNumberText(f.Vertex) + "'s " + axis + ", " +
+                 (f.Changed == 1 ? "does" : "do") + " not survive the 32-bit floats " + FormatWord(format) +
+                 " holds; the largest change: vertex " + plomtool::ElementNumberText(f.Vertex) + "'s " + axis + ", " +
                  Shortest(f.From) + ", written as " + toText + " (" + change + ")");
     }
 }
@@ -562,7 +562,7 @@ int64_t TFileReport::WarningCount() const {
 }
 
 void PrintJsonReport(const std::vector<TFileReport>& reports, std::FILE* out) {
-    std::fputs("{\"files\": [", out);
+    std::fprintf(out, "{\"version\": %d, \"files\": [", plomtool::JsonReportVersion);
     int64_t written = 0, warned = 0;
     for (size_t i = 0; i < reports.size(); ++i) {
         const TFileReport& r = reports[i];
@@ -570,10 +570,12 @@ void PrintJsonReport(const std::vector<TFileReport>& reports, std::FILE* out) {
         warned += r.Written && r.WarningCount() > 0;
         const std::string error =
             r.Error.empty() ? "null" : plomtool::JsonString(plomtool::ControlBytesEscaped(r.ErrorFile) + ": " + r.Error);
-        std::fprintf(out, "%s\n  {\"file\": %s, \"output\": %s, \"written\": %s, \"error\": %s, \"warnings\": %lld, %s}",
+        std::fprintf(out,
+                     "%s\n  {\"file\": %s, \"output\": %s, \"written\": %s, \"error\": %s, \"warnings\": %lld, "
+                     "\"diagnostics\": %s, \"more\": %s}",
                      i ? "," : "", plomtool::JsonString(r.In).c_str(), plomtool::JsonString(r.Out).c_str(),
                      r.Written ? "true" : "false", error.c_str(), static_cast<long long>(r.WarningCount()),
-                     plomtool::JsonDiagnostics(r.Diagnostics, r.Totals).c_str());
+                     plomtool::JsonDiagnostics(r.Diagnostics).c_str(), plomtool::JsonMore(r.Totals).c_str());
     }
     std::fprintf(out, "\n], \"summary\": {\"files\": %zu, \"written\": %lld, \"with_warnings\": %lld, \"not_written\": %lld}}\n",
                  reports.size(), static_cast<long long>(written), static_cast<long long>(warned),

@@ -4,12 +4,18 @@
 // roundings), so a decimal farther than half a place and a little from the
 // value cannot read back as it.
 //
-// The quick way, which almost every value takes: correct rounding's shortest
-// text (std::to_chars), put once to the loader's conversion; then the one
-// decimal of one digit fewer that lies near enough to the value, when there
-// is one. Where that text does not read back, or where the search below could
-// choose otherwise (both decimals of one length near enough), the search
-// decides.
+// The sure way, which almost every value takes: correct rounding's shortest
+// text (std::to_chars), where it and the decimals the search would try before
+// it lie clear of the value's rounding bounds. Their places are reckoned in
+// extended precision from the loader's own powers of ten, to within a few
+// thousandths of a binary place; a margin beyond that and the loader's error
+// leaves no doubt what the loader reads them as, so none is converted.
+//
+// The quick way, for the few values near a bound: the same text put once to
+// the loader's conversion; then the one decimal of one digit fewer that lies
+// near enough to the value, when there is one. Where that text does not read
+// back, or where the search below could choose otherwise (both decimals of
+// one length near enough), the search decides.
 //
 // The search. Candidates come from the correctly rounded decimal of the value
 // at full precision (17 digits for a Double, 9 for a Single): for each count
@@ -25,6 +31,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 
 #include "loader/RealConversion.h"
@@ -70,7 +77,10 @@ int FormatToken(bool negative, const char* digits, int count, int point, char* o
             std::memcpy(p, digits, static_cast<size_t>(count));
             p += count;
         } else {
-            for (int i = 0; i <= point; ++i) *p++ = i < count ? digits[i] : '0';
+            const int whole = count < point + 1 ? count : point + 1;
+            std::memcpy(p, digits, static_cast<size_t>(whole));
+            std::memset(p + whole, '0', static_cast<size_t>(point + 1 - whole));
+            p += point + 1;
             if (count > point + 1) {
                 *p++ = '.';
                 std::memcpy(p, digits + point + 1, static_cast<size_t>(count - point - 1));
@@ -248,25 +258,164 @@ int SearchShortest(Real x, char* out) {
     return Search<Real, Stored, Full>(x, out);
 }
 
+// Correct rounding's shortest decimal of a value: its p digits, also as the
+// integer v, the first at decimal exponent point.
+struct TDecimal {
+    char Digits[24];
+    int P = 0;
+    uint64_t V = 0;
+    int Point = 0;
+};
+
+// The number that eight digit characters stand for, all at once.
+inline uint64_t EightDigits(const char* text) {
+    uint64_t bytes;
+    std::memcpy(&bytes, text, sizeof bytes);
+    bytes -= 0x3030303030303030ull;
+    bytes = (bytes * 10) + (bytes >> 8);  // pairs
+    bytes = (((bytes & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+             (((bytes >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+            32;
+    return bytes;
+}
+
+template <class Real>
+TDecimal ShortestDecimal(Real magnitude) {
+    // d[.ddd]e±X, X of two or three digits; copied in blocks of fixed size
+    // from a buffer long enough for any of them.
+    char text[48] = {};
+    const char* end = std::to_chars(text, text + 24, magnitude, std::chars_format::scientific).ptr;
+    const char* e = end[-4] == 'e' ? end - 4 : end - 5;
+    TDecimal d;
+    d.Digits[0] = text[0];
+    std::memcpy(d.Digits + 1, text + 2, 16);
+    d.P = e == text + 1 ? 1 : static_cast<int>(e - text) - 1;
+    // The digits right-aligned among zeros, read eight at a time.
+    char padded[48];
+    std::memset(padded, '0', 24);
+    std::memcpy(padded + 24 - d.P, d.Digits, 17);
+    d.V = (EightDigits(padded) * 100000000ull + EightDigits(padded + 8)) * 100000000ull + EightDigits(padded + 16);
+    int point = 10 * (e[2] - '0') + (e[3] - '0');
+    if (end - e == 5) point = point * 10 + (e[4] - '0');
+    d.Point = e[1] == '-' ? -point : point;
+    return d;
+}
+
+// 10^q in extended precision for every q a shortest decimal may take, from
+// the loader's tables, a few roundings away from the exact power.
+class TPowersOfTen {
+public:
+    static constexpr int Least = -360, Most = 320;
+    TPowersOfTen() {
+        for (int q = Least; q <= Most; ++q) {
+            const int a = q < 0 ? -q : q;
+            long double power = PowersOfTen[a % 32];
+            if ((a / 32) % 16 != 0) power *= PowersOfTen32[(a / 32) % 16];
+            if (a / 512 != 0) power *= PowersOfTen512[a / 512];
+            powers_[q - Least] = q < 0 ? 1.0L / power : power;
+        }
+    }
+    long double operator()(int q) const { return powers_[q - Least]; }
+
+private:
+    long double powers_[Most - Least + 1];
+};
+const TPowersOfTen PowerOfTen;
+
+constexpr double NegativePowersOf10[18] = {1e0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,  1e-8,
+                                           1e-9, 1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15, 1e-16, 1e-17};
+
+// One binary place of a value (the distance to the next one up), 0 where
+// it is too small for a Double.
+inline double PlaceOf(double x) {
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    const uint64_t exponent = bits >> 52 & 0x7FF;
+    if (exponent <= 53) return 0;
+    const uint64_t placeBits = (exponent - 52) << 52;
+    double place;
+    std::memcpy(&place, &placeBits, sizeof place);
+    return place;
+}
+inline double PlaceOf(float x) {
+    uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    const uint64_t exponent = bits >> 23 & 0xFF;
+    const uint64_t placeBits = ((exponent == 0 ? 1 : exponent) + 1023 - 150) << 52;
+    double place;
+    std::memcpy(&place, &placeBits, sizeof place);
+    return place;
+}
+
+// Clearance from a rounding bound, in binary places of the value, beyond
+// which the loader's reading of a decimal is sure: its own error (below a
+// hundredth) and that of the reckoning here (below four thousandths).
+constexpr long double Clear = 1.0L / 128;
+
+// What the search writes, where it can be told without the loader's
+// conversion: d lies clear inside the value's rounding interval, the
+// decimals of one digit fewer on either side clear outside it, and the
+// search tries d first of its length, or the decimal of its length above it,
+// clear inside too. Distances are from the value, in extended precision.
+// magnitude is finite and not 0.
+enum class TSure { Unsure, Decimal, OneAbove };
+
+template <class Real, int Full>
+TSure SurelySearchWrites(Real magnitude, const TDecimal& d) {
+    const long double place = PlaceOf(magnitude);
+    if (place == 0) return TSure::Unsure;
+    constexpr int SignificandBits = std::numeric_limits<Real>::digits - 1;
+    // Below a power of two (not the least normal one) the values lie twice
+    // as close: the interval reaches a quarter place down, not a half.
+    const bool powerOfTwo =
+        Significand(magnitude) == uint64_t(1) << SignificandBits && magnitude > std::numeric_limits<Real>::min();
+    const long double clear = Clear * place;
+    const long double high = 0.5L * place, low = powerOfTwo ? -0.25L * place : -high;
+    const long double step = PowerOfTen(d.Point - (d.P - 1));
+    const long double t = static_cast<long double>(d.V) * step - static_cast<long double>(magnitude);
+    if (!(t > low + clear && t < high - clear)) return TSure::Unsure;
+    auto outside = [&](long double s) { return s < low - clear || s > high + clear; };
+    if (d.P > 1) {
+        const long double last = static_cast<long double>(d.V % 10);
+        if (!outside(t - last * step) || !outside(t + (10 - last) * step)) return TSure::Unsure;
+    }
+    // The other decimal of p digits around the value, and the order in
+    // which the search tries the two. With all Full digits it tries only
+    // the nearest decimal; with fewer, the one that the value cut to Full
+    // digits lies nearer to first, the upper where that cut is their very
+    // midpoint (a decimal of Full digits), as it is when the value lies
+    // within half a unit of the Full digits from it. Where the other lies
+    // clear outside, the order does not matter. The one above, where the
+    // search takes it, is no decimal of one digit fewer: they lie outside.
+    const long double other = t >= 0 ? t - step : t + step;
+    const long double a = t < 0 ? -t : t, b = other < 0 ? -other : other;
+    if (d.P == Full) return a + clear < b ? TSure::Decimal : TSure::Unsure;
+    if (outside(other)) return TSure::Decimal;
+    const long double middle = (t + other) / 2, halfFullUnit = step * NegativePowersOf10[Full - d.P] / 2;
+    const long double fromMiddle = middle < 0 ? -middle : middle;
+    if (fromMiddle > halfFullUnit + clear) return a < b ? TSure::Decimal : TSure::Unsure;
+    if (fromMiddle < halfFullUnit - clear) return t > 0 ? TSure::Decimal : other < high - clear ? TSure::OneAbove : TSure::Unsure;
+    return TSure::Unsure;
+}
+
 template <class Real, class Stored, int Full>
 int WriteShortest(Real x, char* out) {
     if (int n = SpecialText(x, out)) return n;
     const bool negative = std::signbit(x);
-    // Correct rounding's shortest decimal: d[.ddd]e±X, the p digits as v.
-    char text[48];
-    const char* end = std::to_chars(text, text + sizeof text, std::fabs(x), std::chars_format::scientific).ptr;
-    char digits[24];
-    int p = 0;
-    uint64_t v = 0;
-    const char* c = text;
-    for (; *c != 'e'; ++c)
-        if (*c != '.') {
-            digits[p++] = *c;
-            v = v * 10 + static_cast<uint64_t>(*c - '0');
-        }
-    int point = 0;
-    std::from_chars(c + 1 + (c[1] == '+' ? 1 : 0), end, point);
+    const TDecimal d = ShortestDecimal(std::fabs(x));
+    const char* digits = d.Digits;
+    const int p = d.P;
+    const uint64_t v = d.V;
+    const int point = d.Point;
     const int length = FormatToken(negative, digits, p, point, out);
+    switch (SurelySearchWrites<Real, Full>(std::fabs(x), d)) {
+    case TSure::Decimal: return length;
+    case TSure::OneAbove: {
+        char above[24];
+        return FormatToken(negative, above, DigitsOf(v + 1, above), point, out);
+    }
+    case TSure::Unsure: break;
+    }
     if (!LoaderReads<Real, Stored>(out, length, x)) return Search<Real, Stored, Full>(x, out);
 
     // One binary place of the value in units of the last digit. The other
