@@ -63,56 +63,8 @@ const char* const Usage =
     "               off, gltf, glb, dae, 3ds, fbx, ...; --list-formats)\n"
     "  out of PLOM: obj, ply (binary), stl (binary), gltf, glb\n"
     "\n"
-    "options:\n"
-    "  --from FORMAT          the input's format when its extension does not say\n"
-    "  --to FORMAT            the output's format when its extension does not say\n"
-    "  -o DIR                 the folder for the outputs of several files\n"
-    "  --name TEXT            the PLOM name (default: the input's file name)\n"
-    "  --description TEXT     the PLOM description (default: the input's format)\n"
-    "  --normals keep|smooth|none\n"
-    "                         keep: the file's normals when every mesh has them\n"
-    "                         (default); smooth: generated per vertex; none\n"
-    "  --strips               also write the triangles as strips\n"
-    "  --strip-colours material|drawn\n"
-    "                         strips take their mesh's diffuse colour (default),\n"
-    "                         or none, so that the module draws one\n"
-    "  --keep-degenerate      keep triangles with two corners at one place (into\n"
-    "                         PLOM: once identical vertices are joined); by\n"
-    "                         default they are left out, with a warning\n"
-    "  --take triangles|strips|both\n"
-    "                         out of PLOM: what becomes meshes (default: the\n"
-    "                         triangles alone when the strips draw exactly them,\n"
-    "                         else both)\n"
-    "  --index-base 0|1|auto  PLOM indices counted from 0 or 1; reading PLOM, auto\n"
-    "                         (default) takes the base the file appears to use,\n"
-    "                         with a warning when both would fit; writing PLOM\n"
-    "                         the default is 0\n"
-    "  --accept-loss          out of PLOM: convert a file whose check found\n"
-    "                         geometry lost (a section missing, lines passed\n"
-    "                         over), as it loads; by default it is refused\n"
-    "  --digits shortest|exact|float\n"
-    "                         writing PLOM: shortest (default) the fewest digits\n"
-    "                         that give the source's numbers back: the importer\n"
-    "                         reads every format as 32-bit floats, so 0.1 is\n"
-    "                         written 0.1; exact writes each float's Double\n"
-    "                         value in full (0.10000000149011612), which the\n"
-    "                         module reads as that very Double; float is\n"
-    "                         shortest for floats\n"
-    "  --strict               a file with warnings is not written\n"
-    "  --json                 one JSON report on stdout, in the shape of check\n"
-    "                         --json (keys: see docs/plom-format.md), and\n"
-    "                         nothing on stderr\n"
-    "  --max-memory SIZE      memory the importer may take, in MiB or with K, M, G\n"
-    "                         or T (powers of 1024); default: half of what the\n"
-    "                         system has available\n"
-    "  --max-seconds N        time the importer may take (default: 10 s and 1 s\n"
-    "                         per MiB of the input and per MiB read from the\n"
-    "                         files it names, each once; at most 3600 s)\n"
-    "  --allow-outside-files  let the input refer to files outside its folder (by\n"
-    "                         default only its folder and below are read)\n"
-    "  --no-clobber           replace no existing output file\n"
-    "  --force                replace a read-only output file too\n"
-    "  --list-formats         what convert reads and writes\n"
+    "options:\n";
+const char* const UsageEnd =
     "\n"
     "Out of PLOM, OBJ keeps each coordinate's digits; PLY, STL and glTF hold\n"
     "32-bit floats, and a warning counts the coordinates that do not survive.\n"
@@ -198,68 +150,98 @@ struct TCommandLine {
     bool ToGiven = false;
     bool ListFormats = false;
     bool Help = false;
+    std::string Usage;  // with Help: the usage text
 };
 
 // 0 when parsed; otherwise the exit status (usage).
 int ParseOptions(int argc, char** argv, TCommandLine& c) {
     TConvertOptions& o = c.Options;
-    std::string normals, colours, take, base, digits, maxMemory, maxSeconds;
-    bool baseGiven = false, maxMemoryGiven = false, maxSecondsGiven = false;
-    switch (plomtool::ParseArguments("convert", argc, argv,
-                                     {{"--from", nullptr, &o.From},
-                                      {"--to", nullptr, &o.To, &c.ToGiven},
-                                      {"-o", nullptr, &c.Folder},
-                                      {"--name", nullptr, &o.Name, &o.HasName},
-                                      {"--description", nullptr, &o.Description, &o.HasDescription},
-                                      {"--normals", nullptr, &normals},
-                                      {"--strips", &o.Strips},
-                                      {"--strip-colours", nullptr, &colours},
-                                      {"--strip-colors", nullptr, &colours},
-                                      {"--keep-degenerate", &o.KeepDegenerate},
-                                      {"--accept-loss", &o.AcceptLoss},
-                                      {"--take", nullptr, &take, &o.TakeGiven},
-                                      {"--index-base", nullptr, &base, &baseGiven},
-                                      {"--strict", &o.Strict},
-                                      {"--json", &o.Json},
-                                      {"--digits", nullptr, &digits, &o.DigitsGiven},
-                                      {"--max-memory", nullptr, &maxMemory, &maxMemoryGiven},
-                                      {"--max-seconds", nullptr, &maxSeconds, &maxSecondsGiven},
-                                      {"--allow-outside-files", &o.AllowOutsideFiles},
-                                      {"--no-clobber", &o.Rules.NoClobber},
-                                      {"--force", &o.Rules.Force},
-                                      {"--list-formats", &c.ListFormats}},
-                                     c.Files)) {
-        case plomtool::TParsed::Help: c.Help = true; return 0;
+    std::string maxMemory, maxSeconds;
+    bool maxMemoryGiven = false, maxSecondsGiven = false;
+    int normals = 0, colours = 0, take = 0, base = 0, digits = 0;
+    const std::vector<const char*> colourWords = {"material", "drawn"};
+    using plomtool::FlagOption, plomtool::ValueOption, plomtool::WordOption;
+    // An empty value is the default of these; --strip-colors is a spelling of --strip-colours.
+    auto emptyIsDefault = [](plomtool::TOption option) {
+        option.EmptyIsDefault = true;
+        return option;
+    };
+    plomtool::TOption colorsSpelling = emptyIsDefault(WordOption("--strip-colors", colourWords, &colours, nullptr));
+    colorsSpelling.SaidAs = "--strip-colours";
+    const std::vector<plomtool::TOption> options = {
+        ValueOption("--from", &o.From, "FORMAT", "the input's format when its extension does not say"),
+        ValueOption("--to", &o.To, "FORMAT", "the output's format when its extension does not say", &c.ToGiven),
+        ValueOption("-o", &c.Folder, "DIR", "the folder for the outputs of several files"),
+        ValueOption("--name", &o.Name, "TEXT", "the PLOM name (default: the input's file name)", &o.HasName),
+        ValueOption("--description", &o.Description, "TEXT", "the PLOM description (default: the input's format)",
+                    &o.HasDescription),
+        emptyIsDefault(WordOption("--normals", {"keep", "smooth", "none"}, &normals,
+                                  "keep: the file's normals when every mesh has them\n(default); smooth: generated per "
+                                  "vertex; none")),
+        FlagOption("--strips", &o.Strips, "also write the triangles as strips"),
+        emptyIsDefault(WordOption("--strip-colours", colourWords, &colours,
+                                  "strips take their mesh's diffuse colour (default),\nor none, so that the module "
+                                  "draws one")),
+        colorsSpelling,
+        FlagOption("--keep-degenerate", &o.KeepDegenerate,
+                   "keep triangles with two corners at one place (into\nPLOM: once identical vertices are joined); by\n"
+                   "default they are left out, with a warning"),
+        WordOption("--take", {"triangles", "strips", "both"}, &take,
+                   "out of PLOM: what becomes meshes (default: the\ntriangles alone when the strips draw exactly them,\n"
+                   "else both)",
+                   &o.TakeGiven),
+        WordOption("--index-base", {"0", "1", "auto"}, &base,
+                   "PLOM indices counted from 0 or 1; reading PLOM, auto\n(default) takes the base the file appears to "
+                   "use,\nwith a warning when both would fit; writing PLOM\nthe default is 0",
+                   &o.BaseGiven),
+        FlagOption("--accept-loss", &o.AcceptLoss,
+                   "out of PLOM: convert a file whose check found\ngeometry lost (a section missing, lines passed\n"
+                   "over), as it loads; by default it is refused"),
+        emptyIsDefault(WordOption(
+            "--digits", {"shortest", "exact", "float"}, &digits,
+            "writing PLOM: shortest (default) the fewest digits\nthat give the source's numbers back: the importer\n"
+            "reads every format as 32-bit floats, so 0.1 is\nwritten 0.1; exact writes each float's Double\n"
+            "value in full (0.10000000149011612), which the\nmodule reads as that very Double; float is\n"
+            "shortest for floats",
+            &o.DigitsGiven)),
+        FlagOption("--strict", &o.Strict, "a file with warnings is not written"),
+        FlagOption("--json", &o.Json,
+                   "one JSON report on stdout, in the shape of check\n--json (keys: see docs/plom-format.md), and\n"
+                   "nothing on stderr"),
+        ValueOption("--max-memory", &maxMemory, "SIZE",
+                    "memory the importer may take, in MiB or with K, M, G\nor T (powers of 1024); default: half of what "
+                    "the\nsystem has available",
+                    &maxMemoryGiven),
+        ValueOption("--max-seconds", &maxSeconds, "N",
+                    "time the importer may take (default: 10 s and 1 s\nper MiB of the input and per MiB read from the\n"
+                    "files it names, each once; at most 3600 s)",
+                    &maxSecondsGiven),
+        FlagOption("--allow-outside-files", &o.AllowOutsideFiles,
+                   "let the input refer to files outside its folder (by\ndefault only its folder and below are read)"),
+        FlagOption("--no-clobber", &o.Rules.NoClobber, "replace no existing output file"),
+        FlagOption("--force", &o.Rules.Force, "replace a read-only output file too"),
+        FlagOption("--list-formats", &c.ListFormats, "what convert reads and writes"),
+    };
+    switch (plomtool::ParseArguments("convert", argc, argv, options, c.Files)) {
+        case plomtool::TParsed::Help:
+            c.Help = true;
+            c.Usage = Usage + plomtool::OptionsUsage(options, 25) + UsageEnd;
+            return 0;
         case plomtool::TParsed::UsageError: return ExitUsage;
         default: break;
     }
     o.From = Lower(o.From);
     o.To = Lower(o.To);
-    if (normals == "keep" || normals.empty()) o.Normals = NormalsMode::Keep;
-    else if (normals == "smooth") o.Normals = NormalsMode::Smooth;
-    else if (normals == "none") o.Normals = NormalsMode::None;
-    else return UsageError("--normals takes keep, smooth or none, not '" + normals + "'");
-    if (colours == "material" || colours.empty()) o.StripColours = true;
-    else if (colours == "drawn") o.StripColours = false;
-    else return UsageError("--strip-colours takes material or drawn, not '" + colours + "'");
-    if (o.TakeGiven) {
-        if (take == "triangles") o.Take = TTake::Triangles;
-        else if (take == "strips") o.Take = TTake::Strips;
-        else if (take == "both") o.Take = TTake::Both;
-        else return UsageError("--take takes triangles, strips or both, not '" + take + "'");
-    }
-    if (baseGiven) {
-        if (base == "0") o.Base = analysis::IndexBase::Zero;
-        else if (base == "1") o.Base = analysis::IndexBase::One;
-        else if (base == "auto") o.Base = analysis::IndexBase::Auto;
-        else return UsageError("--index-base takes 0, 1 or auto, not '" + base + "'");
-        o.BaseGiven = true;
-    }
+    const NormalsMode normalsModes[] = {NormalsMode::Keep, NormalsMode::Smooth, NormalsMode::None};
+    o.Normals = normalsModes[normals];
+    o.StripColours = colours == 0;
+    const TTake takes[] = {TTake::Triangles, TTake::Strips, TTake::Both};
+    if (o.TakeGiven) o.Take = takes[take];
+    const analysis::IndexBase bases[] = {analysis::IndexBase::Zero, analysis::IndexBase::One, analysis::IndexBase::Auto};
+    if (o.BaseGiven) o.Base = bases[base];
     // The importer's numbers are 32-bit floats: their shortest digits are
     // the float's own.
-    if (digits == "shortest" || digits == "float" || digits.empty()) o.Digits = TDigits::Float;
-    else if (digits == "exact") o.Digits = TDigits::Exact;
-    else return UsageError("--digits takes shortest, exact or float, not '" + digits + "'");
+    o.Digits = digits == 1 ? TDigits::Exact : TDigits::Float;
     int32_t n = 0;
     if (maxMemoryGiven && !ParseMebibytes(maxMemory, o.MaxMebibytes))
         return UsageError("--max-memory takes MiB, or a number with K, M, G or T, not '" + maxMemory + "'");
@@ -648,7 +630,7 @@ int RunConvert(int argc, char** argv) {
     TCommandLine c;
     if (int status = ParseOptions(argc, argv, c)) return status;
     if (c.Help) {
-        std::fputs(Usage, stdout);
+        std::fputs(c.Usage.c_str(), stdout);
         return ExitClean;
     }
     if (c.ListFormats) {

@@ -38,18 +38,8 @@ const char Usage[] =
     "in its place is not replaced. Each repair is one line\n"
     "  FILE:LINE:COLUMN: fixed: <what was done> [kind]\n"
     "then the warnings that remain, and one line with the file's outcome.\n"
-    "\n"
-    "  -o OUT                write the repaired file to OUT (one FILE)\n"
-    "  --in-place            replace FILE, keeping the original as FILE.orig with\n"
-    "                        its mode and owner; an existing FILE.orig is never\n"
-    "                        replaced\n"
-    "  --backup-suffix SUF   with --in-place: the original kept as FILE followed\n"
-    "                        by SUF in place of .orig\n"
-    "  --no-backup           with --in-place: keep no FILE.orig\n"
-    "  --force               replace a read-only file\n"
-    "  --dry-run             show the repairs, write nothing\n"
-    "  --diff                also show the repairs as a unified diff\n"
-    "  --index-base-from 1   renumber indices counted from 1 to count from 0\n"
+    "\n";
+const char UsageEnd[] =
     "\n"
     "exit status: 0 every file repaired (or clean) and without warnings, 1 some\n"
     "file written with warnings left, 2 some file could not be repaired or\n"
@@ -300,17 +290,21 @@ int RunFix(int argc, char** argv, std::FILE* out) {
     std::vector<std::string> files;
     bool outGiven = false, noBackup = false, baseGiven = false, suffixGiven = false;
     std::string base;
-    switch (ParseArguments("fix", argc, argv,
-                           {{"-o", nullptr, &o.Out, &outGiven},
-                            {"--in-place", &o.InPlace},
-                            {"--no-backup", &noBackup},
-                            {"--backup-suffix", nullptr, &o.BackupSuffix, &suffixGiven},
-                            {"--dry-run", &o.DryRun},
-                            {"--diff", &o.Diff},
-                            {"--force", &o.Force},
-                            {"--index-base-from", nullptr, &base, &baseGiven}},
-                           files)) {
-        case TParsed::Help: std::fputs(Usage, out); return ExitClean;
+    const std::vector<TOption> options = {
+        ValueOption("-o", &o.Out, "OUT", "write the repaired file to OUT (one FILE)", &outGiven),
+        FlagOption("--in-place", &o.InPlace,
+                   "replace FILE, keeping the original as FILE.orig with\nits mode and owner; an existing FILE.orig "
+                   "is never\nreplaced"),
+        ValueOption("--backup-suffix", &o.BackupSuffix, "SUF",
+                    "with --in-place: the original kept as FILE followed\nby SUF in place of .orig", &suffixGiven),
+        FlagOption("--no-backup", &noBackup, "with --in-place: keep no FILE.orig"),
+        FlagOption("--force", &o.Force, "replace a read-only file"),
+        FlagOption("--dry-run", &o.DryRun, "show the repairs, write nothing"),
+        FlagOption("--diff", &o.Diff, "also show the repairs as a unified diff"),
+        ValueOption("--index-base-from", &base, "1", "renumber indices counted from 1 to count from 0", &baseGiven),
+    };
+    switch (ParseArguments("fix", argc, argv, options, files)) {
+        case TParsed::Help: std::fputs((Usage + OptionsUsage(options, 24) + UsageEnd).c_str(), out); return ExitClean;
         case TParsed::UsageError: return ExitUsage;
         default: break;
     }
