@@ -21,6 +21,7 @@
 #include "python/native/WriteMesh.h"
 #include "tools/plom/Commands.h"
 #include "tools/plom/DiagnosticPrinter.h"
+#include "tools/plom/SafeOutput.h"
 
 namespace py = pybind11;
 
@@ -175,6 +176,9 @@ py::tuple Fix(const std::vector<std::string>& arguments) {
 }  // namespace
 
 PYBIND11_MODULE(_native, m) {
+    // The signals are the interpreter's: Ctrl-C lets a write go on to its end,
+    // and Python raises KeyboardInterrupt after it.
+    convert::KeepSignalHandlers();
     m.doc() = "The module's loader, plom check and the converter's writer (use the plom package).";
     m.attr("version") = PLOM_VERSION_TEXT;
     m.def("read", &Read, py::arg("path"),

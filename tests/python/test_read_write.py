@@ -189,3 +189,22 @@ def test_load_errors_carry_the_module_code_and_the_checks_error(tmp_path):
         pytest.skip("this user reads a file of mode 0 (root)")
     with pytest.raises(PermissionError):
         plom.read(locked)
+
+
+def test_ctrl_c_stays_the_interpreters(tmp_path):
+    # After a write and a fix, SIGINT still raises KeyboardInterrupt in
+    # Python rather than ending the process.
+    import subprocess
+    import sys
+    script = """
+import os, signal, sys, time, plom
+plom.write(sys.argv[1] + "/s.plom", [[0, 0, 0]], check=True)
+plom.fix(sys.argv[1] + "/s.plom", sys.argv[1] + "/t.plom")
+try:
+    os.kill(os.getpid(), signal.SIGINT)
+    time.sleep(5)
+except KeyboardInterrupt:
+    print("interrupted")
+"""
+    out = subprocess.run([sys.executable, "-c", script, str(tmp_path)], capture_output=True, text=True, timeout=60)
+    assert (out.returncode, out.stdout) == (0, "interrupted\n"), out.stderr
