@@ -1,12 +1,11 @@
-// Prints what plom convert costs (the digits alone: digits_bench): the stages of converting the bunny and the Stanford dragon, and
-// whole runs of plom convert on the dragon beside gltfpack and `assimp
-// export`, alternated round by round, with their peak memory.
-//   convert_bench [CACHE]   (default: the mesh cache of scripts/fetch-meshes.sh;
-//                            the dragon: scripts/fetch-meshes.sh dragon)
-#include <fcntl.h>
+// Prints what plom convert costs (the digits alone: digits_bench): the
+// stages of converting the bunny and the Stanford dragon, and whole runs of
+// plom convert beside gltfpack and `assimp export` on the same inputs,
+// alternated round by round, each over its whole process tree.
+//   convert_bench [CACHE [CUBES]]   (default: the mesh cache of
+//                            scripts/fetch-meshes.sh; the dragon:
+//                            scripts/fetch-meshes.sh dragon; 30000 cubes)
 #include <malloc.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "bench/TreeRun.h"
 #include "loader/PLOM_parser.h"
 #include "platform/FpuControl.h"
 #include "tools/plom/CheckedFile.h"
@@ -156,111 +156,143 @@ void Conversions(const char* label, const std::string& ply, const std::string& f
                 1e3 * exports["ply"], 1e3 * exports["glb"]);
 }
 
-// One run of a program: its wall time and peak resident memory. The peak is
-// measured by /usr/bin/time, a small process of its own: a child of this one
-// would carry this process's peak into its own count.
-struct TRun {
-    double Seconds = 0;
-    long PeakKiB = 0;
-    bool Ok = false;
-};
-
-TRun Run(const std::vector<std::string>& command, const std::string& folder) {
-    const std::string peakFile = folder + "/peak.txt";
-    std::vector<std::string> words = {"/usr/bin/time", "-f", "%M", "-o", peakFile};
-    words.insert(words.end(), command.begin(), command.end());
-    std::vector<char*> argv;
-    for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    TRun run;
-    const auto start = Clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.Seconds = Seconds(start);
-        run.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (std::FILE* f = std::fopen(peakFile.c_str(), "r")) {
-            if (std::fscanf(f, "%ld", &run.PeakKiB) != 1) run.PeakKiB = 0;
-            std::fclose(f);
-        }
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return run;
-}
-
 bool Installed(const char* program) {
     return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// Whole runs on the dragon, each command once per round in turn, so that a
-// busy machine slows all alike; the best and the median of the rounds.
-void WholeRuns(const std::string& ply, const std::string& folder) {
-    const std::string plom = folder + "/run.plom", obj = folder + "/dragon.obj";
-    Run({PLOM_PROGRAM, "convert", ply, plom}, folder);
-    Run({PLOM_PROGRAM, "convert", plom, obj}, folder);  // gltfpack's input: the same mesh as OBJ
-    struct TCommand {
-        const char* Name;
-        std::vector<std::string> Words;
-        std::vector<TRun> Runs;
-    };
-    std::vector<TCommand> commands = {
-        {"plom convert PLY -> PLOM", {PLOM_PROGRAM, "convert", ply, folder + "/out.plom"}, {}},
-        {"plom convert PLY -> PLOM --digits exact",
-         {PLOM_PROGRAM, "convert", ply, folder + "/out-exact.plom", "--digits", "exact"}, {}},
-        {"gltfpack OBJ -> GLB", {"gltfpack", "-i", obj, "-o", folder + "/gltfpack.glb"}, {}},
-        {"plom convert PLOM -> OBJ", {PLOM_PROGRAM, "convert", plom, folder + "/out.obj"}, {}},
-        {"assimp export PLY -> OBJ", {"assimp", "export", ply, folder + "/assimp.obj"}, {}},
-        {"plom convert PLOM -> GLB", {PLOM_PROGRAM, "convert", plom, folder + "/out.glb"}, {}},
-    };
-    const bool gltfpack = Installed("gltfpack"), assimp = Installed("assimp");
-    if (!Installed("/usr/bin/time")) {
-        std::printf("  (/usr/bin/time is missing: scripts/setup.sh installs it; no whole runs)\n");
+// The dragon's ASCII PLY as a plain OBJ of the very same number texts.
+bool WritePlainObj(const std::string& ply, const std::string& obj) {
+    std::FILE* in = std::fopen(ply.c_str(), "rb");
+    std::FILE* out = std::fopen(obj.c_str(), "wb");
+    if (!in || !out) {
+        if (in) std::fclose(in);
+        if (out) std::fclose(out);
+        return false;
+    }
+    char line[512];
+    long vertices = 0, faces = 0;
+    while (std::fgets(line, sizeof line, in) && std::strncmp(line, "end_header", 10) != 0) {
+        std::sscanf(line, "element vertex %ld", &vertices);
+        std::sscanf(line, "element face %ld", &faces);
+    }
+    for (long v = 0; v < vertices && std::fgets(line, sizeof line, in); ++v) std::fprintf(out, "v %s", line);
+    for (long f = 0; f < faces && std::fgets(line, sizeof line, in); ++f) {
+        long n = 0, a = 0, b = 0, c = 0;
+        if (std::sscanf(line, "%ld %ld %ld %ld", &n, &a, &b, &c) == 4 && n == 3)
+            std::fprintf(out, "f %ld %ld %ld\n", a + 1, b + 1, c + 1);
+    }
+    std::fclose(in);
+    return std::fclose(out) == 0;
+}
+
+// count separate unit cubes in a row, each an object of its own.
+bool WriteCubesObj(const std::string& obj, int count) {
+    std::FILE* out = std::fopen(obj.c_str(), "wb");
+    if (!out) return false;
+    static const int faces[12][3] = {{1, 3, 2}, {1, 4, 3}, {5, 6, 7}, {5, 7, 8}, {1, 2, 6}, {1, 6, 5},
+                                     {2, 3, 7}, {2, 7, 6}, {3, 4, 8}, {3, 8, 7}, {4, 1, 5}, {4, 5, 8}};
+    for (int i = 0; i < count; ++i) {
+        std::fprintf(out, "o cube%d\n", i);
+        for (int z = 0; z < 2; ++z)
+            for (int corner = 0; corner < 4; ++corner)
+                std::fprintf(out, "v %d %d %d\n", 2 * i + (corner == 1 || corner == 2), corner >= 2, z);
+        for (const auto& f : faces) std::fprintf(out, "f %d %d %d\n", 8 * i + f[0], 8 * i + f[1], 8 * i + f[2]);
+    }
+    return std::fclose(out) == 0;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Whole runs, each command once per round in turn so that a busy machine
+// slows all alike, each measured over its whole process tree (TreeRun.h):
+// plom convert on the dragon from PLY, from a plain OBJ and from GLB, and
+// out of PLOM to OBJ, PLY and GLB, beside gltfpack reading the same OBJ and
+// GLB and assimp exporting the same mesh; and from an OBJ of many separate
+// cubes, beside gltfpack reading it.
+void WholeRuns(const std::string& ply, const std::string& folder, int cubes) {
+    using plombench::RunTree;
+    const std::string plom = folder + "/run.plom", obj = folder + "/dragon.obj", glb = folder + "/dragon.glb",
+                      binaryPly = folder + "/dragon-binary.ply", cubesObj = folder + "/cubes.obj";
+    RunTree({PLOM_PROGRAM, "convert", ply, plom});
+    RunTree({PLOM_PROGRAM, "convert", plom, glb});
+    RunTree({PLOM_PROGRAM, "convert", plom, binaryPly});
+    if (!WritePlainObj(ply, obj) || !WriteCubesObj(cubesObj, cubes)) {
+        std::printf("  (the OBJ inputs cannot be written in %s: no whole runs)\n", folder.c_str());
         return;
     }
+    const std::string cubesName = std::to_string(cubes) + " cubes";
+    struct TCommand {
+        std::string Name;
+        std::vector<std::string> Words;
+        std::string Yardstick;  // the command it is measured against, or empty
+        std::vector<plombench::TTreeRun> Runs;
+    };
+    std::vector<TCommand> commands = {
+        {"plom convert PLY -> PLOM", {PLOM_PROGRAM, "convert", ply, folder + "/out.plom"}, "", {}},
+        {"plom convert PLY -> PLOM --digits exact",
+         {PLOM_PROGRAM, "convert", ply, folder + "/out-exact.plom", "--digits", "exact"}, "", {}},
+        {"plom convert OBJ -> PLOM", {PLOM_PROGRAM, "convert", obj, folder + "/obj.plom"}, "gltfpack OBJ -> GLB", {}},
+        {"gltfpack OBJ -> GLB", {"gltfpack", "-i", obj, "-o", folder + "/gltfpack-obj.glb"}, "", {}},
+        {"plom convert GLB -> PLOM", {PLOM_PROGRAM, "convert", glb, folder + "/glb.plom"}, "gltfpack GLB -> GLB", {}},
+        {"gltfpack GLB -> GLB", {"gltfpack", "-i", glb, "-o", folder + "/gltfpack-glb.glb"}, "", {}},
+        {"plom convert PLOM -> OBJ", {PLOM_PROGRAM, "convert", plom, folder + "/out.obj"}, "assimp export PLY -> OBJ",
+         {}},
+        {"assimp export PLY -> OBJ", {"assimp", "export", ply, folder + "/assimp.obj"}, "", {}},
+        {"plom convert PLOM -> PLY", {PLOM_PROGRAM, "convert", plom, folder + "/out.ply"},
+         "assimp export -fplyb (binary PLY)", {}},
+        {"assimp export -fplyb (binary PLY)",
+         {"assimp", "export", binaryPly, folder + "/assimp.ply", "-fplyb"}, "", {}},
+        {"plom convert PLOM -> GLB", {PLOM_PROGRAM, "convert", plom, folder + "/out.glb"}, "", {}},
+        {"plom convert OBJ -> PLOM, " + cubesName, {PLOM_PROGRAM, "convert", cubesObj, folder + "/cubes.plom"},
+         "gltfpack OBJ -> GLB, " + cubesName, {}},
+        {"gltfpack OBJ -> GLB, " + cubesName, {"gltfpack", "-i", cubesObj, "-o", folder + "/cubes.glb"}, "", {}},
+    };
+    const bool gltfpack = Installed("gltfpack"), assimp = Installed("assimp");
     if (!gltfpack) std::printf("  (gltfpack is not installed: scripts/setup.sh installs it)\n");
     if (!assimp) std::printf("  (assimp is not installed: scripts/setup.sh installs assimp-utils)\n");
     const int rounds = 5;
     for (int r = 0; r < rounds; ++r)
         for (TCommand& c : commands) {
             if ((c.Words[0] == "gltfpack" && !gltfpack) || (c.Words[0] == "assimp" && !assimp)) continue;
-            c.Runs.push_back(Run(c.Words, folder));
+            c.Runs.push_back(RunTree(c.Words));
         }
-    std::map<std::string, double> best, peaks;
-    std::printf("whole runs on the dragon, %d rounds in turn (best, median, largest peak memory):\n", rounds);
+    std::map<std::string, double> wall, cpu, peak;
+    std::printf("whole runs, %d rounds in turn, each over its whole process tree (medians; the largest peak of\n"
+                "the summed resident memory):\n",
+                rounds);
+    std::printf("  %-46s %9s %9s %10s\n", "", "wall", "cpu", "peak");
     for (TCommand& c : commands) {
         if (c.Runs.empty()) continue;
-        std::vector<double> t;
-        long peak = 0;
+        std::vector<double> w, u;
+        long most = 0;
         bool ok = true;
-        for (const TRun& r : c.Runs) {
-            t.push_back(r.Seconds);
-            peak = std::max(peak, r.PeakKiB);
+        for (const plombench::TTreeRun& r : c.Runs) {
+            w.push_back(r.Seconds);
+            u.push_back(r.CpuSeconds);
+            most = std::max(most, r.PeakKiB);
             ok = ok && r.Ok;
         }
-        std::sort(t.begin(), t.end());
-        best[c.Name] = t.front();
-        std::printf("  %-42s %7.3f s %7.3f s %8.1f MiB%s\n", c.Name, t.front(), t[t.size() / 2], double(peak) / 1024.0,
+        wall[c.Name] = Median(w);
+        cpu[c.Name] = Median(u);
+        peak[c.Name] = double(most) / 1024.0;
+        std::printf("  %-46s %7.3f s %7.3f s %6.1f MiB%s\n", c.Name.c_str(), wall[c.Name], cpu[c.Name], peak[c.Name],
                     ok ? "" : "  (failed)");
-        peaks[c.Name] = double(peak) * 1024.0;
     }
-    auto ratio = [&](const char* a, const char* b) {
-        return best.count(a) && best.count(b) ? best[a] / best[b] : 0.0;
-    };
-    std::printf("  PLY -> PLOM / gltfpack OBJ -> GLB:        %.2f (goal <= 1.0)\n",
-                ratio("plom convert PLY -> PLOM", "gltfpack OBJ -> GLB"));
-    std::printf("  PLOM -> OBJ / assimp export PLY -> OBJ:   %.2f (goal <= 0.25)\n",
-                ratio("plom convert PLOM -> OBJ", "assimp export PLY -> OBJ"));
-    std::printf("  peak memory: PLY -> PLOM %.1f x the PLY (goal <= 5), PLOM -> GLB %.1f x the PLOM (goal <= 5)\n",
-                peaks["plom convert PLY -> PLOM"] / double(FileSize(ply)),
-                peaks["plom convert PLOM -> GLB"] / double(FileSize(plom)));
-    std::printf("  files: PLY %.1f MB, PLOM %.1f MB, PLOM with --digits exact %.1f MB\n",
-                1e-6 * double(FileSize(ply)), 1e-6 * double(FileSize(plom)),
-                1e-6 * double(FileSize(folder + "/out-exact.plom")));
+    std::printf("  ratios to the same input's yardstick (wall, cpu, peak):\n");
+    for (const TCommand& c : commands)
+        if (!c.Yardstick.empty() && wall.count(c.Name) && wall.count(c.Yardstick))
+            std::printf("    %-44s / %-34s %5.2f %5.2f %5.2f\n", c.Name.c_str(), c.Yardstick.c_str(),
+                        wall[c.Name] / wall[c.Yardstick], cpu[c.Name] / cpu[c.Yardstick],
+                        peak[c.Name] / peak[c.Yardstick]);
+    std::printf("  files: PLY %.1f MB, OBJ %.1f MB, GLB %.1f MB, PLOM %.1f MB (--digits exact %.1f MB), "
+                "%s OBJ %.1f MB\n",
+                1e-6 * double(FileSize(ply)), 1e-6 * double(FileSize(obj)), 1e-6 * double(FileSize(glb)),
+                1e-6 * double(FileSize(plom)), 1e-6 * double(FileSize(folder + "/out-exact.plom")), cubesName.c_str(),
+                1e-6 * double(FileSize(cubesObj)));
 }
 
 std::string Cache() {
@@ -274,6 +306,7 @@ std::string Cache() {
 int main(int argc, char** argv) {
     SetFpuControlWord(ModuleFpuControlWord);
     const std::string cache = argc > 1 ? argv[1] : Cache();
+    const int cubes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 30000;
     const std::string bunny = cache + "/bunny.ply", dragon = cache + "/dragon.ply";
     if (FileSize(bunny) == 0) {
         std::fprintf(stderr, "convert_bench: %s is missing: run scripts/fetch-meshes.sh\n", bunny.c_str());
@@ -289,7 +322,7 @@ int main(int argc, char** argv) {
     Conversions("the bunny", bunny, folder);
     if (haveDragon) {
         Conversions("the dragon", dragon, folder);
-        WholeRuns(dragon, folder);
+        WholeRuns(dragon, folder, cubes);
     }
     std::system(("rm -rf '" + folder + "'").c_str());
     return 0;

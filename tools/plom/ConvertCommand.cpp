@@ -61,7 +61,8 @@ const char* const Usage =
     "extension, in DIR or beside IN.\n"
     "  into PLOM:   any format the Open Asset Import Library reads (obj, ply, stl,\n"
     "               off, gltf, glb, dae, 3ds, fbx, ...; --list-formats)\n"
-    "  out of PLOM: obj, ply (binary), stl (binary), gltf, glb\n"
+    "  out of PLOM: obj, ply (binary; text with --ascii), stl (binary; text with\n"
+    "               --ascii), gltf, glb\n"
     "\n"
     "options:\n";
 const char* const UsageEnd =
@@ -71,6 +72,7 @@ const char* const UsageEnd =
     "An existing output is replaced, keeping its permissions; a symbolic link, a\n"
     "FIFO or a device in its place is refused. The output (and an OBJ's .mtl, a\n"
     "glTF's .bin) appears only when all is written; an interrupted run leaves none.\n"
+    "The input, and any file it names, is never written over, by any name.\n"
     "\n"
     "exit status: 0 written (warnings included); 2 some file not written (it did\n"
     "not load, could not be written, or had warnings under --strict); 64 bad\n"
@@ -194,6 +196,8 @@ int ParseOptions(int argc, char** argv, TCommandLine& c) {
                    "PLOM indices counted from 0 or 1; reading PLOM, auto\n(default) takes the base the file appears to "
                    "use,\nwith a warning when both would fit; writing PLOM\nthe default is 0",
                    &o.BaseGiven),
+        FlagOption("--ascii", &o.Ascii,
+                   "out of PLOM: PLY and STL as text (by the Open Asset\nImport Library's exporter), not binary"),
         FlagOption("--accept-loss", &o.AcceptLoss,
                    "out of PLOM: convert a file whose check found\ngeometry lost (a section missing, lines passed\n"
                    "over), as it loads; by default it is refused"),
@@ -292,6 +296,16 @@ bool IsIntoPlom(const TConvertOptions& o, const std::string& in, const std::stri
 
 const char* const RefusedUnderStrict = "not written: --strict refuses a file with warnings";
 
+// The output rules of one conversion: the input is never written over, by
+// any name.
+TOutputRules RulesFor(const TConvertOptions& o, const std::string& in) {
+    TOutputRules rules = o.Rules;
+    struct stat st;
+    if (stat(in.c_str(), &st) == 0)
+        rules.Inputs.push_back({static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)});
+    return rules;
+}
+
 TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::string& out) {
     TProgress progress;
     const std::string shownOut = plomtool::ControlBytesEscaped(out);
@@ -376,7 +390,9 @@ TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::st
     const std::string why = CheckPlomCounts(counts, base);
     if (!why.empty()) return Failed(in, why);
 
-    TPendingFiles pending(o.Rules);
+    TOutputRules rules = RulesFor(o, in);
+    rules.Named = imported.NamedFiles;  // a glTF's buffers, an OBJ's materials
+    TPendingFiles pending(rules);
     std::string temporary;
     std::FILE* f = pending.Create(out, error, &temporary);
     if (!f) return Failed(out, error);
@@ -508,11 +524,11 @@ TOutcome OutOfPlom(const TConvertOptions& o, const std::string& in, const std::s
     const bool repeats = !o.TakeGiven && StripsRepeatTriangles(model);
     if (repeats) choice.Take = TTake::Triangles;
 
-    TPendingFiles pending(o.Rules);
+    TPendingFiles pending(RulesFor(o, in));
     TExportCounts counts;
     std::string error, errorFile;
     const std::vector<bool> drawn = plomtool::StripsWithDrawnColours(model, checked.Load.SeedBefore);
-    if (!ExportModel(model, drawn, choice, out, format, pending, counts, error, errorFile, progress))
+    if (!ExportModel(model, drawn, choice, out, format, pending, counts, error, errorFile, progress, o.Ascii))
         return Failed(errorFile.empty() ? in : errorFile, error);
     progress.Clear();
     WarnOfExport(progress, in, out, format, counts);
@@ -583,10 +599,11 @@ std::string UsageProblem(const TConvertOptions& o, const std::string& in, const 
     if (to == "plom") {
         if (o.BaseGiven && o.Base == analysis::IndexBase::Auto)
             return "--index-base auto is for reading PLOM; writing takes 0 or 1";
-        if (o.TakeGiven || o.AcceptLoss) return "--take and --accept-loss are for reading PLOM";
+        if (o.TakeGiven || o.AcceptLoss || o.Ascii) return "--take, --accept-loss and --ascii are for reading PLOM";
         return {};
     }
     if (!FindExportFormat(to)) return "cannot write '" + to + "': out of PLOM go obj, ply, stl, gltf and glb";
+    if (o.Ascii && !FindExportFormat(to)->TextExporterId) return "--ascii is for PLY and STL: " + out + " is neither";
     if (o.Strips || o.HasName || o.HasDescription || o.DigitsGiven)
         return "--strips, --name, --description and --digits are for writing PLOM";
     return {};

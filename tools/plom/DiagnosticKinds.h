@@ -43,6 +43,7 @@ enum class TKind : uint8_t {
     SectionMissing,
     FileEndsInsideSection,
     IndexOutsideVertices,
+    IndicesFromOne,
     DegenerateTriangle,
     NonFiniteCoordinate,
     NonFiniteNormal,
@@ -71,6 +72,7 @@ enum TKindFlag : uint8_t {
     Unreadable = 1,     // the file could not be read: there is nothing to repair
     LosesGeometry = 2,  // a declared section not found, element lines passed over
     Conversion = 4,     // given by plom convert, of the file it reads or what it makes of it
+    OwnRepair = 8,      // mended by a repair asked for by name, so that another repair may bring it to light
 };
 
 struct TDiagnosticKind {
@@ -117,6 +119,8 @@ constexpr TDiagnosticKind Rows[] = {
      NoFlag},
     {TKind::IndexOutsideVertices, "index-outside-vertices", W,
      "indices outside the vertices for the index base the file appears to use", NoFlag},
+    {TKind::IndicesFromOne, "indices-from-1", W,
+     "no index is 0 and every one lies within 1 to the vertex count: the indices appear to count from 1", OwnRepair},
     {TKind::DegenerateTriangle, "degenerate-triangle", W, "a triangle that repeats a vertex", NoFlag},
     {TKind::NonFiniteCoordinate, "non-finite-coordinate", W, "a coordinate too large for a Double, read as infinity",
      NoFlag},

@@ -33,12 +33,28 @@ void NonFinite(TWarningSearch& ws, TKind kind, int32_t stage, const AVertex& a, 
     ws.AddPlaced(kind, stage, refs, texts, count);
 }
 
+// No index is 0 and every one names a vertex when counted from 1.
+void FromOne(TWarningSearch& ws) {
+    int32_t stage = CodeBadTriangles;
+    TElementRef first{0, 0};
+    if (ws.TrianglesRead == 0) {
+        stage = CodeBadStrips;
+        while (first.Element < ws.Model.Strips.Length() && ws.Model.Strips[first.Element].Indices.Length() == 0)
+            ++first.Element;
+    }
+    TDiagnostic w = Warning(ws.Places(stage, {first})[0],
+                            "the indices appear to count from 1; `plom fix --index-base-from 1` renumbers them");
+    w.Place.Element = TWarningSearch::ElementOf(stage, first);
+    ws.Add(TKind::IndicesFromOne, std::move(w));
+}
+
 }  // namespace
 
 void Indices(TWarningSearch& ws) {
     const int32_t base = ws.IndexBase;
     const int64_t low = base, high = int64_t(ws.Model.VertexCount) - 1 + base;
     const TIndexSummary all = SummariseIndices(ws.Model, ws.TrianglesRead);
+    if (all.Any && !all.Zero && all.Smallest >= 1 && all.Largest <= ws.Model.VertexCount) FromOne(ws);
     if (!all.Any || (all.Smallest >= low && all.Largest <= high)) return;  // the common model, in one quick walk
     int64_t outside = 0;
     int32_t firstStage = 0, element = -1, part = -1, value = 0;

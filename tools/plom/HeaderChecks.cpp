@@ -3,11 +3,46 @@
 #include "loader/PLOM_parser.h"
 #include "loader/PlomWords.h"
 #include "loader/ReadingRules.h"
+#include "loader/RealConversion.h"
 #include "tools/plom/FailureWords.h"
 #include "tools/plom/Misspellings.h"
 #include "tools/plom/QuotedText.h"
 
 namespace plomtool {
+
+namespace {
+
+// What stands beside a header on its line: the text before its "[" or
+// after its "]", else from its first number on (no header holds one);
+// empty for a line that is the header alone, blanks aside.
+std::string TextBesideHeader(const std::string& line) {
+    auto blank = [](char c) { return plomrule::EndsToken(static_cast<unsigned char>(c)); };
+    size_t a = 0, b = line.size();
+    while (a < b && blank(line[a])) ++a;
+    while (b > a && blank(line[b - 1])) --b;
+    const std::string t = line.substr(a, b - a);
+    const size_t open = t.find('['), close = t.find(']');
+    if (open != std::string::npos && open > 0) {
+        size_t end = open;
+        while (end > 0 && blank(t[end - 1])) --end;
+        return t.substr(0, end);
+    }
+    if (close != std::string::npos && close + 1 < t.size()) {
+        size_t from = close + 1;
+        while (from < t.size() && blank(t[from])) ++from;
+        return t.substr(from);
+    }
+    for (size_t at = 0; at < t.size();) {
+        size_t end = at;
+        while (end < t.size() && !blank(t[end])) ++end;
+        long double value;
+        if (end > at && ConvertRealToken(t.data() + at, static_cast<int32_t>(end - at), value)) return t.substr(at);
+        at = end + 1;
+    }
+    return "";
+}
+
+}  // namespace
 
 void MisspeltHeaders(TWarningSearch& ws) {
     for (const TPassedLine& p : ws.Load.Log.HeaderLike) {
@@ -20,6 +55,12 @@ void MisspeltHeaders(TWarningSearch& ws) {
                                 plomrule::EndsToken(static_cast<unsigned char>(p.Text.front()))))
             text += " (a header line has no blank before or after it)";
         TDiagnostic w = Warning(p.Offset, text);
+        // Text beside the header on its line may be numbers: it stays.
+        const std::string after = TextBesideHeader(ws.File.LineAt(p.Offset, 1 << 20));
+        if (!after.empty())
+            w.Notes.push_back({-1, "text stands beside the header on its line (" + Quote(after) +
+                                       "): a header line holds the header alone, and the text is not deleted "
+                                       "mechanically; put it on a line of its own"});
         // The repair only when the header meant is read nowhere else and
         // no other line means it too.
         int32_t stage = 0;
@@ -27,7 +68,7 @@ void MisspeltHeaders(TWarningSearch& ws) {
             if (SectionOf(s) == meant) stage = s;
         int64_t meaning = 0;
         for (const TPassedLine& q : ws.Load.Log.HeaderLike) meaning += MeantSectionHeader(q.Text) == meant;
-        if (stage != 0 && meaning == 1 && ws.Load.Log.VisitsOf(stage).empty())
+        if (stage != 0 && meaning == 1 && ws.Load.Log.VisitsOf(stage).empty() && after.empty())
             w.FixIts.push_back(
                 {p.Offset, p.Offset + static_cast<int64_t>(ws.File.LineAt(p.Offset, 1 << 20).size()), meant});
         ws.Add(TKind::MisspeltHeader, std::move(w));

@@ -2,6 +2,8 @@
 
 #include "loader/PLOM_parser.h"
 #include "loader/PlomWords.h"
+#include "loader/ReadingRules.h"
+#include "loader/RealConversion.h"
 #include "tools/plom/QuotedText.h"
 #include "tools/plom/SectionWords.h"
 
@@ -23,6 +25,30 @@ bool OnePerLine(TWarningSearch& ws, const TLinesAfterSection& a) {
         each = each && ws.File.TokensBeforeLineEnd(ws.File.SkipBlanks(begin)) == dim;
     });
     return each;
+}
+
+// Of the lines passed over after a section's elements, how many at the
+// end are a writer's padding: one value repeated ("0 0 0", "-1 -1 -1").
+int64_t PaddingLines(TWarningSearch& ws, const TLinesAfterSection& a) {
+    int64_t padding = 0, seen = 0;
+    for (int64_t p = a.First.Offset; seen < a.Lines && p < ws.File.Size(); p = ws.File.NextLine(p)) {
+        const int64_t first = ws.File.SkipBlanks(p);
+        const int64_t tokens = ws.File.TokensBeforeLineEnd(p);
+        if (tokens == 0) continue;
+        ++seen;
+        std::string t[3];
+        int64_t at = first;
+        for (std::string& token : t) {
+            at = ws.File.SkipBlanks(at);
+            token = ws.File.TokenAt(at, plomrule::RealTokenSize);
+            at += static_cast<int64_t>(token.size());
+        }
+        int32_t value = 0;
+        const bool repeated = tokens == 3 && t[0] == t[1] && t[1] == t[2] &&
+                              ConvertIntegerToken(t[0].data(), static_cast<int32_t>(t[0].size()), value);
+        padding = repeated ? padding + 1 : 0;
+    }
+    return seen == a.Lines ? padding : 0;
 }
 
 }  // namespace
@@ -84,11 +110,22 @@ void LinesAfterSections(TWarningSearch& ws) {
                                        (a.Lines == 1 ? " line" : " lines") + " after them passed over, the "
                                        "first " + Quote(a.First.Text, a.First.Cut) + "; their data is lost");
         if (a.Stage == CodeBadTriangles) {
-            w.Notes.push_back({-1, "a triangle line holds 3 indices and the count in the header says how many "
-                                   "lines are read: with the count " +
-                                       std::to_string(int64_t(counts[s]) + a.Lines) + " these lines are read"});
-            if (const auto fix = ws.CountFix(plomword::TriangleCountKey, int64_t(counts[s]) + a.Lines))
-                w.FixIts = {*fix};
+            // A writer's padding rows after the last triangle are left
+            // out: as triangles they would be degenerate or name no vertex.
+            const int64_t padding = PaddingLines(ws, a), read = a.Lines - padding;
+            const int64_t count = int64_t(counts[s]) + read;
+            if (read > 0) {
+                w.Notes.push_back({-1, "a triangle line holds 3 indices and the count in the header says how "
+                                       "many lines are read: with the count " + std::to_string(count) + " " +
+                                           (padding > 0 ? "the lines before the padding" : "these lines") +
+                                           " are read"});
+                if (const auto fix = ws.CountFix(plomword::TriangleCountKey, count)) w.FixIts = {*fix};
+                else if (const auto line = ws.CountLineFix(plomword::TriangleCountKey, count)) w.FixIts = {*line};
+            }
+            if (padding > 0)
+                w.Notes.push_back({-1, Grouped(padding) + (padding == 1 ? " line after the section looks"
+                                                                        : " lines after the section look") +
+                                           " like padding; left out"});
         } else {
             w.Notes.push_back({-1, "the header's count says how many elements are read; the rest of the "
                                    "section is passed over line by line"});

@@ -6,6 +6,7 @@
 #include "loader/ReadingRules.h"
 #include "loader/RealConversion.h"
 #include "tools/plom/ElementNumber.h"
+#include "tools/plom/Misspellings.h"
 
 namespace plomtool {
 
@@ -73,6 +74,18 @@ std::optional<TFixIt> TWarningSearch::CountFix(const char* key, int64_t count) {
                          std::to_string(count)};
         }
     return fix;
+}
+
+std::optional<TFixIt> TWarningSearch::CountLineFix(const char* key, int64_t count) {
+    const THeaderGroup* last = nullptr;
+    for (const THeaderGroup& g : Load.Log.Groups) {
+        // A key written wrongly has a repair of its own.
+        if (g.IsKey ? CompareNoCase(g.Group, key) == 0 : MeantHeaderKey(g.Group) == key) return std::nullopt;
+        if (g.IsKey) last = &g;
+    }
+    if (!last) return std::nullopt;
+    const int64_t at = File.NextLine(last->Offset);
+    return TFixIt{at, at, std::string(key) + "= " + std::to_string(count) + "\r\n"};
 }
 
 int32_t TWarningSearch::Dimension(const TSectionVisit& visit) {

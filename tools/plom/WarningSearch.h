@@ -69,6 +69,9 @@ public:
     std::vector<int64_t> Places(int32_t stage, const std::vector<TElementRef>& refs);
     // The header's count after key replaced by count, when the key is there.
     std::optional<TFixIt> CountFix(const char* key, int64_t count);
+    // A count line for a header without key: inserted after the header's
+    // last key line.
+    std::optional<TFixIt> CountLineFix(const char* key, int64_t count);
     // The dimension a vertex section declared.
     int32_t Dimension(const TSectionVisit& visit);
     // Elements of a section that the file held: none without a visit, fewer

@@ -10,7 +10,7 @@ const std::vector<TWarningCheck>& WarningChecks() {
         {MisspeltHeaders, {TKind::MisspeltHeader}, 1},
         {HeaderGroups, {TKind::HeaderGroupPassedOver}, 1},
         {Sections, {TKind::SectionTwice, TKind::SectionMissing, TKind::FileEndsInsideSection}, 3},
-        {Indices, {TKind::IndexOutsideVertices}, 1},
+        {Indices, {TKind::IndicesFromOne, TKind::IndexOutsideVertices}, 2},
         {DegenerateTriangles, {TKind::DegenerateTriangle}, 1},
         {NonFiniteCoordinates, {TKind::NonFiniteCoordinate}, 1},
         {NonFiniteNormals, {TKind::NonFiniteNormal}, 1},
