@@ -160,7 +160,7 @@ int ParseOptions(int argc, char** argv, TCommandLine& c) {
     TConvertOptions& o = c.Options;
     std::string maxMemory, maxSeconds;
     bool maxMemoryGiven = false, maxSecondsGiven = false;
-    int normals = 0, colours = 0, take = 0, base = 0, digits = 0;
+    int normals = 0, importer = 0, colours = 0, take = 0, base = 0, digits = 0;
     const std::vector<const char*> colourWords = {"material", "drawn"};
     using plomtool::FlagOption, plomtool::ValueOption, plomtool::WordOption;
     // An empty value is the default of these; --strip-colors is a spelling of --strip-colours.
@@ -178,8 +178,14 @@ int ParseOptions(int argc, char** argv, TCommandLine& c) {
         ValueOption("--description", &o.Description, "TEXT", "the PLOM description (default: the input's format)",
                     &o.HasDescription),
         emptyIsDefault(WordOption("--normals", {"keep", "smooth", "none"}, &normals,
-                                  "keep: the file's normals when every mesh has them\n(default); smooth: generated per "
-                                  "vertex; none")),
+                                  "keep: the file's normals when every mesh has them\n(default, but for STL); smooth: "
+                                  "generated per\nvertex; none (the default for STL, whose normals\nare the facets': "
+                                  "its corners are joined by\nposition; keep keeps the facets apart)",
+                                  &o.NormalsGiven)),
+        emptyIsDefault(WordOption("--importer", {"own", "assimp"}, &importer,
+                                  "into PLOM: OBJ, PLY and STL by our own readers\n(default: each number the nearest "
+                                  "float to its\ntext) or by the Open Asset Import Library, which\nreads every other "
+                                  "format")),
         FlagOption("--strips", &o.Strips, "also write the triangles as strips"),
         emptyIsDefault(WordOption("--strip-colours", colourWords, &colours,
                                   "strips take their mesh's diffuse colour (default),\nor none, so that the module "
@@ -238,6 +244,7 @@ int ParseOptions(int argc, char** argv, TCommandLine& c) {
     o.To = Lower(o.To);
     const NormalsMode normalsModes[] = {NormalsMode::Keep, NormalsMode::Smooth, NormalsMode::None};
     o.Normals = normalsModes[normals];
+    o.UseAssimp = importer == 1;
     o.StripColours = colours == 0;
     const TTake takes[] = {TTake::Triangles, TTake::Strips, TTake::Both};
     if (o.TakeGiven) o.Take = takes[take];
@@ -314,6 +321,10 @@ TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::st
     TImportOptions importOptions;
     if (!o.From.empty() && o.From != Extension(in)) importOptions.FormatHint = o.From;
     importOptions.Normals = o.Normals;
+    // An STL's normals are its facets': on the corners they would keep every
+    // facet apart.
+    if (!o.NormalsGiven && FromOf(o, in) == "stl") importOptions.Normals = NormalsMode::None;
+    importOptions.UseAssimp = o.UseAssimp;
     importOptions.AllowOutsideFiles = o.AllowOutsideFiles;
     struct stat st;
     TImportCeilings ceilings;
