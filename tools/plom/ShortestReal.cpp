@@ -390,8 +390,9 @@ inline TFixed Scaled(const TPower& power, unsigned __int128 m, int place) {
     return static_cast<TFixed>(shift >= 0 ? m << shift : m >> -shift);
 }
 
+// Inline: the result stays in registers, which counts on the quick path.
 template <class Real>
-TOffsets OffsetsOf(Real magnitude, uint64_t v, int q) {
+[[gnu::always_inline]] inline TOffsets OffsetsOf(Real magnitude, uint64_t v, int q) {
     constexpr int SignificandBits = std::numeric_limits<Real>::digits - 1;
     const uint64_t significand = Significand(magnitude);
     TOffsets o;
