@@ -68,7 +68,14 @@ const char* const Usage =
     "  --description TEXT     the PLOM description (default: the input's format)\n"
     "  --normals keep|smooth|none\n"
     "                         keep: the file's normals when every mesh has them\n"
-    "                         (default); smooth: generated per vertex; none\n"
+    "                         (default, but for STL); smooth: generated per\n"
+    "                         vertex; none (the default for STL, whose normals\n"
+    "                         are the facets': its corners are joined by\n"
+    "                         position; keep keeps the facets apart)\n"
+    "  --importer own|assimp  into PLOM: OBJ, PLY and STL by our own readers\n"
+    "                         (default: each number the nearest float to its\n"
+    "                         text) or by the Open Asset Import Library, which\n"
+    "                         reads every other format\n"
     "  --strips               also write the triangles as strips\n"
     "  --strip-colours material|drawn\n"
     "                         strips take their mesh's diffuse colour (default),\n"
@@ -115,6 +122,7 @@ const char* const Usage =
     "An existing output is replaced, keeping its permissions; a symbolic link, a\n"
     "FIFO or a device in its place is refused. The output (and an OBJ's .mtl, a\n"
     "glTF's .bin) appears only when all is written; an interrupted run leaves none.\n"
+    "The input, and any file it names, is never written over, by any name.\n"
     "\n"
     "exit status: 0 written (warnings included); 2 some file not written (it did\n"
     "not load, could not be written, or had warnings under --strict); 64 bad\n"
@@ -174,7 +182,7 @@ struct TCommandLine {
 // 0 when parsed; otherwise the exit status (usage).
 int ParseOptions(int argc, char** argv, TCommandLine& c) {
     TConvertOptions& o = c.Options;
-    std::string normals, colours, take, base, digits, maxMemory, maxSeconds;
+    std::string normals, colours, take, base, digits, maxMemory, maxSeconds, importer;
     bool baseGiven = false, maxMemoryGiven = false, maxSecondsGiven = false;
     switch (plomtool::ParseArguments("convert", argc, argv,
                                      {{"--from", nullptr, &o.From},
@@ -182,7 +190,8 @@ int ParseOptions(int argc, char** argv, TCommandLine& c) {
                                       {"-o", nullptr, &c.Folder},
                                       {"--name", nullptr, &o.Name, &o.HasName},
                                       {"--description", nullptr, &o.Description, &o.HasDescription},
-                                      {"--normals", nullptr, &normals},
+                                      {"--normals", nullptr, &normals, &o.NormalsGiven},
+                                      {"--importer", nullptr, &importer},
                                       {"--strips", &o.Strips},
                                       {"--strip-colours", nullptr, &colours},
                                       {"--strip-colors", nullptr, &colours},
@@ -210,6 +219,9 @@ int ParseOptions(int argc, char** argv, TCommandLine& c) {
     else if (normals == "smooth") o.Normals = NormalsMode::Smooth;
     else if (normals == "none") o.Normals = NormalsMode::None;
     else return UsageError("--normals takes keep, smooth or none, not '" + normals + "'");
+    if (importer == "assimp") o.UseAssimp = true;
+    else if (!importer.empty() && importer != "own")
+        return UsageError("--importer takes own or assimp, not '" + importer + "'");
     if (colours == "material" || colours.empty()) o.StripColours = true;
     else if (colours == "drawn") o.StripColours = false;
     else return UsageError("--strip-colours takes material or drawn, not '" + colours + "'");
@@ -281,6 +293,16 @@ bool IsIntoPlom(const TConvertOptions& o, const std::string& in, const std::stri
 
 const char* const RefusedUnderStrict = "not written: --strict refuses a file with warnings";
 
+// The output rules of one conversion: the input is never written over, by
+// any name.
+TOutputRules RulesFor(const TConvertOptions& o, const std::string& in) {
+    TOutputRules rules = o.Rules;
+    struct stat st;
+    if (stat(in.c_str(), &st) == 0)
+        rules.Inputs.push_back({static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)});
+    return rules;
+}
+
 TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::string& out) {
     TProgress progress;
     const std::string shownIn = plomtool::ControlBytesEscaped(in), shownOut = plomtool::ControlBytesEscaped(out);
@@ -289,6 +311,10 @@ TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::st
     TImportOptions importOptions;
     if (!o.From.empty() && o.From != Extension(in)) importOptions.FormatHint = o.From;
     importOptions.Normals = o.Normals;
+    // An STL's normals are its facets': on the corners they would keep every
+    // facet apart.
+    if (!o.NormalsGiven && FromOf(o, in) == "stl") importOptions.Normals = NormalsMode::None;
+    importOptions.UseAssimp = o.UseAssimp;
     importOptions.AllowOutsideFiles = o.AllowOutsideFiles;
     struct stat st;
     TImportCeilings ceilings;
@@ -391,7 +417,9 @@ TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::st
     const std::string why = CheckPlomCounts(counts, base);
     if (!why.empty()) return Failed(in, why);
 
-    TPendingFiles pending(o.Rules);
+    TOutputRules rules = RulesFor(o, in);
+    rules.Named = imported.NamedFiles;  // a glTF's buffers, an OBJ's materials
+    TPendingFiles pending(rules);
     std::string temporary;
     std::FILE* f = pending.Create(out, error, &temporary);
     if (!f) return Failed(out, error);
@@ -535,7 +563,7 @@ TOutcome OutOfPlom(const TConvertOptions& o, const std::string& in, const std::s
     const bool repeats = !o.TakeGiven && StripsRepeatTriangles(model);
     if (repeats) choice.Take = TTake::Triangles;
 
-    TPendingFiles pending(o.Rules);
+    TPendingFiles pending(RulesFor(o, in));
     TExportCounts counts;
     std::string error, errorFile;
     const std::vector<bool> drawn = plomtool::StripsWithDrawnColours(model, checked.Load.SeedBefore);
