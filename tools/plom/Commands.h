@@ -14,5 +14,5 @@ int RunCheck(int argc, char** argv);  // CheckCommand.cpp
 int RunInfo(int argc, char** argv);   // InfoCommand.cpp
 int RunFix(int argc, char** argv);    // FixCommand.cpp
 // Meshes into PLOM and PLOM files out to OBJ, PLY, STL and glTF
-// (ConvertCommand.cpp; in plom.exe ConvertUnavailable.cpp says it is native).
+// (ConvertCommand.cpp).
 int RunConvert(int argc, char** argv);

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "platform/FpuControl.h"
+#include "tools/plom/Threads.h"
 
 namespace convert {
 
@@ -10,7 +11,7 @@ TFollowingCheck::TFollowingCheck(std::string path) : path_(std::move(path)) {
     // The loader's conversions read with the caller's precision.
     const uint16_t fpu = GetFpuControlWord();
     try {
-        thread_ = std::thread([this, fpu] {
+        thread_ = TThread([this, fpu] {
             SetFpuControlWord(fpu);
             try {
                 plomtool::TCheckOptions options;

@@ -171,6 +171,8 @@ std::string Hostile(const std::string& what) { return what + "; the file may be 
 
 }  // namespace
 
+int RunImportChildIfAsked(int, char**) { return -1; }
+
 uint64_t DefaultMaxMebibytes() {
     std::ifstream meminfo("/proc/meminfo");
     std::string key;

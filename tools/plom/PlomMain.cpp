@@ -10,6 +10,7 @@
 #include "tools/plom/HostMemory.h"
 #endif
 #include "tools/plom/Commands.h"
+#include "tools/plom/ImportChild.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
     // No block a 32-bit host could not have: the module's verdict, not gigabytes.
     SharedMemProbe::LimitBlockSize(plomtool::HostLargestBlock);
 #endif
+    convert::RunImportChildIfAsked(argc, argv);
     if (argc < 2) {
         std::fputs("plom: no COMMAND given (see 'plom --help')\n", stderr);
         return ExitUsage;
