@@ -319,8 +319,8 @@ void WholeRuns(const std::string& ply, const std::string& folder) {
     };
     std::vector<TCommand> commands = {
         {"plom convert PLY -> PLOM", {PLOM_PROGRAM, "convert", ply, folder + "/out.plom"}, {}},
-        {"plom convert PLY -> PLOM --digits float",
-         {PLOM_PROGRAM, "convert", ply, folder + "/out-float.plom", "--digits", "float"}, {}},
+        {"plom convert PLY -> PLOM --digits exact",
+         {PLOM_PROGRAM, "convert", ply, folder + "/out-exact.plom", "--digits", "exact"}, {}},
         {"gltfpack OBJ -> GLB", {"gltfpack", "-i", obj, "-o", folder + "/gltfpack.glb"}, {}},
         {"plom convert PLOM -> OBJ", {PLOM_PROGRAM, "convert", plom, folder + "/out.obj"}, {}},
         {"assimp export PLY -> OBJ", {"assimp", "export", ply, folder + "/assimp.obj"}, {}},
@@ -367,9 +367,9 @@ void WholeRuns(const std::string& ply, const std::string& folder) {
     std::printf("  peak memory: PLY -> PLOM %.1f x the PLY (goal <= 5), PLOM -> GLB %.1f x the PLOM (goal <= 5)\n",
                 peaks["plom convert PLY -> PLOM"] / double(FileSize(ply)),
                 peaks["plom convert PLOM -> GLB"] / double(FileSize(plom)));
-    std::printf("  files: PLY %.1f MB, PLOM %.1f MB, PLOM with --digits float %.1f MB\n",
+    std::printf("  files: PLY %.1f MB, PLOM %.1f MB, PLOM with --digits exact %.1f MB\n",
                 1e-6 * double(FileSize(ply)), 1e-6 * double(FileSize(plom)),
-                1e-6 * double(FileSize(folder + "/out-float.plom")));
+                1e-6 * double(FileSize(folder + "/out-exact.plom")));
 }
 
 // The dragon's coordinates as the importer gives them, for the digit check.

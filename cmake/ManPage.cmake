@@ -51,10 +51,39 @@ foreach(name IN LISTS names)
   roff_escape(help)
   string(APPEND section ".SS \"plom ${name}\"\n.nf\n${help}.fi\n")
 endforeach()
+# What a new user types first, and where the format and the rest are told.
+set(examples [=[[EXAMPLES]
+.TP
+.B plom check model.plom
+Says where model.plom breaks and why; exit 0 when it loads cleanly.
+.TP
+.B plom fix model.plom \-\-in\-place
+Repairs what check can repair mechanically, keeping the original as model.plom.orig.
+.TP
+.B plom info \-\-json *.plom
+Describes every file as one JSON document.
+.TP
+.B plom convert bunny.ply bunny.plom \-\-normals smooth
+Brings a mesh into PLOM with smooth normals.
+.TP
+.B plom convert model.plom model.obj
+Writes a PLOM file out as OBJ.
+]=])
+set(see_also [=[[SEE ALSO]
+.BR assimp (1),
+.BR gltfpack (1).
+The PLOM format and the tools are described in
+.I /usr/share/doc/plom-tools/plom-format.md
+and the project's README.
+]=])
 get_filename_component(folder "${OUT}" DIRECTORY)
-file(WRITE "${folder}/plom-commands.h2m" "${synopsis}${description}${section}")
+file(WRITE "${folder}/plom-commands.h2m" "${synopsis}${description}${section}${examples}${see_also}")
 
-execute_process(COMMAND ${HELP2MAN} --no-info
+# The footer names the program and its version alone: the version line's
+# note on the module would run into the date.
+execute_process(COMMAND ${PLOM} --version OUTPUT_VARIABLE version_line)
+string(REGEX MATCH "[0-9]+\\.[0-9]+\\.[0-9]+" version "${version_line}")
+execute_process(COMMAND ${HELP2MAN} --no-info --version-string "${version}"
     --name "check, describe and convert PLOM mesh files"
     --include "${folder}/plom-commands.h2m" --output "${OUT}" ${PLOM}
   RESULT_VARIABLE rc)

@@ -28,9 +28,18 @@ int32_t ArrayLength(const char* first) {
 
 const char* Text(const char* p) { return p ? p : ""; }
 
+// The line that stands for the elements not shown, so that a short dump is
+// never taken for the whole array.
+void PrintLeftOut(std::FILE* out, int32_t length, int32_t shown, const char* one, const char* many) {
+    if (length <= shown) return;
+    const int32_t left = length - shown;
+    std::fprintf(out, "... %d more %s (run --all shows every element)\n", left, left == 1 ? one : many);
+}
+
 }  // namespace
 
-void PrintModel(std::FILE* out, const void* record) {
+void PrintModel(std::FILE* out, const void* record, bool all) {
+    const int32_t shown = all ? INT32_MAX : ShownElements;
     std::fprintf(out, "format: %s\n", Text(Pointer(record, TTriStrips_Format)));
     std::fprintf(out, "name: %s\n", Text(Pointer(record, TTriStrips_Name)));
     std::fprintf(out, "description: %s\n", Text(Pointer(record, TTriStrips_Description)));
@@ -49,7 +58,7 @@ void PrintModel(std::FILE* out, const void* record) {
 
     const char* v = Pointer(record, TTriStrips_Vertices);
     const char* n = Pointer(record, TTriStrips_Normals);
-    for (int32_t i = 0; i < ArrayLength(v) && i < ShownElements; ++i) {
+    for (int32_t i = 0; i < ArrayLength(v) && i < shown; ++i) {
         const char* e = v + TVertex_Size * i;
         std::fprintf(out, "vertex %d: %g %g %g", i, At<double>(e, TVertex_X), At<double>(e, TVertex_Y),
                      At<double>(e, TVertex_Z));
@@ -60,23 +69,27 @@ void PrintModel(std::FILE* out, const void* record) {
         }
         std::fprintf(out, "\n");
     }
+    PrintLeftOut(out, ArrayLength(v), shown, "vertex", "vertices");
     const char* t = Pointer(record, TTriStrips_Triangles);
-    for (int32_t i = 0; i < ArrayLength(t) && i < ShownElements; ++i) {
+    for (int32_t i = 0; i < ArrayLength(t) && i < shown; ++i) {
         const char* e = t + TTriangle_Size * i;
         std::fprintf(out, "triangle %d: %d %d %d\n", i, At<int32_t>(e, 0), At<int32_t>(e, TIndex_Size),
                      At<int32_t>(e, 2 * TIndex_Size));
     }
+    PrintLeftOut(out, ArrayLength(t), shown, "triangle", "triangles");
     const char* s = Pointer(record, TTriStrips_Strips);
-    for (int32_t i = 0; i < ArrayLength(s) && i < ShownElements; ++i) {
+    for (int32_t i = 0; i < ArrayLength(s) && i < shown; ++i) {
         const char* e = s + TStrip_Size * i;
         const int32_t len = At<int32_t>(e, TStrip_Len);
         std::fprintf(out, "strip %d: len %d  colour %g %g %g  indices", i, len, At<float>(e, TStrip_Color),
                      At<float>(e, TStrip_Color + 4), At<float>(e, TStrip_Color + 8));
         const char* indices = At<const char*>(e, TStrip_Indices);
         const int32_t count = ArrayLength(indices);
-        for (int32_t k = 0; k < count && k < 2 * ShownElements; ++k)
+        const int32_t shownIndices = all ? count : 2 * ShownElements;
+        for (int32_t k = 0; k < count && k < shownIndices; ++k)
             std::fprintf(out, " %d", At<int32_t>(indices, TIndex_Size * k));
-        if (count > 2 * ShownElements) std::fprintf(out, " ...");
+        if (count > shownIndices) std::fprintf(out, " ... (%d more)", count - shownIndices);
         std::fprintf(out, "\n");
     }
+    PrintLeftOut(out, ArrayLength(s), shown, "strip", "strips");
 }

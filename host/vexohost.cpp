@@ -1,7 +1,7 @@
 // vexohost: a small stand-in for the visualisation host. It loads the module
 // library as the host does (the shared memory manager first, when there is
 // one), and drives it through its exported entry points only.
-//   vexohost list | help | setup [--previous FILE] | run [FILE]
+//   vexohost list | help | setup [--previous FILE] | run [--all] [FILE]
 //   vexohost render FILE OUT.png [--size WxH] [--view iso|top|front|side] [--index-base 0|1|auto]
 // With PLOM_HEADLESS=1 (no display of the user's) it answers the module's
 // windows itself and prints what they say on standard error.
@@ -172,7 +172,7 @@ int RunModule(Module& m, const char* fileName, Use use) {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: vexohost list | help | setup [--previous FILE] | run [FILE]\n"
+                 "usage: vexohost list | help | setup [--previous FILE] | run [--all] [FILE]\n"
                  "       vexohost render FILE OUT.png [--size WxH] [--view iso|top|front|side]"
                  " [--index-base 0|1|auto]\n"
                  "PLOM_HEADLESS=1: answer the module's windows and print them on standard error\n");
@@ -203,11 +203,15 @@ int main(int argc, char** argv) {
     if (command == "help" && argc == 2) return Help(m);
     if (command == "setup" && argc == 2) return Setup(m, nullptr);
     if (command == "setup" && argc == 4 && std::strcmp(argv[2], "--previous") == 0) return Setup(m, argv[3]);
-    if (command == "run" && argc <= 3) {
-        return RunModule(m, argc == 3 ? argv[2] : nullptr, [](void* record) {
-            PrintModel(stdout, record);
-            return 0;
-        });
+    if (command == "run") {
+        const bool all = argc >= 3 && std::strcmp(argv[2], "--all") == 0;
+        const int first = all ? 3 : 2;
+        if (argc <= first + 1) {
+            return RunModule(m, argc == first + 1 ? argv[first] : nullptr, [all](void* record) {
+                PrintModel(stdout, record, all);
+                return 0;
+            });
+        }
     }
     if (command == "render" && argc >= 4) {
         return RunModule(m, argv[2], [&](void* record) { return RenderRecord(record, argc - 3, argv + 3); });

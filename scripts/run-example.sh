@@ -10,7 +10,10 @@ set -euo pipefail
 absolute() { case $1 in /*) printf '%s' "$1" ;; *) printf '%s/%s' "$PWD" "$1" ;; esac; }
 args=("$@")
 case ${args[0]:-} in
-  run) [ ${#args[@]} -lt 2 ] || args[1]=$(absolute "${args[1]}") ;;
+  run)
+    i=1
+    [ "${args[1]:-}" != --all ] || i=2
+    [ ${#args[@]} -le $i ] || args[$i]=$(absolute "${args[$i]}") ;;
   render)
     [ ${#args[@]} -lt 2 ] || args[1]=$(absolute "${args[1]}")
     [ ${#args[@]} -lt 3 ] || args[2]=$(absolute "${args[2]}") ;;

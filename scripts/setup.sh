@@ -15,7 +15,7 @@ case ${1:-all} in
       g++-mingw-w64-i686-win32 wine wine32:i386
       xvfb xauth xdotool x11-apps imagemagick fonts-wine
       assimp-utils nodejs
-      dpkg-dev man-db unzip  # the packages built and tested as users get them
+      dpkg-dev man-db unzip lintian  # the packages built and tested as users get them
       gltfpack time  # for convert_bench: a converter it is measured against, a run's peak memory
     ) ;;
   *) echo "usage: scripts/setup.sh [all|native-tools]" >&2; exit 64 ;;

@@ -64,18 +64,21 @@ void WriteBinaryPly(const std::string& path, const TPly& ply) {
     WriteFile(path, b);
 }
 
-// exact: the loader reads the very widened Singles; float: Doubles that round
-// to them. Either way the PLY written back holds the source's bits.
+// exact: the loader reads the very widened Singles; shortest (the default)
+// and float: Doubles that round to them. Either way the PLY written back
+// holds the source's bits.
 TEST(ConvertIntoPlom, PlyCoordinatesAndNormalsComeBackBitForBit) {
-  for (const char* digits : {"exact", "float"}) {
+  for (const char* digits : {"", "shortest", "exact", "float"}) {
     SCOPED_TRACE(digits);
     const bool exact = std::string(digits) == "exact";
     const TPly ply = AwkwardPly();
     const std::string in = PathOf("awkward.ply"), out = PathOf("awkward.plom");
     WriteBinaryPly(in, ply);
-    const TRun run = RunPlom("convert '" + in + "' '" + out + "' --digits " + digits);
+    const TRun run = RunPlom("convert '" + in + "' '" + out + "'" + (*digits ? std::string(" --digits ") + digits : ""));
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Err, "");
+    // The float 0.1 as its own digits, or as the Double it widens to.
+    EXPECT_EQ(ReadFile(out).find("0.10000000149011612") != std::string::npos, exact);
     TLoaded loaded(out);
     ASSERT_EQ(loaded.Result, CodeOk);
     ASSERT_EQ(loaded->TriangleCount, static_cast<int32_t>(ply.Faces.size()));
@@ -144,13 +147,14 @@ TEST(ConvertIntoPlom, OnlyBitIdenticalVerticesAreJoined) {
         ASSERT_EQ(m.Result, CodeOk);
         EXPECT_EQ(m->VertexCount, c.Vertices);
         ASSERT_EQ(m->TriangleCount, 3);
-        // Every corner still stands where the source had it.
+        // Every corner still stands where the source had it: the float's
+        // shortest digits read back as a Double that rounds to that float.
         for (int32_t t = 0; t < 3; ++t)
             for (int k = 0; k < 3; ++k) {
                 const auto& want = ply.Positions[static_cast<size_t>(ply.Faces[size_t(t)][size_t(k)])];
                 const TVertex& got = m->Vertices[m->Triangles[t].V[k]];
-                EXPECT_TRUE(SameBits(got.X, double(want[0])) && SameBits(got.Y, double(want[1])) &&
-                            SameBits(got.Z, double(want[2])))
+                EXPECT_TRUE(SameBits(float(got.X), want[0]) && SameBits(float(got.Y), want[1]) &&
+                            SameBits(float(got.Z), want[2]))
                     << t << " " << k;
             }
     }
@@ -727,6 +731,26 @@ TEST(ConvertFailures, UnwritableOutputsLeaveNoPartialFile) {
             ASSERT_EQ(RunPlom("convert '" + in + "' '" + PathOf("big.plom") + "'").Status, 0);
         }
     }
+}
+
+// A PLOM file saved under another extension is read as PLOM, and said so;
+// other content under an extension that names no format asks for --from.
+TEST(ConvertOutOfPlom, AnExtensionThatNamesNoFormatIsReadByItsContent) {
+    const std::string plom = PathOf("saved.txt"), other = PathOf("notes.txt"), out = PathOf("saved.obj");
+    WriteFile(plom, "[info]\r\nformat    = plom\r\nvertices  = 3\r\ntriangles = 1\r\n\r\n[vertices]\r\ndim=2\r\n"
+                    "0 0\r\n1 0\r\n0 1\r\n\r\n[triangles]\r\n0 1 2\r\n");
+    WriteFile(other, "v 0 0 0\n");
+    const TRun run = RunPlom("convert '" + plom + "' '" + out + "'");
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Err, plom + ": note: read as PLOM: its text is PLOM, whatever its extension says\n");
+    EXPECT_NE(ReadFile(out).find("f 1 2 3"), std::string::npos);
+    const TRun refused = RunPlom("convert '" + other + "' '" + PathOf("notes.plom") + "'");
+    EXPECT_EQ(refused.Status, 64);
+    EXPECT_NE(refused.Err.find("cannot tell the format of " + other + ": its extension 'txt' names none that "
+                               "convert reads, and it is not PLOM text; say --from FORMAT"),
+              std::string::npos)
+        << refused.Err;
+    ExpectNothingWritten(PathOf("notes.plom"));
 }
 
 TEST(ConvertFailures, BadUsageIsExit64) {

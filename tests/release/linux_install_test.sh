@@ -17,14 +17,22 @@ check_tree() {  # root of an installed tree (bin/, share/)
     fail "$root/bin/plom check of the installed square.plom"
   [ -f "$root/share/doc/plom-tools/plom-format.md" ] || fail "no plom-format.md in $root"
   [ -f "$root/share/doc/plom-tools/THIRD-PARTY-NOTICES" ] || fail "no THIRD-PARTY-NOTICES in $root"
+  # What Debian's policy asks of every package's doc folder and man page.
+  grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    "$root/share/doc/plom-tools/copyright" || fail "no machine-readable copyright in $root"
+  gzip -t "$root/share/doc/plom-tools/changelog.gz" || fail "no changelog.gz in $root"
+  gzip -t "$root/share/man/man1/plom.1.gz" || fail "the man page is not compressed in $root"
   local page
-  page=$(MANPAGER=cat MANWIDTH=100 man -l "$root/share/man/man1/plom.1" 2>&1) || fail "man -l: $page"
+  page=$(MANPAGER=cat MANWIDTH=100 man -l "$root/share/man/man1/plom.1.gz" 2>&1) || fail "man -l: $page"
   local want
   for want in "plom - check, describe and convert PLOM mesh files" "plom check" "plom info" "plom convert" \
-              "usage: plom convert IN OUT" "plom $version"; do
+              "usage: plom convert IN OUT" "EXAMPLES" "SEE ALSO"; do
     grep -qF -- "$want" <<<"$page" || fail "the man page lacks \"$want\":
 $page"
   done
+  # The footer names the program and its version, and nothing runs into the date.
+  grep -qE "^plom $version +[A-Z][a-z]+ [0-9]{4} +PLOM\(1\)\$" <<<"$page" || fail "the man page's footer:
+$(tail -1 <<<"$page")"
 }
 
 cmake --install "$build" --prefix "$tmp/prefix" >/dev/null
@@ -41,4 +49,8 @@ done
 dpkg-deb -x "$deb" "$tmp/x"
 check_tree "$tmp/x/usr"
 ! objdump -h "$tmp/x/usr/bin/plom" | grep -q '\.debug_' || fail "the packaged plom carries debug sections"
+# lintian, where it is installed, finds no error in the package.
+if command -v lintian >/dev/null; then
+  lint=$(lintian --fail-on error "$deb" 2>&1) || fail "lintian: $lint"
+fi
 echo "installed tree and $(basename "$deb") (Depends: $depends) pass"

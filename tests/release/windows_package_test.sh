@@ -54,6 +54,10 @@ for text in README-Windows.txt LICENSE THIRD-PARTY-NOTICES docs/plom-format.md; 
 done
 ! grep -q '@PLOM_' "$dir/README-Windows.txt" || fail "README-Windows.txt has a placeholder left"
 grep -q "Version $version\." "$dir/README-Windows.txt" || fail "README-Windows.txt names no version"
+# Notepad does not wrap by default: the read-me fits 80 columns (CR aside).
+wide=$(tr -d '\r' <"$dir/README-Windows.txt" | awk 'length($0) > 80 { print FNR ": " $0 }')
+[ -z "$wide" ] || fail "README-Windows.txt has lines wider than 80 columns:
+$wide"
 cmp -s "$dir/examples/square.plom" "$(dirname "$0")/../../examples/square.plom" || fail "square.plom changed on its way"
 
 # The unpacked binaries under Wine.

@@ -191,6 +191,47 @@ const std::vector<Case>& Failures() {
           "optional \"col=\" line) for strip 2 of 2, found \"[tri\"",
           "FILE:9:1: note: the section holds fewer strips than the header's count (2): the next line was read as a "
           "strip"}},
+        // What spreadsheets, locales and numpy write, each with its cure.
+        {"semicolons between numbers", Header("1") + "[vertices]\r\ndim=3\r\n0.0;0.0;0.0\r\n", 21,
+         {"FILE:7:1: error: File format error (code 21): a real number for coordinate x of vertex 1 of 1, found "
+          "\"0.0;0.0;0.0\"",
+          "FILE:7:1: note: the numbers of a line are separated by blanks, not semicolons (as a spreadsheet's CSV "
+          "export writes them): save the numbers separated by blanks, or replace each \";\" by a blank"}},
+        {"semicolons and a decimal comma", Header("1") + "[vertices]\r\ndim=3\r\n0,5;0;0\r\n", 21,
+         {"FILE:7:1: error: File format error (code 21): a real number for coordinate x of vertex 1 of 1, found "
+          "\"0,5;0;0\"",
+          "FILE:7:1: note: the numbers of a line are separated by blanks, not semicolons (as a spreadsheet's CSV "
+          "export writes them): save the numbers separated by blanks, or replace each \";\" by a blank; and the "
+          "decimal separator is \".\", whatever the locale"}},
+        {"indices written as reals by numpy.savetxt",
+         Info + "vertices  = 3\r\ntriangles = 1\r\n\r\n[vertices]\r\ndim=1\r\n0\r\n1\r\n2\r\n\r\n[triangles]\r\n"
+                "0.000000000000000000e+00 1.000000000000000000e+00 2.000000000000000000e+00\r\n",
+         21,
+         {"FILE:13:1: error: File format error (code 21): an integer for the indices of triangle 1 of 1, found "
+          "\"0.000000000000000000e+00\"",
+          "FILE:13:1: note: indices are integers, written without a decimal point or exponent; numpy.savetxt writes "
+          "every number as a real (\"%.18e\") unless told: savetxt(file, triangles, fmt=\"%d\")"}},
+        {"a comment line among the vertices", Header("1") + "[vertices]\r\ndim=3\r\n# corner\r\n0 0 0\r\n", 21,
+         {"FILE:7:1: error: File format error (code 21): a real number for coordinate x of vertex 1 of 1, found "
+          "\"#\"",
+          "FILE:7:1: note: PLOM has no comments: a line that begins with \"#\" is read as part of the file; remove "
+          "such lines"}},
+        {"a comment line first", "# written by hand\r\n" + Header("1"), 22,
+         {"FILE:1:1: error: File format error. Bad [INFO]. (code 22): the line \"[info]\" first, found \"# written by "
+          "hand\"",
+          "FILE:1:1: note: PLOM has no comments: a line that begins with \"#\" is read as part of the file; remove "
+          "such lines"}},
+        // Other formats under a PLOM name: what the file is, and no advice on
+        // line ends (their lines end in LF alone) or repair.
+        {"an OBJ file", "# exported\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", 22,
+         {"FILE:1:1: error: File format error. Bad [INFO]. (code 22): the line \"[info]\" first, found \"# "
+          "exported\\nv 0 0 0\\nv 1 0 0\\nv 0 1 0\\nf 1 2\"...",
+          "FILE:1:1: note: this looks like an OBJ file, not a PLOM text: plom convert FILE OUT.plom --from obj brings it "
+          "into PLOM"}},
+        {"a gzip file", std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\n\n", 12), 22,
+         {"FILE:1:1: error: File format error. Bad [INFO]. (code 22): the line \"[info]\" first, found "
+          "\"\\x1F\\x8B\\x08\\x00\\x00\\x00\\x00\\x00\\x00\\x03\\n\\n\"",
+          "FILE:1:1: note: this is a gzip file, not a PLOM text: unpack it first (gunzip -k FILE)"}},
     };
     return cases;
 }

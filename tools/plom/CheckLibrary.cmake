@@ -10,6 +10,7 @@ add_library(plom_check STATIC
   ${PLOM_CHECK_DIR}/ElementPlaces.cpp
   ${PLOM_CHECK_DIR}/FailureWords.cpp
   ${PLOM_CHECK_DIR}/FileBytes.cpp
+  ${PLOM_CHECK_DIR}/ForeignFormat.cpp
   ${PLOM_CHECK_DIR}/LineEndCount.cpp
   ${PLOM_CHECK_DIR}/MappedFile_${PLOM_PLATFORM}.cpp
   ${PLOM_CHECK_DIR}/Misspellings.cpp

@@ -9,6 +9,7 @@
 #include "tools/plom/ModelIndices.h"
 #include "tools/plom/FailureWords.h"
 #include "tools/plom/FileBytes.h"
+#include "tools/plom/ForeignFormat.h"
 #include "tools/plom/Warnings.h"
 
 namespace plomtool {
@@ -156,6 +157,16 @@ TCheckedFile LoadAndCheck(const std::string& path, const TCheckOptions& options)
     TFileBytes file(f.Load.Bytes(), f.Load.EndsCounted ? &f.Load.Ends : nullptr);
     if (!f.Loads()) {
         f.Diagnostics.push_back(FailureDiagnostic(f, file));
+        // Another format under a PLOM name: what it is, and no PLOM advice
+        // or repair, which could only damage it.
+        const std::string_view bytes = f.Load.Bytes();
+        const TForeignFormat foreign = DetectForeignFormat(bytes.substr(0, 4096), f.Load.FileSize);
+        if (foreign != TForeignFormat::None) {
+            TDiagnostic& d = f.Diagnostics.back();
+            d.Notes = {{TPlace(), ForeignFormatNote(foreign, f.TextName())}};
+            d.FixIts.clear();
+            return f;
+        }
         if (TDiagnostic encoding; EncodingDiagnostic(file, f.Load.FileSize == file.Size(), encoding)) {
             f.Diagnostics.push_back(std::move(encoding));
             f.Totals.push_back({f.Diagnostics.back().Kind, 1, 1});

@@ -3,6 +3,7 @@
 // through ConvertBatch.cpp.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -78,10 +79,14 @@ const char* const Usage =
     "  --index-base 0|1|auto  PLOM indices counted from 0 or 1; reading PLOM, auto\n"
     "                         (default) takes the base the file appears to use,\n"
     "                         writing PLOM the default is 0\n"
-    "  --digits exact|float   writing PLOM: exact (default) writes each coordinate\n"
-    "                         as the very Double read; float the fewest digits\n"
-    "                         that come back as the same 32-bit float, the\n"
-    "                         precision the importer reads every format in\n"
+    "  --digits shortest|exact|float\n"
+    "                         writing PLOM: shortest (default) the fewest digits\n"
+    "                         that give the source's numbers back: the importer\n"
+    "                         reads every format as 32-bit floats, so 0.1 is\n"
+    "                         written 0.1; exact writes each float's Double\n"
+    "                         value in full (0.10000000149011612), which the\n"
+    "                         module reads as that very Double; float is\n"
+    "                         shortest for floats\n"
     "  --strict               a file with warnings is not written\n"
     "  --max-memory MIB       memory the importer may take (default: half of what\n"
     "                         the system has available)\n"
@@ -177,12 +182,11 @@ int ParseOptions(int argc, char** argv, TCommandLine& c) {
         else return UsageError("--index-base takes 0, 1 or auto, not '" + base + "'");
         o.BaseGiven = true;
     }
-    if (digits == "exact" || digits.empty()) o.Digits = TDigits::Exact;
-    else if (digits == "float") o.Digits = TDigits::Float;
-    else return UsageError("--digits takes exact or float, not '" + digits + "'");
-    if (digits == "exact" || digits.empty()) o.Digits = TDigits::Exact;
-    else if (digits == "float") o.Digits = TDigits::Float;
-    else return UsageError("--digits takes exact or float, not '" + digits + "'");
+    // The importer's numbers are 32-bit floats: their shortest digits are
+    // the float's own.
+    if (digits == "shortest" || digits == "float" || digits.empty()) o.Digits = TDigits::Float;
+    else if (digits == "exact") o.Digits = TDigits::Exact;
+    else return UsageError("--digits takes shortest, exact or float, not '" + digits + "'");
     int32_t n = 0;
     if (maxMemoryGiven && !plomtool::ParsePositive(maxMemory, n)) return UsageError("--max-memory needs a number of MiB");
     if (maxMemoryGiven) o.MaxMebibytes = uint64_t(n);
@@ -218,7 +222,15 @@ void PrintStripReport(const TStripReport& r) {
     std::printf("\n");
 }
 
-std::string FromOf(const TConvertOptions& o, const std::string& in) { return o.From.empty() ? Extension(in) : o.From; }
+// The input's format: --from, else its extension, else (an extension that
+// names no format convert reads) its content when that is PLOM.
+bool PlomByContent(const TConvertOptions& o, const std::string& in) {
+    return o.From.empty() && !ReadsFormat(Extension(in)) && BeginsAsPlom(in);
+}
+std::string FromOf(const TConvertOptions& o, const std::string& in) {
+    if (!o.From.empty()) return o.From;
+    return PlomByContent(o, in) ? "plom" : Extension(in);
+}
 std::string ToOf(const TConvertOptions& o, const std::string& out) { return o.To.empty() ? Extension(out) : o.To; }
 bool IsIntoPlom(const TConvertOptions& o, const std::string& in, const std::string& out) {
     return ToOf(o, out) == "plom" && FromOf(o, in) != "plom";
@@ -395,6 +407,13 @@ int ExitStatusOf(TOutcome worst) { return worst == TOutcome::NotWritten ? ExitFa
 
 std::string UsageProblem(const TConvertOptions& o, const std::string& in, const std::string& out) {
     const std::string from = FromOf(o, in), to = ToOf(o, out);
+    // A file that cannot be read, or is no file, says so when it is converted.
+    struct stat st;
+    if (o.From.empty() && !ReadsFormat(from) && stat(in.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        access(in.c_str(), R_OK) == 0)
+        return "cannot tell the format of " + in + ": " +
+               (from.empty() ? std::string("it has no extension") : "its extension '" + from + "' names none") +
+               " that convert reads, and it is not PLOM text; say --from FORMAT (--list-formats lists them)";
     if (from != "plom" && to != "plom")
         return "neither " + in + " nor " + out +
                " is PLOM: plom convert brings meshes into PLOM and PLOM files out of it; between two other "
@@ -414,6 +433,9 @@ std::string UsageProblem(const TConvertOptions& o, const std::string& in, const 
 
 TOutcome ConvertFile(const TConvertOptions& o, const std::string& in, const std::string& out) {
     const bool intoPlom = IsIntoPlom(o, in, out);
+    if (PlomByContent(o, in))
+        std::fprintf(stderr, "%s: note: read as PLOM: its text is PLOM, whatever its extension says\n",
+                     plomtool::ControlBytesEscaped(in).c_str());
     // A mesh file that does not open says why before the library reads it;
     // a PLOM file gets the loader's diagnostic.
     // A FIFO or a device would be read once, or block: the importers seek.

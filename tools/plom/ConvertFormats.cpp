@@ -1,11 +1,13 @@
 #include "tools/plom/ConvertFormats.h"
 
 #include <assimp/Importer.hpp>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "loader/PlomWords.h"
 #include "tools/plom/SceneExport.h"
 
 namespace convert {
@@ -73,6 +75,19 @@ std::string WithoutExtension(const std::string& name) {
 
 bool ReadsFormat(const std::string& extension) {
     return extension == "plom" || (!extension.empty() && Assimp::Importer().IsExtensionSupported(extension));
+}
+
+bool BeginsAsPlom(const std::string& path) {
+    // A FIFO or a device is not looked into: reading would take its bytes.
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    const size_t length = std::strlen(plomword::InfoLine);
+    std::string head(length, '\0');
+    head.resize(std::fread(&head[0], 1, length, f));
+    std::fclose(f);
+    return Lower(head) == plomword::InfoLine;
 }
 
 void PrintFormats(std::FILE* out) {

@@ -17,6 +17,10 @@ std::string WithoutExtension(const std::string& name);
 // Import Library knows.
 bool ReadsFormat(const std::string& extension);
 
+// Whether the file's text begins as PLOM does (its info line, letter case
+// aside): a PLOM file saved as .txt, or under no extension, is PLOM.
+bool BeginsAsPlom(const std::string& path);
+
 // What convert reads into PLOM and writes out of it (--list-formats).
 void PrintFormats(std::FILE* out);
 

@@ -26,7 +26,9 @@ struct TConvertOptions {
     bool TakeGiven = false;       // else: the triangles alone when the strips repeat them
     bool KeepDegenerate = false;  // into PLOM: keep triangles that repeat a vertex
     bool Strict = false;          // a warning keeps the file from being written
-    TDigits Digits = TDigits::Exact;  // into PLOM: the very Doubles, or as Singles
+    // Into PLOM: the shortest digits of the importer's floats (Float), or
+    // the very Doubles they widen to (Exact).
+    TDigits Digits = TDigits::Float;
     bool DigitsGiven = false;
     uint64_t MaxMebibytes = 0, MaxSeconds = 0;  // the importer's ceilings; 0: the defaults
     bool AllowOutsideFiles = false;             // the input may name files outside its folder

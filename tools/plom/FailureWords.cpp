@@ -129,6 +129,34 @@ void LoneLfNote(TFileBytes& file, TFailureWords& w) {
                               "sed -i 's/$/\\r/' FILE)"});
 }
 
+constexpr const char* NoCommentsNote =
+    "PLOM has no comments: a line that begins with \"#\" is read as part of the file; remove such lines";
+
+// What spreadsheets, locales and numpy make of numbers, each with its cure:
+// raw is the text found where a number belongs.
+void SpreadsheetNotes(const std::string& raw, bool real, TFailureWords& w) {
+    const bool comma = raw.find(',') != std::string::npos;
+    if (raw.find(';') != std::string::npos) {
+        w.Notes.push_back({-1, std::string("the numbers of a line are separated by blanks, not semicolons (as a "
+                                           "spreadsheet's CSV export writes them): save the numbers separated by "
+                                           "blanks, or replace each \";\" by a blank") +
+                                   (comma ? "; and the decimal separator is \".\", whatever the locale" : "")});
+    } else if (raw.find(',') != raw.rfind(',')) {
+        w.Notes.push_back({-1, "the numbers of a line are separated by blanks, not commas, and the decimal "
+                               "separator is \".\", whatever the locale"});
+    } else if (comma) {
+        w.Notes.push_back({-1, "the decimal separator is \".\", whatever the locale"});
+    }
+    if (!raw.empty() && raw[0] == '#') w.Notes.push_back({-1, NoCommentsNote});
+    // An index written as a real: numpy.savetxt's default format is "%.18e".
+    long double r;
+    if (!real && raw.find_first_of(".eE") != std::string::npos &&
+        ConvertRealToken(raw.data(), static_cast<int32_t>(raw.size()), r))
+        w.Notes.push_back({-1, "indices are integers, written without a decimal point or exponent; numpy.savetxt "
+                               "writes every number as a real (\"%.18e\") unless told: savetxt(file, triangles, "
+                               "fmt=\"%d\")"});
+}
+
 // A key column of ten bytes that holds a TAB, or a key word padded wrongly.
 void KeyColumnsNote(const std::string& columns, const char* key, TFailureWords& w) {
     const std::string word = key;
@@ -196,6 +224,7 @@ TFailureWords DescribeFailure(const TCheckedLoad& load, const TTriStrips& m, TFi
             w.Found = FoundAt(file, w.Offset, TFoundShape::Line, 0, &raw);
             if (load.FileSize == 0) w.Found = "an empty file";
             LoneLfNote(file, w);
+            if (!raw.empty() && raw[0] == '#') w.Notes.push_back({-1, NoCommentsNote});
             if (Lower(raw).rfind("[info]", 0) == 0 && raw.size() > 6 && raw.find('\n') == std::string::npos)
                 w.Notes.push_back({-1, "bytes after \"[info]\" make it another line; nothing may follow it"});
             break;
@@ -337,11 +366,7 @@ TFailureWords DescribeFailure(const TCheckedLoad& load, const TTriStrips& m, TFi
             if (begin >= 0) w.Offset = FirstInvalidToken(file, begin, w.Offset, IsReal(f.Item));
             w.Expected = std::string(IsReal(f.Item) ? "a real number" : "an integer") + " for " + ItemWords(f, m);
             w.Found = FoundAt(file, w.Offset, TFoundShape::Token, 0, &raw);
-            if (raw.find(',') != raw.rfind(','))
-                w.Notes.push_back({-1, "the numbers of a line are separated by blanks, not commas, and the decimal "
-                                       "separator is \".\", whatever the locale"});
-            else if (raw.find(',') != std::string::npos)
-                w.Notes.push_back({-1, "the decimal separator is \".\", whatever the locale"});
+            SpreadsheetNotes(raw, IsReal(f.Item), w);
             if (!raw.empty() && raw[0] == '[' && f.Stage != CodeBadInfo)
                 w.Notes.push_back({-1, "the section " + SectionName(f.Stage) +
                                            " holds fewer numbers than the header's counts ask for: the next "
