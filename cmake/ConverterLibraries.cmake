@@ -61,7 +61,10 @@ add_library(meshoptimizer::meshoptimizer ALIAS meshoptimizer)
 # assimp as a project of its own, built once: its stamp files keep a rebuild
 # of this project from building it again.
 set(ASSIMP_PREFIX ${PROJECT_BINARY_DIR}/assimp)
-set(ASSIMP_FLAGS "-D_WIN32_WINNT=0x0501 -DWINVER=0x0501 -DASSIMP_BUILD_SINGLETHREADED -w -I/usr/include/utf8cpp -I${header_folders}")
+# Its float arithmetic on SSE2, as on x86-64, not the x87's wider
+# registers: the same bits out (an STL's normals, an importer's numbers) as
+# the native library gives.
+set(ASSIMP_FLAGS "-msse2 -mfpmath=sse -D_WIN32_WINNT=0x0501 -DWINVER=0x0501 -DASSIMP_BUILD_SINGLETHREADED -w -I/usr/include/utf8cpp -I${header_folders}")
 ExternalProject_Add(assimp_build
   SOURCE_DIR ${ASSIMP_SOURCE}
   PREFIX ${ASSIMP_PREFIX}

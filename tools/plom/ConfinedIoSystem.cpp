@@ -2,37 +2,25 @@
 
 #include <assimp/IOStream.hpp>
 
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <utility>
 
+#include "tools/plom/ResolvedName.h"
+
 namespace convert {
-namespace {
-
-// The name with links and "." and ".." resolved; empty when it names nothing.
-std::string Resolved(const std::string& name) {
-    char* real = realpath(name.c_str(), nullptr);
-    if (!real) return "";
-    std::string r(real);
-    std::free(real);
-    return r;
-}
-
-}  // namespace
 
 TConfinedIoSystem::TConfinedIoSystem(const std::string& inputName, bool confine,
                                      std::function<void(uint64_t)> opened)
     : input_(inputName), confine_(confine), opened_(std::move(opened)) {
-    const size_t slash = inputName.rfind('/');
+    const size_t slash = LastSeparator(inputName);
     given_ = slash == std::string::npos ? "./" : inputName.substr(0, slash + 1);
-    folder_ = Resolved(slash == std::string::npos ? "." : slash == 0 ? "/" : inputName.substr(0, slash));
+    folder_ = ResolvedName(slash == std::string::npos ? "." : slash == 0 ? inputName.substr(0, 1) : inputName.substr(0, slash + 1));
     if (folder_.empty() || folder_.back() != '/') folder_ += '/';
 }
 
 bool TConfinedIoSystem::Allowed(const char* file) const {
     if (!confine_ || input_ == file) return true;
-    const std::string real = Resolved(file);
+    const std::string real = ResolvedName(file);
     // What does not exist cannot be read: the library's own failure says so.
     if (real.empty()) return true;
     if (real.compare(0, folder_.size(), folder_) == 0) return true;

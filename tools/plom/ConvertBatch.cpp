@@ -9,6 +9,7 @@
 
 #include "tools/plom/Commands.h"
 #include "tools/plom/ConvertFormats.h"
+#include "tools/plom/NewFolder.h"
 
 namespace convert {
 
@@ -35,7 +36,7 @@ bool OutputsInFolder(const std::vector<std::string>& inputs, const std::string& 
 
 int ConvertMany(const TConvertOptions& options, const std::string& folder, const TFilePairs& pairs) {
     struct stat st;
-    if (!folder.empty() && stat(folder.c_str(), &st) != 0 && mkdir(folder.c_str(), 0777) != 0) {
+    if (!folder.empty() && stat(folder.c_str(), &st) != 0 && !MakeFolder(folder.c_str())) {
         std::fprintf(stderr, "%s: error: cannot make the folder: %s\n", folder.c_str(), std::strerror(errno));
         return ExitFailed;
     }

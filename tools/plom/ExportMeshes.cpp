@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include "tools/plom/ResolvedName.h"
 #include "tools/plom/StripBuilder.h"
 
 namespace convert {
@@ -104,7 +105,7 @@ void MaterialDiffuse(const TExportMesh& mesh, float rgb[3]) {
 }
 
 std::string BesideOutput(const std::string& outName, const char* extension) {
-    const size_t slash = outName.rfind('/');
+    const size_t slash = LastSeparator(outName);
     const size_t dot = outName.rfind('.');
     const bool has = dot != std::string::npos && (slash == std::string::npos || dot > slash);
     return (has ? outName.substr(0, dot) : outName) + extension;

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "tools/plom/OutBuffer.h"
+#include "tools/plom/ResolvedName.h"
 
 namespace convert {
 namespace {
@@ -193,7 +194,7 @@ bool WriteGltf(const TTriStrips& model, const std::vector<TExportMesh>& meshes, 
     }
     progress.Phase("writing", steps);
     const std::string bin = BesideOutput(outName, ".bin");
-    const size_t slash = bin.rfind('/');
+    const size_t slash = LastSeparator(bin);
     std::string json = Json(model, meshes, primitives, bytes,
                             binary ? std::string() : slash == std::string::npos ? bin : bin.substr(slash + 1));
     if (!binary)

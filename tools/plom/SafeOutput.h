@@ -45,4 +45,8 @@ bool MoveIntoPlace(const std::string& temporary, const std::string& finalName, b
 // After the temporary was renamed or removed.
 void ForgetTemporary(const std::string& temporary);
 
+// Whether the loader may read a temporary while it is still open for
+// writing: not on Windows, where the loader's open shares reading only.
+bool TemporaryReadableWhileWritten();
+
 }  // namespace convert

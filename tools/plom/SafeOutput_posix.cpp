@@ -170,4 +170,6 @@ void ForgetTemporary(const std::string& temporary) {
         if (pendingUsed[i] && temporary == pendingNames[i]) pendingUsed[i] = 0;
 }
 
+bool TemporaryReadableWhileWritten() { return true; }
+
 }  // namespace convert

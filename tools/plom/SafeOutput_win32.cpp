@@ -183,4 +183,6 @@ void ForgetTemporary(const std::string& temporary) {
     LeaveCriticalSection(&slotsLock);
 }
 
+bool TemporaryReadableWhileWritten() { return false; }
+
 }  // namespace convert
