@@ -242,7 +242,7 @@ void Conversions(const char* label, const std::string& ply, const std::string& f
             convert::TPendingFiles pending;
             convert::TExportCounts counts;
             std::string errorFile;
-            convert::ExportModel(*model, std::vector<bool>(size_t(model->StripCount)), 0, convert::TTake::Both, folder + "/bench." + ext,
+            convert::ExportModel(*model, std::vector<bool>(size_t(model->StripCount)), convert::TExportChoice{}, folder + "/bench." + ext,
                                  *convert::FindExportFormat(ext), pending, counts, error, errorFile, progress);
             pending.Commit(errorFile, error);
         });

@@ -12,7 +12,7 @@
 #include "loader/LineReader.h"
 #include "loader/RealConversion.h"
 #include "platform/FpuControl.h"
-#include "tests/loader/PlainRealConversion.h"
+#include "tests/support/PlainRealConversion.h"
 
 namespace {
 

@@ -14,12 +14,13 @@
 #include "loader/PLOM_parser.h"
 #include "platform/FpuControl.h"
 #include "platform/SharedMemProbe.h"
-#include "tests/tools/json_reader.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/json_reader.h"
 #include "tools/plom/Commands.h"
 
 namespace {
 
-std::string path;  // this process's input file
+std::string path;  // this process's input file, in a folder of its own
 
 [[noreturn]] void Fail(const std::string& what, const std::string& output) {
     std::fprintf(stderr, "plom_check_fuzz: %s\n%s\n", what.c_str(), output.c_str());
@@ -87,7 +88,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     SetFpuControlWord(ModuleFpuControlWord);
     // A count beyond this takes the out-of-memory road, as in the loader's target.
     SharedMemProbe::LimitBlockSize(16 << 20);
-    path = "/tmp/plom-check-fuzz-" + std::to_string(getpid()) + ".plom";
+    path = plomtest::TempPath("input.plom");
     return 0;
 }
 

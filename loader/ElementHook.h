@@ -12,6 +12,8 @@ class TLineReader;
 // Parts of a strip told to StripPart beside its indices 0, 1, ...
 constexpr int32_t StripLengthPart = -1;  // the value after "len="
 constexpr int32_t StripColourPart = -3;  // the first number after "col="
+// Not told by the loader: a tool's name for the strip's first line, its tag.
+constexpr int32_t StripTagPart = -2;
 
 struct TNoElementHook {
     // Element `element` of the section `stage` begins: its first number (for

@@ -7,13 +7,13 @@
 #include "loader/RealConversion.h"
 
 namespace {
-constexpr int CR = 13;
-constexpr int LF = 10;
-constexpr int32_t IntegerTokenSize = 32;
-constexpr int32_t RealTokenSize = 64;
+using plomrule::CR;
+using plomrule::IntegerTokenSize;
+using plomrule::LF;
+using plomrule::RealTokenSize;
 
-// Bytes 0..32 except 26 are blanks; 26 ends the text and so also a token.
-bool IsBlankOrEnd(int c) { return c <= 32; }
+// Blanks and 26, which ends the text and so also a token.
+bool IsBlankOrEnd(int c) { return plomrule::EndsToken(c); }
 }  // namespace
 
 TLineReader::TLineReader(int32_t blockSize) : blockSize_(blockSize > 0 ? blockSize : 1) {}
@@ -40,9 +40,7 @@ void TLineReader::Prepare() {
 
 void TLineReader::Open(std::string_view name) {
     Prepare();
-    const size_t zero = name.find('\0');
-    if (zero != std::string_view::npos) name = name.substr(0, zero);
-    if (name.size() > static_cast<size_t>(MaxNameLength)) name = name.substr(0, MaxNameLength);
+    name = plomrule::CutName(name);
     std::memcpy(name_, name.data(), name.size());
     name_[name.size()] = '\0';
 

@@ -9,6 +9,7 @@
 
 #include "loader/ByteSource.h"
 #include "loader/FileSource.h"
+#include "loader/ReadingRules.h"
 #include "loader/SharedAlloc.h"
 
 // Pending codes the reader records itself (beside the system's own codes).
@@ -21,7 +22,7 @@ public:
     // The block size does not change what is read; 64 KiB keeps large files
     // from costing one system call per 128 bytes.
     static constexpr int32_t DefaultBlockSize = 65536;
-    static constexpr int32_t MaxNameLength = 259;
+    static constexpr int32_t MaxNameLength = plomrule::MaxNameLength;
 
     explicit TLineReader(int32_t blockSize = DefaultBlockSize);
     ~TLineReader();  // closes a source still open, recording nothing
@@ -65,7 +66,7 @@ public:
     int64_t BlockStart() const { return blockStart_; }
 
 private:
-    static constexpr int EndOfText = 26;
+    static constexpr int EndOfText = plomrule::EndOfText;
 
     // The next byte without consuming it; 26 at the end of the text. One
     // comparison while the block holds bytes, the refill is out of line.

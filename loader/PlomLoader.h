@@ -16,6 +16,7 @@
 #include "loader/LoadReport.h"
 #include "loader/PLOM_parser.h"
 #include "loader/PlomWords.h"
+#include "loader/ReadingRules.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ private:
     [[no_unique_address]] THook hook_;  // TNoElementHook for the module
     int32_t stage_ = CodeBadInfo;
     AnsiString line_;   // reused for every line: the section loop allocates once
-    char field_[10];
+    char field_[plomrule::KeyWidth];
     // Where things began, for a report: kept per line of the section loop,
     // per header key and per section, never per element.
     int64_t lineStart_ = 0;
@@ -288,8 +289,9 @@ void TPlomLoader<THook>::ReadHeader() {
     Line();
     Require(Equals(line_, plomword::InfoLine), TLoadFailureKind::InfoLine, lineStart_, TFoundShape::Line);
     const int64_t keyStart = reader_.Position();
-    Require(Equals(Field(10), plomword::FormatKey), TLoadFailureKind::FormatKey, keyStart, TFoundShape::Field, 10);
-    Field(2);  // the separator bytes are not examined
+    Require(Equals(Field(plomrule::KeyWidth), plomword::FormatKey), TLoadFailureKind::FormatKey, keyStart,
+            TFoundShape::Field, plomrule::KeyWidth);
+    Field(plomrule::SeparatorWidth);  // the separator bytes are not examined
     valueStart_ = reader_.Position();
     Line();
     SetTextLength(line_, 4);
@@ -298,19 +300,19 @@ void TPlomLoader<THook>::ReadHeader() {
 
     for (;;) {
         const int64_t groupStart = reader_.Position();
-        const std::string_view group = Field(10);
+        const std::string_view group = Field(plomrule::KeyWidth);
         if (group.empty()) {
             if (report_) report_->HeaderGroup(group, false, groupStart);
             break;
         }
         if (report_) report_->HeaderGroup(group, IsHeaderKey(group), groupStart);
         if (Equals(group, plomword::NameKey)) {
-            Field(2);
+            Field(plomrule::SeparatorWidth);
             valueStart_ = reader_.Position();
             Line();
             ReadTextValue(model_.Name, TLoadItem::NameText);
         } else if (Equals(group, plomword::DescriptionKey)) {
-            Field(2);
+            Field(plomrule::SeparatorWidth);
             valueStart_ = reader_.Position();
             Line();
             ReadTextValue(model_.Description, TLoadItem::DescriptionText);
@@ -341,7 +343,7 @@ void TPlomLoader<THook>::ReadTextValue(AText& field, TLoadItem item) {
 
 template <class THook>
 void TPlomLoader<THook>::ReadCountValue(int32_t& count, TLoadItem item) {
-    Field(2);
+    Field(plomrule::SeparatorWidth);
     valueStart_ = reader_.Position();
     count = reader_.ReadInteger();
     reader_.SkipLine();
@@ -366,7 +368,8 @@ void TPlomLoader<THook>::ReadSections() {
 template <class THook>
 void TPlomLoader<THook>::ReadVerticesSection() {
     BeginSection(CodeBadVertices);
-    Require(Equals(Field(4), plomword::DimTag), TLoadFailureKind::DimTag, sectionStart_, TFoundShape::Field, 4);
+    Require(Equals(Field(plomrule::TagWidth), plomword::DimTag), TLoadFailureKind::DimTag, sectionStart_,
+            TFoundShape::Field, plomrule::TagWidth);
     const int64_t dimStart = reader_.Position();
     const int32_t dim = reader_.ReadInteger();
     reader_.SkipLine();
@@ -440,13 +443,13 @@ void TPlomLoader<THook>::ReadStripsSection() {
 template <class THook>
 void TPlomLoader<THook>::ReadStrip(TStrip& strip, int32_t i) {
     hook_.Element(CodeBadStrips, i, reader_);
-    std::string_view tag = Field(4);
+    std::string_view tag = Field(plomrule::TagWidth);
     if (Equals(tag, plomword::ColourTag)) {
         hook_.StripPart(StripColourPart, reader_);
         for (float& component : strip.Color) component = static_cast<float>(reader_.ReadReal());
         reader_.SkipLine();
         CheckIo(TLoadItem::Colour, i);
-        tag = Field(4);
+        tag = Field(plomrule::TagWidth);
     } else {
         DrawStripColour(strip.Color);
     }

@@ -76,18 +76,6 @@ trap wine_session_stop EXIT
 wine_session_start "$root/build/win32"
 run_ctest win32 -j "$jobs"
 
-# The README's pictures, from the real forms and the real renderer: they
-# change in git when the forms or the drawing change. A window left open
-# cannot hold the run up: each program has two minutes.
-echo "== pictures: docs/"
-if timeout 120 wine build/win32/bin/form_pictures.exe docs </dev/null >"$log/pictures.txt" 2>&1 &&
-  timeout 120 wine build/win32/bin/vexohost.exe render examples/square.plom docs/square-render.png --size 640x480 --view top \
-    </dev/null >>"$log/pictures.txt" 2>&1; then
-  echo "docs/setup-dialog.png docs/bug-alert.png docs/square-render.png written"
-else
-  cat "$log/pictures.txt"
-  failed=$((failed + 1))
-fi
 wine_session_stop
 trap - EXIT
 

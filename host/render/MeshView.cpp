@@ -8,7 +8,7 @@ ArrayRef ReadArray(const unsigned char* field) {
     ArrayRef a;
     a.first = ReadPointer(field);
     if (a.first != nullptr) {
-        a.length = ReadInt32(a.first - layout::ArrayLengthBefore);
+        a.length = ReadInt32(a.first + DynArray_Length);
         if (a.length <= 0) {
             a.first = nullptr;
             a.length = 0;
@@ -19,26 +19,26 @@ ArrayRef ReadArray(const unsigned char* field) {
 
 MeshView ReadMeshView(const unsigned char* record) {
     MeshView m;
-    m.vertexCount = ReadInt32(record + layout::VertexCount);
-    const std::size_t boxFields[6] = {layout::MinX, layout::MaxX, layout::MinY,
-                                      layout::MaxY, layout::MinZ, layout::MaxZ};
+    m.vertexCount = ReadInt32(record + TTriStrips_VertexCount);
+    const std::size_t boxFields[6] = {TTriStrips_MinX, TTriStrips_MaxX, TTriStrips_MinY,
+                                      TTriStrips_MaxY, TTriStrips_MinZ, TTriStrips_MaxZ};
     for (int i = 0; i < 6; ++i) m.box[i] = ReadSingle(record + boxFields[i]);
-    m.centre[0] = ReadSingle(record + layout::CenterX);
-    m.centre[1] = ReadSingle(record + layout::CenterY);
-    m.centre[2] = ReadSingle(record + layout::CenterZ);
-    m.vertices = ReadArray(record + layout::Vertices);
-    m.triangles = ReadArray(record + layout::Triangles);
-    m.strips = ReadArray(record + layout::Strips);
-    m.normals = ReadArray(record + layout::Normals);
+    m.centre[0] = ReadSingle(record + TTriStrips_CenterX);
+    m.centre[1] = ReadSingle(record + TTriStrips_CenterY);
+    m.centre[2] = ReadSingle(record + TTriStrips_CenterZ);
+    m.vertices = ReadArray(record + TTriStrips_Vertices);
+    m.triangles = ReadArray(record + TTriStrips_Triangles);
+    m.strips = ReadArray(record + TTriStrips_Strips);
+    m.normals = ReadArray(record + TTriStrips_Normals);
     // Normals that do not cover every vertex cannot light the mesh.
-    m.hasNormals = record[layout::HasNormals] == 1 && m.normals.length >= m.vertices.length;
+    m.hasNormals = record[TTriStrips_HasNormals] == 1 && m.normals.length >= m.vertices.length;
     return m;
 }
 
 ArrayRef StripIndices(const ArrayRef& strips, std::int32_t strip) {
-    const unsigned char* s = Element(strips, strip, layout::StripSize);
-    ArrayRef indices = ReadArray(s + layout::StripIndices);
-    indices.length = std::min(indices.length, std::max<std::int32_t>(ReadInt32(s + layout::StripLen), 0));
+    const unsigned char* s = Element(strips, strip, TStrip_Size);
+    ArrayRef indices = ReadArray(s + TStrip_Indices);
+    indices.length = std::min(indices.length, std::max<std::int32_t>(ReadInt32(s + TStrip_Len), 0));
     if (indices.length == 0) indices.first = nullptr;
     return indices;
 }

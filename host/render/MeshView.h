@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "host/render/RecordLayout.h"
+#include "contract/vexo_host.h"
 
 namespace render {
 

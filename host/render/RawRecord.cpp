@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/render/RecordLayout.h"
+#include "contract/vexo_host.h"
 
 namespace render {
 
@@ -25,21 +25,21 @@ unsigned char* RawRecord::Block(std::size_t bytes) {
 
 std::uint32_t RawRecord::Array(const void* elements, std::int32_t length, std::size_t elementSize) {
     if (length <= 0) return 0;
-    unsigned char* b = Block(layout::ArrayHeaderSize + length * elementSize);
+    unsigned char* b = Block(DynArray_HeaderSize + length * elementSize);
     Put<std::int32_t>(b, 1);
     Put<std::int32_t>(b + 4, length);
-    if (elements != nullptr) std::memcpy(b + layout::ArrayHeaderSize, elements, length * elementSize);
-    return Address(b + layout::ArrayHeaderSize);
+    if (elements != nullptr) std::memcpy(b + DynArray_HeaderSize, elements, length * elementSize);
+    return Address(b + DynArray_HeaderSize);
 }
 
 RawRecord::RawRecord(const RawModel& m) {
-    record_ = Block(layout::RecordSize);
+    record_ = Block(TTriStrips_Size);
     const std::int32_t vertices = static_cast<std::int32_t>(m.vertices.size() / 3);
     const std::int32_t triangles = static_cast<std::int32_t>(m.triangles.size() / 3);
     const std::int32_t strips = static_cast<std::int32_t>(m.strips.size());
-    Put<std::int32_t>(record_ + layout::VertexCount, m.vertexCount < 0 ? vertices : m.vertexCount);
-    Put<std::int32_t>(record_ + layout::TriangleCount, triangles);
-    Put<std::int32_t>(record_ + layout::StripCount, strips);
+    Put<std::int32_t>(record_ + TTriStrips_VertexCount, m.vertexCount < 0 ? vertices : m.vertexCount);
+    Put<std::int32_t>(record_ + TTriStrips_TriangleCount, triangles);
+    Put<std::int32_t>(record_ + TTriStrips_StripCount, strips);
 
     float box[6], centre[3];
     std::copy(m.box, m.box + 6, box);
@@ -52,30 +52,30 @@ RawRecord::RawRecord(const RawModel& m) {
         }
         for (int k = 0; k < 3; ++k) centre[k] = (box[2 * k] + box[2 * k + 1]) / 2;
     }
-    const std::size_t boxFields[6] = {layout::MinX, layout::MaxX, layout::MinY,
-                                      layout::MaxY, layout::MinZ, layout::MaxZ};
+    const std::size_t boxFields[6] = {TTriStrips_MinX, TTriStrips_MaxX, TTriStrips_MinY,
+                                      TTriStrips_MaxY, TTriStrips_MinZ, TTriStrips_MaxZ};
     for (int i = 0; i < 6; ++i) Put(record_ + boxFields[i], box[i]);
-    Put(record_ + layout::CenterX, centre[0]);
-    Put(record_ + layout::CenterY, centre[1]);
-    Put(record_ + layout::CenterZ, centre[2]);
+    Put(record_ + TTriStrips_CenterX, centre[0]);
+    Put(record_ + TTriStrips_CenterY, centre[1]);
+    Put(record_ + TTriStrips_CenterZ, centre[2]);
 
     const bool normals = !m.normals.empty();
-    record_[layout::HasNormals] = normals && m.hasNormals ? 1 : 0;
-    Put(record_ + layout::Vertices, Array(m.vertices.data(), vertices, layout::VertexSize));
-    Put(record_ + layout::Triangles, Array(m.triangles.data(), triangles, layout::TriangleSize));
-    Put(record_ + layout::Normals,
-        normals ? Array(m.normals.data(), static_cast<std::int32_t>(m.normals.size() / 3), layout::VertexSize) : 0u);
+    record_[TTriStrips_HasNormals] = normals && m.hasNormals ? 1 : 0;
+    Put(record_ + TTriStrips_Vertices, Array(m.vertices.data(), vertices, TVertex_Size));
+    Put(record_ + TTriStrips_Triangles, Array(m.triangles.data(), triangles, TTriangle_Size));
+    Put(record_ + TTriStrips_Normals,
+        normals ? Array(m.normals.data(), static_cast<std::int32_t>(m.normals.size() / 3), TVertex_Size) : 0u);
 
-    const std::uint32_t stripArray = Array(nullptr, strips, layout::StripSize);
-    Put(record_ + layout::Strips, stripArray);
+    const std::uint32_t stripArray = Array(nullptr, strips, TStrip_Size);
+    Put(record_ + TTriStrips_Strips, stripArray);
     for (std::int32_t s = 0; s < strips; ++s) {
         const RawStrip& r = m.strips[s];
         unsigned char* e = reinterpret_cast<unsigned char*>(static_cast<std::uintptr_t>(stripArray)) +
-                           static_cast<std::size_t>(s) * layout::StripSize;
+                           static_cast<std::size_t>(s) * TStrip_Size;
         const std::int32_t n = static_cast<std::int32_t>(r.indices.size());
-        Put<std::int32_t>(e + layout::StripLen, r.len < 0 ? n : r.len);
-        for (int k = 0; k < 3; ++k) Put(e + layout::StripColor + 4 * k, r.colour[k]);
-        Put(e + layout::StripIndices, Array(r.indices.data(), n, layout::IndexSize));
+        Put<std::int32_t>(e + TStrip_Len, r.len < 0 ? n : r.len);
+        for (int k = 0; k < 3; ++k) Put(e + TStrip_Color + 4 * k, r.colour[k]);
+        Put(e + TStrip_Indices, Array(r.indices.data(), n, TIndex_Size));
     }
 }
 

@@ -49,7 +49,7 @@ bool BoxUsable(const double box[6]) {
 void BoxFromVertices(const MeshView& mesh, double box[6]) {
     for (int i = 0; i < 6; i += 2) box[i] = HUGE_VAL, box[i + 1] = -HUGE_VAL;
     for (std::int32_t v = 0; v < mesh.vertices.length; ++v) {
-        const unsigned char* p = Element(mesh.vertices, v, layout::VertexSize);
+        const unsigned char* p = Element(mesh.vertices, v, TVertex_Size);
         const double c[3] = {ReadDouble(p), ReadDouble(p + 8), ReadDouble(p + 16)};
         if (!std::isfinite(c[0]) || !std::isfinite(c[1]) || !std::isfinite(c[2])) continue;
         for (int k = 0; k < 3; ++k) {
@@ -66,13 +66,13 @@ public:
     Drawing(const MeshView& mesh, int base, const Camera& camera, Raster& raster)
         : mesh_(mesh), base_(base), raster_(raster), points_(mesh.vertices.length) {
         for (std::int32_t v = 0; v < mesh.vertices.length; ++v) {
-            const unsigned char* p = Element(mesh.vertices, v, layout::VertexSize);
+            const unsigned char* p = Element(mesh.vertices, v, TVertex_Size);
             points_[v] = camera.Project(ReadDouble(p), ReadDouble(p + 8), ReadDouble(p + 16));
         }
         if (mesh.hasNormals) {
             light_.resize(mesh.vertices.length);
             for (std::int32_t v = 0; v < mesh.vertices.length; ++v) {
-                const unsigned char* p = Element(mesh.normals, v, layout::VertexSize);
+                const unsigned char* p = Element(mesh.normals, v, TVertex_Size);
                 const double n[3] = {ReadDouble(p), ReadDouble(p + 8), ReadDouble(p + 16)};
                 double s[3];
                 camera.TurnToScreen(n, s);
@@ -83,10 +83,10 @@ public:
 
     void Triangles() {
         for (std::int32_t t = 0; t < mesh_.triangles.length; ++t) {
-            const unsigned char* p = Element(mesh_.triangles, t, layout::TriangleSize);
+            const unsigned char* p = Element(mesh_.triangles, t, TTriangle_Size);
             std::int32_t v[3] = {0, 0, 0};
             bool inside = true;
-            for (int k = 0; k < 3; ++k) inside = Vertex(ReadInt32(p + k * layout::IndexSize), v[k]) && inside;
+            for (int k = 0; k < 3; ++k) inside = Vertex(ReadInt32(p + k * TIndex_Size), v[k]) && inside;
             if (inside) Face(v[0], v[1], v[2], TriangleGrey);
         }
     }
@@ -96,17 +96,17 @@ public:
     // that use it.
     void Strips() {
         for (std::int32_t s = 0; s < mesh_.strips.length; ++s) {
-            const unsigned char* strip = Element(mesh_.strips, s, layout::StripSize);
-            const float colour[3] = {Channel(ReadSingle(strip + layout::StripColor)),
-                                     Channel(ReadSingle(strip + layout::StripColor + 4)),
-                                     Channel(ReadSingle(strip + layout::StripColor + 8))};
+            const unsigned char* strip = Element(mesh_.strips, s, TStrip_Size);
+            const float colour[3] = {Channel(ReadSingle(strip + TStrip_Color)),
+                                     Channel(ReadSingle(strip + TStrip_Color + 4)),
+                                     Channel(ReadSingle(strip + TStrip_Color + 8))};
             const ArrayRef indices = StripIndices(mesh_.strips, s);
             std::int32_t v[3] = {0, 0, 0};
             int run = 0;  // how many of the last indices were inside the array
             for (std::int32_t i = 0; i < indices.length; ++i) {
                 v[0] = v[1];
                 v[1] = v[2];
-                run = Vertex(ReadInt32(Element(indices, i, layout::IndexSize)), v[2]) ? run + 1 : 0;
+                run = Vertex(ReadInt32(Element(indices, i, TIndex_Size)), v[2]) ? run + 1 : 0;
                 if (run < 3) continue;
                 if ((i - 2) % 2 == 0)
                     Face(v[0], v[1], v[2], colour);

@@ -218,9 +218,9 @@ TEST(ConvertIntoPlom, WhatIsLeftOutIsCountedAndStrictRefusesIt) {
     const char* const mixed = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nf 1 2 3 4\nl 1 2\nl 2 3 4\np 4\n";
     const char* const degenerate = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nv 0 0 0\nf 1 2 3\nf 2 4 3\nf 1 2 5\n";
     const TIntoPlomWarningCase cases[] = {
-        {"points and lines", mixed, "", 0, "FILE: warning: 1 points and 3 lines left out (PLOM holds triangles)\n", 2},
+        {"points and lines", mixed, "", 0, "FILE: warning: 1 point and 3 lines left out (PLOM holds triangles)\n", 2},
         {"points and lines, strict", mixed, "--strict", 2,
-         "FILE: warning: 1 points and 3 lines left out (PLOM holds triangles)\n"
+         "FILE: warning: 1 point and 3 lines left out (PLOM holds triangles)\n"
          "FILE: error: not written: --strict refuses a file with warnings\n",
          -1},
         {"degenerate", degenerate, "", 0,
@@ -235,6 +235,11 @@ TEST(ConvertIntoPlom, WhatIsLeftOutIsCountedAndStrictRefusesIt) {
         // Kept, the triangle gets the warning plom check gives the file.
         {"degenerate kept", degenerate, "--keep-degenerate", 0,
          "OUT:19:1: warning: triangle 3 is degenerate: 0 1 0 repeats a vertex [degenerate-triangle]\n", 3},
+        // Nothing else: no file of no triangles.
+        {"only degenerate", "v 0 0 0\nv 1 0 0\nv 0 0 0\nf 1 2 3\n", "", 2,
+         "FILE: error: no triangle is left: the one there is repeats a vertex once identical vertices are joined "
+         "(--keep-degenerate keeps them)\n",
+         -1},
         {"degenerate kept, strict", degenerate, "--keep-degenerate --strict", 2,
          "OUT:19:1: warning: triangle 3 is degenerate: 0 1 0 repeats a vertex [degenerate-triangle]\n"
          "OUT: error: not written: --strict refuses a file with warnings\n",
@@ -382,8 +387,8 @@ TEST(ConvertOutOfPlom, StripsThatDrawTheTrianglesAgainAreLeftOutUnlessTaken) {
         const TRun run = RunPlom("convert '" + in + "' '" + out + "' " + c.Take);
         ASSERT_EQ(run.Status, 0) << run.Err;
         EXPECT_EQ(run.Err, "");
-        const std::string told = in + ": the " + (c.Plom == more ? "2" : "1") +
-                                 " strips draw the 2 triangles again: only the triangles are written (--take both "
+        const std::string told = in + ": the " + (c.Plom == more ? "2 strips draw" : "1 strip draws") +
+                                 " the 2 triangles again: only the triangles are written (--take both "
                                  "writes both)\n";
         EXPECT_EQ(run.Out, (c.Told ? told : "") + out + ": " + c.Counts + ", normals: no, indices from 0\n");
     }
@@ -399,13 +404,21 @@ TEST(ConvertOutOfPlom, CheckWarningsArePrintedAndStrictRefusesThem) {
     const std::string warnings = check.Out.substr(0, check.Out.rfind('\n', check.Out.size() - 2) + 1);
     ASSERT_NE(warnings.find("[misspelt-header]"), std::string::npos) << warnings;
 
-    const TRun run = RunPlom("convert '" + in + "' '" + out + "'");
+    // Its normals' section was passed over: converted only when asked, and
+    // then its degenerate triangle is left out.
+    const TRun refused = RunPlom("convert '" + in + "' '" + out + "'");
+    EXPECT_EQ(refused.Status, 2);
+    EXPECT_EQ(refused.Err, warnings + in + ": error: not converted: its check found geometry lost (misspelt-header); "
+                                           "plom fix mends the file, or --accept-loss converts it as it loads\n");
+    EXPECT_FALSE(Exists(out));
+    const TRun run = RunPlom("convert '" + in + "' '" + out + "' --accept-loss");
     EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(run.Err, warnings);
+    EXPECT_EQ(run.Err, warnings + in + ": warning: 1 degenerate triangle left out: it has two corners at one place "
+                                       "(--keep-degenerate keeps them)\n");
     EXPECT_TRUE(Exists(out));
 
     std::remove(out.c_str());
-    const TRun strict = RunPlom("convert '" + in + "' '" + out + "' --strict");
+    const TRun strict = RunPlom("convert '" + in + "' '" + out + "' --accept-loss --strict");
     EXPECT_EQ(strict.Status, 2);
     EXPECT_EQ(strict.Err, warnings + in + ": error: not written: --strict refuses a file with warnings\n");
     EXPECT_EQ(strict.Out, "");
@@ -761,7 +774,12 @@ TEST(ConvertFailures, BadUsageIsExit64) {
     EXPECT_EQ(RunPlom("convert a.ply b.plom --normals maybe").Status, 64);
     EXPECT_EQ(RunPlom("convert a.ply b.plom --digits half").Status, 64);
     EXPECT_EQ(RunPlom("convert a.plom b.ply --digits float").Status, 64);
+    for (const char* size : {"0", "1X", "G", "-5M", "1.5G", "2 G", "", "1048577T", "99999999999999999999"})
+        EXPECT_EQ(RunPlom(std::string("convert a.ply b.plom --max-memory '") + size + "'").Status, 64) << size;
     EXPECT_EQ(RunPlom("convert --help").Status, 0);
+    const TRun slip = RunPlom("convert a.ply b.plom --nromals smooth");
+    EXPECT_EQ(slip.Status, 64);
+    EXPECT_EQ(slip.Err, "plom convert: unknown option '--nromals'; did you mean '--normals'? (see 'plom convert --help')\n");
 }
 
 }  // namespace

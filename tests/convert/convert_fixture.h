@@ -16,17 +16,11 @@
 
 #include "loader/Deklarace.h"
 #include "loader/PLOM_parser.h"
+#include "tests/support/TempFolder.h"
 
 namespace convert_test {
 
-inline const std::string& Folder() {
-    static const std::string folder = [] {
-        std::string f = "/tmp/plom-convert-tests-" + std::to_string(getpid());
-        mkdir(f.c_str(), 0755);
-        return f;
-    }();
-    return folder;
-}
+inline const std::string& Folder() { return plomtest::TempFolder(); }
 
 inline std::string PathOf(const std::string& name) { return Folder() + "/" + name; }
 

@@ -23,7 +23,7 @@ TEST(ConvertMany, EachInputIntoTheFolderWithOneLineAndASummary) {
     const std::string folder = PathOf("many-out");
     const TRun run = RunPlom("convert '" + a + "' '" + bad + "' '" + b + "' --to plom -o '" + folder + "'");
     EXPECT_EQ(run.Status, 2);
-    EXPECT_EQ(run.Out, folder + "/many-a.plom: 3 vertices, 1 triangles, 0 strips, normals: no, indices from 0\n" +
+    EXPECT_EQ(run.Out, folder + "/many-a.plom: 3 vertices, 1 triangle, 0 strips, normals: no, indices from 0\n" +
                            folder + "/many-b.plom: 4 vertices, 2 triangles, 0 strips, normals: no, indices from 0\n" +
                            "3 files: 2 written, 1 not written\n");
     EXPECT_EQ(run.Err.rfind(bad + ": error: ", 0), 0u) << run.Err;
@@ -69,6 +69,37 @@ TEST(ConvertMany, WhatConvertDoesNotDoIsAUsageErrorBeforeAnyFileIsWritten) {
         EXPECT_EQ(run.Out, "");
     }
     EXPECT_FALSE(Exists(PathOf("refused.plom")));
+}
+
+// Two names of one file, through "./", a folder link or a hard link: the
+// outputs are told apart by the file they would be, not by their names.
+TEST(ConvertMany, OneFileUnderTwoNamesIsOneOutput) {
+    WriteFile(PathOf("m.ply"), "ply\nformat ascii 1.0\nelement vertex 0\nend_header\n");
+    WriteFile(PathOf("m.obj"), Triangle);
+    WriteFile(PathOf("j.obj"), Triangle);
+    WriteFile(PathOf("k.plom"), "");
+    symlink(Folder().c_str(), PathOf("alias").c_str());
+    unlink(PathOf("k.obj").c_str());
+    ASSERT_EQ(link(PathOf("j.obj").c_str(), PathOf("k.obj").c_str()), 0);
+    const TRefusal refusals[] = {
+        {"DIR/m.ply DIR/./m.obj --to plom", "two inputs would both be written to DIR/./m.plom (it is DIR/m.plom)"},
+        {"DIR/m.ply DIR/alias/m.obj --to plom",
+         "two inputs would both be written to DIR/alias/m.plom (it is DIR/m.plom)"},
+        {"DIR/k.plom DIR/alias/k.obj --to obj -o DIR", "DIR/k.obj would be written over an input (it is DIR/alias/k.obj)"},
+        {"DIR/k.plom DIR/j.obj --to obj -o DIR", "DIR/k.obj would be written over an input (it is DIR/j.obj)"},
+    };
+    for (const TRefusal& r : refusals) {
+        std::string args = r.Args, said = "plom convert: " + std::string(r.Said) + " (see";
+        for (std::string* s : {&args, &said})
+            for (size_t at; (at = s->find("DIR")) != std::string::npos;) s->replace(at, 3, Folder());
+        SCOPED_TRACE(args);
+        const TRun run = RunPlom("convert " + args);
+        EXPECT_EQ(run.Status, 64);
+        EXPECT_EQ(run.Err.compare(0, said.size(), said), 0) << run.Err;
+    }
+    EXPECT_FALSE(Exists(PathOf("m.plom")));
+    EXPECT_EQ(ReadFile(PathOf("j.obj")), Triangle);
+    unlink(PathOf("alias").c_str());
 }
 
 TEST(ConvertMany, ListFormatsNamesWhatGoesInAndOut) {

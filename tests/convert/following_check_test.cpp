@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "loader/ColourDraws.h"
-#include "tests/loader/parser_fixture.h"
+#include "tests/support/parser_fixture.h"
 #include "tools/plom/DiagnosticPrinter.h"
 #include "tools/plom/FollowingCheck.h"
 

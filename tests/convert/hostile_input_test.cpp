@@ -61,6 +61,8 @@ TEST(ConvertHostileInput, AnImporterThatCrashesLoopsOrTakesAllMemoryEndsInOneLin
         {"endless-loop.ply", "--max-seconds 2", "the importer did not finish in 2 s"},
         // A vertex count the importer allocates before it reads one.
         {"endless-memory.off", "--max-memory 300", "the importer needed more than 300 MiB"},
+        {"endless-memory.off", "--max-memory 307200K", "the importer needed more than 300 MiB"},
+        {"endless-memory.off", "--max-memory=1g", "the importer needed more than 1024 MiB"},
         {"crash.ply", "", "the importer crashed (signal "},
     };
     for (TCase c : cases) {
@@ -118,7 +120,7 @@ TEST(ConvertHostileInput, NonFiniteCoordinatesAreRefusedNamingTheVertex) {
         const std::string in = PathOf("infinite.ply"), out = PathOf("never.plom");
         WriteFile(in, b);
         ExpectRefused(RunPlom("convert '" + in + "' '" + out + "'"), in, out,
-                      std::string("mesh 1, vertex 2 has a position (0 1 ") + c.Text + ") that is not a finite number");
+                      std::string("mesh 1, vertex 3 has a position (0 1 ") + c.Text + ") that is not a finite number");
     }
 }
 

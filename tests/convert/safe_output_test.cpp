@@ -110,6 +110,22 @@ TEST(ConvertOutput, ExistingFilesKeepTheirPermissionsAndAreReplacedOnlyWhenAllow
     EXPECT_EQ(HiddenFiles(), std::vector<std::string>());
 }
 
+// Mode 0 is a mode too; new content loses the set-ID bits.
+TEST(ConvertOutput, AReplacedFileKeepsEveryBitButTheSetIdOnes) {
+    const std::string in = PathOf("triangle.obj"), out = PathOf("bits.plom");
+    WriteFile(in, Triangle);
+    for (const auto& [before, after] : {std::pair{0000u, 0000u}, {04755u, 0755u}, {02644u, 0644u}, {01600u, 01600u}}) {
+        SCOPED_TRACE(before);
+        WriteFile(out, "old");
+        ASSERT_EQ(chmod(out.c_str(), before), 0);
+        ASSERT_EQ(RunPlom(Convert(in, out, "--force")).Status, 0);
+        EXPECT_EQ(ModeOf(out), after);
+        chmod(out.c_str(), 0644);
+        EXPECT_NE(ReadFile(out), "old");
+    }
+    EXPECT_EQ(HiddenFiles(), std::vector<std::string>());
+}
+
 TEST(ConvertOutput, NamesUpToTheSystemsLimitWork) {
     const std::string in = PathOf("triangle.obj");
     WriteFile(in, Triangle);

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/loader/PlainRealConversion.h"
+#include "tests/support/PlainRealConversion.h"
 #include "tools/plom/ShortestReal.h"
 
 namespace {

@@ -18,9 +18,9 @@
 #include "loader/RealConversion.h"
 #include "platform/FileIoProbe.h"
 #include "platform/SharedMemProbe.h"
-#include "tests/loader/PlainRealConversion.h"
+#include "tests/support/PlainRealConversion.h"
 #include "tests/support/CaseName.h"
-#include "tests/loader/parser_fixture.h"
+#include "tests/support/parser_fixture.h"
 #include "tests/support/FaultSource.h"
 
 namespace {

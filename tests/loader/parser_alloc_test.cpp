@@ -3,7 +3,7 @@
 // nothing once the caller releases the model. Every release of a load
 // refused in turn changes nothing the user sees.
 #include "platform/SharedMemProbe.h"
-#include "tests/loader/parser_load.h"
+#include "tests/support/parser_load.h"
 #include "tests/support/FaultSweep.h"
 
 namespace {

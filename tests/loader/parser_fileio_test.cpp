@@ -4,7 +4,7 @@
 // message is shown, and no block left once the model is released.
 #include "platform/FileIoProbe.h"
 #include "platform/SharedMemProbe.h"
-#include "tests/loader/parser_load.h"
+#include "tests/support/parser_load.h"
 #include "tests/support/FaultSweep.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "tests/support/CaseName.h"
-#include "tests/loader/parser_cases.h"
+#include "tests/support/parser_cases.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "loader/RealConversion.h"
-#include "tests/loader/PlainRealConversion.h"
+#include "tests/support/PlainRealConversion.h"
 
 namespace {
 

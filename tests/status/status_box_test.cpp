@@ -8,7 +8,7 @@
 #include "loader/PLOM_parser.h"
 #include "platform/FpuControl.h"
 #include "platform/SharedMem.h"
-#include "tests/loader/parser_fixture.h"
+#include "tests/support/parser_fixture.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/windows/WindowDriver.h"
 #include "ui/StatusMessages.h"

@@ -11,7 +11,7 @@
 #include "contract/vexo_host.h"
 #include "host/ModuleEntryPoints.h"
 #include "platform/SharedMem.h"
-#include "tests/loader/parser_fixture.h"
+#include "tests/support/parser_fixture.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/windows/WindowDriver.h"
 

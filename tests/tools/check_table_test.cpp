@@ -9,9 +9,10 @@
 
 #include "platform/FileIoProbe.h"
 #include "platform/SharedMemProbe.h"
-#include "tests/loader/parser_load.h"
+#include "tests/support/parser_load.h"
 #include "tests/tools/check_output.h"
 #include "tools/plom/DiagnosticKinds.h"
+#include "tools/plom/HostMemory.h"
 
 namespace {
 
@@ -357,7 +358,7 @@ void ExpectLines(const Case& c) {
         SCOPED_TRACE(std::string(c.Name) + ", block " + std::to_string(block));
         FixtureFile file(c.Bytes);
         // A vertex array of 1.9 GB: the allocator runs out on every machine.
-        SharedMemProbe::LimitBlockSize(1 << 30);
+        SharedMemProbe::LimitBlockSize(plomtool::HostLargestBlock);
         const CheckOutput out = plomtest::RunCheck(file.Path(), block);
         SharedMemProbe::LimitBlockSize(0);
         EXPECT_EQ(out.Result, c.Code);
@@ -386,7 +387,7 @@ TEST(CheckTable, ACheckOpensItsFileOnce) {
         for (const Case& c : *table) {
             SCOPED_TRACE(c.Name);
             FixtureFile file(c.Bytes);
-            SharedMemProbe::LimitBlockSize(1 << 30);
+            SharedMemProbe::LimitBlockSize(plomtool::HostLargestBlock);
             const int32_t before = FileIoProbe::OpenCalls();
             plomtest::RunCheck(file.Path(), 128);
             SharedMemProbe::LimitBlockSize(0);
@@ -431,7 +432,7 @@ TEST(CheckTable, EveryArrayLimitAtNAndOneMore) {
     };
     for (const Limit& l : limits) {
         SCOPED_TRACE(l.Name);
-        SharedMemProbe::LimitBlockSize(1 << 30);  // as the native plom: no block a 32-bit host could not have
+        SharedMemProbe::LimitBlockSize(plomtool::HostLargestBlock);  // as the native plom
         FixtureFile atLimit(l.File(l.N)), beyond(l.File(l.N + 1));
         const CheckOutput sized = plomtest::RunCheck(atLimit.Path(), 128);
         const CheckOutput refused = plomtest::RunCheck(beyond.Path(), 128);

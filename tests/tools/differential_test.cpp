@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "loader/PLOM_parser.h"
-#include "tests/loader/parser_cases.h"
+#include "tests/support/parser_cases.h"
 #include "tools/plom/CheckedLoad.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/loader/parser_fixture.h"
+#include "tests/support/parser_fixture.h"
 #include "tests/tools/check_output.h"
 
 TEST(CheckTable, FileInUseByAWriter) {

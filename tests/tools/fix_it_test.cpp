@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/loader/parser_load.h"
+#include "tests/support/parser_load.h"
 #include "tools/plom/CheckedFile.h"
 
 namespace {

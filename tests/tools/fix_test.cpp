@@ -219,6 +219,18 @@ TEST(Fix, WhatHasNoMechanicalRepairIsLeftAndSaid) {
          "mean \"[vertices' normals]\"? [misspelt-header]\n"
          "FILE: nothing fixed, copied to OUT; loads (code 0) with 1 warning\n",
          1},
+        // The one left out, the other made: what is reported is the repair made.
+        {"a repair that keeps the file from loading beside one that does not",
+         Replaced(ShortNormals, "[vertices' normals]", "[normals]") + "\n",
+         Replaced(ShortNormals, "[vertices' normals]", "[normals]") + "\r\n",
+         "FILE:15:1: not fixed: the repair (\"[normals]\" made \"[vertices' normals]\" on line 15) would keep the "
+         "file from loading (code 21) [misspelt-header]\n"
+         "FILE:31:1: fixed: a CR put before 1 LF: the lines end in CR LF [lf-line-end]\n"
+         "OUT:15:1: warning: the line \"[normals]\" looks like a section header but is none of \"[vertices]\", "
+         "\"[vertices' normals]\", \"[triangles]\", \"[strips]\" (letter case aside); it was passed over: did you "
+         "mean \"[vertices' normals]\"? [misspelt-header]\n"
+         "FILE: 1 fix, written to OUT; loads (code 0) with 1 warning\n",
+         1},
         // Copied as it is, with the warning that stays.
         {"an index outside the vertices", outside, outside,
          "FILE:23:1: warning: 1 index lies outside the 4 vertices for index base 0 (the base the file appears to "
@@ -255,6 +267,7 @@ TEST(Fix, InPlaceKeepsTheOriginalAndWritesNothingUnproven) {
     EXPECT_EQ(ReadFile(backup), bom);
 
     // The file keeps its permissions.
+    std::remove(backup.c_str());
     WriteFile(file, bom);
     chmod(file.c_str(), 0640);
     EXPECT_EQ(RunPlom("fix --in-place '" + file + "'").Status, 0);
@@ -286,6 +299,73 @@ TEST(Fix, InPlaceKeepsTheOriginalAndWritesNothingUnproven) {
     ASSERT_NE(d, nullptr);
     while (dirent* e = readdir(d)) EXPECT_EQ(std::string(e->d_name).find(".tmp"), std::string::npos) << e->d_name;
     closedir(d);
+}
+
+unsigned ModeOf(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 07777;
+}
+
+// The backup is the original with its bits and owner; the repaired file
+// keeps its bits, 0 included, but no set-ID bit on its new content.
+TEST(Fix, TheBackupHasTheOriginalsModeAndTheFileKeepsItsOwn) {
+    const std::string file = PathOf("mode.plom"), backup = file + ".orig";
+    const std::string bom = "\xEF\xBB\xBF" + Square;
+    const bool root = geteuid() == 0;
+    struct TCase {
+        unsigned Mode, Kept;
+    };
+    for (const TCase c : {TCase{0600, 0600}, {0640, 0640}, {0400, 0400}, {0000, 0000}, {04755, 0755}, {02750, 0750},
+                          {06644, 0644}, {01644, 01644}}) {
+        SCOPED_TRACE(c.Mode);
+        std::remove(backup.c_str());
+        WriteFile(file, bom);
+        if (root) ASSERT_EQ(chown(file.c_str(), 4321, 4322), 0);  // before the bits: it drops set-ID bits
+        ASSERT_EQ(chmod(file.c_str(), c.Mode), 0);
+        const TRun run = RunPlom("fix --in-place --force '" + file + "'");
+        ASSERT_EQ(run.Status, 0) << run.Out;
+        EXPECT_EQ(ModeOf(backup), c.Mode);
+        EXPECT_EQ(ModeOf(file), c.Kept);
+        chmod(file.c_str(), 0644);
+        EXPECT_EQ(ReadFile(file), Square);
+        EXPECT_EQ(ReadFile(backup), bom);
+        struct stat a, b;
+        ASSERT_EQ(stat(file.c_str(), &a), 0);
+        ASSERT_EQ(stat(backup.c_str(), &b), 0);
+        if (root) {
+            EXPECT_EQ(a.st_uid, 4321u);
+            EXPECT_EQ(a.st_gid, 4322u);
+            EXPECT_EQ(b.st_uid, 4321u);
+            EXPECT_EQ(b.st_gid, 4322u);
+        }
+    }
+    EXPECT_EQ(HiddenFiles(), std::vector<std::string>());
+}
+
+// A second run in place keeps the first backup, the true original; another
+// suffix names another.
+TEST(Fix, AnExistingBackupIsNeverReplaced) {
+    const std::string file = PathOf("twice.plom"), backup = file + ".orig";
+    WriteFile(file, "\xEF\xBB\xBF" + Square);
+    WriteFile(backup, "the true original");
+    const TRun run = RunPlom("fix --in-place '" + file + "'");
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Out.substr(run.Out.rfind(file + ": ")),
+              file + ": not written: " + backup +
+                  ": not replaced: it exists (a backup is never replaced: move it away, or name another with "
+                  "--backup-suffix)\n");
+    EXPECT_EQ(ReadFile(backup), "the true original");
+    EXPECT_EQ(ReadFile(file), "\xEF\xBB\xBF" + Square);
+
+    const TRun other = RunPlom("fix --in-place --backup-suffix .first '" + file + "'");
+    EXPECT_EQ(other.Status, 0) << other.Out;
+    EXPECT_EQ(other.Out.substr(other.Out.rfind(file + ": ")),
+              file + ": 1 fix, written to " + file + " (the original kept as " + file + ".first); loads (code 0)\n");
+    EXPECT_EQ(ReadFile(file + ".first"), "\xEF\xBB\xBF" + Square);
+    EXPECT_EQ(ReadFile(backup), "the true original");
+    EXPECT_EQ(HiddenFiles(), std::vector<std::string>());
+    for (const char* usage : {"--backup-suffix ''", "--backup-suffix a/b", "--backup-suffix .x --no-backup"})
+        EXPECT_EQ(RunPlom("fix '" + file + "' --in-place " + usage).Status, 64) << usage;
 }
 
 // Where fix writes: only the file named, never through a link or into a

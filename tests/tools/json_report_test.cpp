@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/loader/parser_load.h"
-#include "tests/tools/json_reader.h"
+#include "tests/support/parser_load.h"
+#include "tests/support/json_reader.h"
 #include "tools/plom/CheckedFile.h"
 #include "tools/plom/DiagnosticPrinter.h"
+#include "tools/plom/JsonText.h"
 
 namespace {
 

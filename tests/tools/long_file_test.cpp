@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/loader/parser_fixture.h"
+#include "tests/support/parser_fixture.h"
 #include "tests/tools/check_output.h"
 #include "tools/plom/FileBytes.h"
 #include "tools/plom/LineEndCount.h"

@@ -31,9 +31,15 @@ function(expect_usage_error pattern)
 endfunction()
 
 expect(0 "^plom [0-9]+\\.[0-9]+\\.[0-9]+ " --version)
+expect(0 "^plom [0-9]+\\.[0-9]+\\.[0-9]+ " -V)
 expect_usage_error("plom: no COMMAND given")
-expect_usage_error("plom: unknown command 'chek'" chek square.plom)
+# A slip of the keyboard gets the nearest word; a word far from every one, none.
+expect_usage_error("plom: unknown command 'chek'; did you mean 'check'\\?" chek square.plom)
+expect_usage_error("plom: unknown command 'ifno'; did you mean 'info'\\?" ifno square.plom)
+expect_usage_error("plom: unknown command 'render'" render square.plom)
 expect_usage_error("plom check: unknown option '--bogus'" check --bogus square.plom)
+expect_usage_error("plom check: unknown option '--jsno'; did you mean '--json'\\?" check --jsno square.plom)
+expect_usage_error("plom check: unknown option '--no-warning'; did you mean '--no-warnings'\\?" check --no-warning square.plom)
 expect_usage_error("plom check: --block-size takes a whole number of bytes from 1, not '0'" check --block-size 0 square.plom)
 expect_usage_error("plom check: --block-size takes a whole number of bytes from 1, not '12abc'" check --block-size=12abc square.plom)
 expect_usage_error("plom info: more than one FILE given" info square.plom square.plom)
@@ -53,6 +59,7 @@ expect(0 "usage: plom COMMAND.*check .*info " --help)
 expect(64 "^$" check)
 expect(0 "usage: plom check" check --help)
 expect(0 "^square.plom: loads \\(code 0\\)\n$" check square.plom)
+expect(1 "^cube-warnings.plom: loads \\(code 0\\) with 2 warnings\n$" check -q cube-warnings.plom)
 expect(2 "^cube-broken.plom:17:1: error: File format error \\(code 21\\): a real number for coordinate x of vertex 7 of 8, found \"1.1.1\"\ncube-broken.plom: does not load \\(code 21\\)\n$"
   check cube-broken.plom)
 expect(2 "^cube-broken.plom: does not load \\(code 21\\)\n$" check --quiet cube-broken.plom)
@@ -179,4 +186,27 @@ assert (w['kind'], w['severity'], w['line']) == ('misspelt-header', 'warning', 1
 " ${CMAKE_CURRENT_BINARY_DIR}/plom-check.json RESULT_VARIABLE parsed ERROR_VARIABLE why)
 if(NOT got EQUAL 2 OR NOT parsed EQUAL 0)
   message(SEND_ERROR "plom check --json: status ${got}; ${why}\n${json}")
+endif()
+
+# A file's name is the same text in every report: UTF-8 kept, and a byte that
+# is no UTF-8 given back by surrogateescape. (Names of any bytes are POSIX's.)
+if(NOT EMULATOR)
+  execute_process(COMMAND python3 -c "
+import json, os, shutil, subprocess, sys
+plom, folder = sys.argv[1], sys.argv[2].encode()
+for name in (b'sq-\\xc3\\xa9.plom', b'sq-\\xff.plom'):
+    path = os.path.join(folder, name)
+    shutil.copyfile(os.path.join(folder, b'square.plom'), path)
+    try:
+        info = json.loads(subprocess.run([plom, 'info', '--json', name], cwd=folder, capture_output=True).stdout)
+        check = json.loads(subprocess.run([plom, 'check', '--json', name], cwd=folder, capture_output=True).stdout)
+    finally:
+        os.remove(path)
+    for got in (info['file'], check['files'][0]['file']):
+        if got.encode('utf-8', 'surrogateescape') != name:
+            sys.exit('%r named %r' % (name, got))
+" ${PLOM} ${EXAMPLES} RESULT_VARIABLE parsed ERROR_VARIABLE why)
+  if(NOT parsed EQUAL 0)
+    message(SEND_ERROR "a file's name in info --json and check --json: ${why}")
+  endif()
 endif()

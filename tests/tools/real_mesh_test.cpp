@@ -11,7 +11,7 @@
 #include <string>
 
 #include "bench/PlomMeshWriter.h"
-#include "tests/loader/parser_fixture.h"
+#include "tests/support/parser_fixture.h"
 #include "tests/tools/check_output.h"
 #include "tools/plom/QuotedText.h"
 

@@ -17,7 +17,7 @@
 namespace {
 
 const char Usage[] =
-    "usage: plom check [--quiet] [--no-warnings] [--json] FILE...\n"
+    "usage: plom check [-q|--quiet] [--no-warnings] [--json] FILE...\n"
     "       plom check --list\n"
     "\n"
     "Loads each FILE with the module's own loader (no message box) and prints\n"
@@ -27,7 +27,7 @@ const char Usage[] =
     "file ends with one summary line; several files end with a summary of all.\n"
     "A FILE of - is standard input.\n"
     "\n"
-    "  --quiet        only the summary line of each file\n"
+    "  -q, --quiet    only the summary line of each file\n"
     "  --no-warnings  no warnings: a file that loads is clean\n"
     "  --json         one JSON report on stdout (keys: see docs/plom-format.md)\n"
     "  --list         every kind of diagnostic with its severity and meaning\n"

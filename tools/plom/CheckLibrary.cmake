@@ -11,10 +11,12 @@ add_library(plom_check STATIC
   ${PLOM_CHECK_DIR}/FailureWords.cpp
   ${PLOM_CHECK_DIR}/FileBytes.cpp
   ${PLOM_CHECK_DIR}/ForeignFormat.cpp
+  ${PLOM_CHECK_DIR}/JsonText.cpp
   ${PLOM_CHECK_DIR}/LineEndCount.cpp
   ${PLOM_CHECK_DIR}/MappedFile_${PLOM_PLATFORM}.cpp
   ${PLOM_CHECK_DIR}/Misspellings.cpp
   ${PLOM_CHECK_DIR}/ModelFacts.cpp
+  ${PLOM_CHECK_DIR}/NearestWord.cpp
   ${PLOM_CHECK_DIR}/Options.cpp
   ${PLOM_CHECK_DIR}/QuotedText.cpp
   ${PLOM_CHECK_DIR}/SystemReason_${PLOM_PLATFORM}.cpp

@@ -6,6 +6,8 @@
 
 #include "loader/LineReader.h"
 #include "loader/PlomWords.h"
+#include "loader/ReadingRules.h"
+#include "tools/plom/ElementNumber.h"
 #include "tools/plom/ModelIndices.h"
 #include "tools/plom/FailureWords.h"
 #include "tools/plom/FileBytes.h"
@@ -62,8 +64,8 @@ TDiagnostic FailureDiagnostic(const TCheckedFile& f, TFileBytes& file) {
     const TLoadFailure& lf = f.Load.Log.Failure;
     if (lf.Element >= 0 || lf.Stage != CodeBadInfo) {
         d.Place.Element.Section = plomword::SectionOf(lf.Stage);
-        if (lf.Element >= 0) d.Place.Element.Number = int64_t(lf.Element) + 1;
-        if (lf.Item == TLoadItem::StripIndex && lf.Part >= 0) d.Place.Element.Field = "index " + std::to_string(lf.Part + 1);
+        if (lf.Element >= 0) d.Place.Element.Number = ElementNumber(lf.Element);
+        if (lf.Item == TLoadItem::StripIndex && lf.Part >= 0) d.Place.Element.Field = "index " + ElementNumberText(lf.Part);
         else if (lf.Item == TLoadItem::StripLength) d.Place.Element.Field = plomword::LengthTag;
         else if (lf.Item == TLoadItem::Colour) d.Place.Element.Field = plomword::ColourTag;
         else if (lf.Item == TLoadItem::Coordinate && lf.Part >= 0 && lf.Part < 3)
@@ -84,9 +86,9 @@ TDiagnostic FailureDiagnostic(const TCheckedFile& f, TFileBytes& file) {
         f.Load.Log.VisitsOf(lf.Stage).size() == 1)
         for (const THeaderGroup& g : f.Load.Log.Groups)
             if (g.IsKey && CompareNoCase(g.Group, key) == 0) {
-                const int64_t at = file.SkipBlanks(g.Offset + 12);
-                d.FixIts = {
-                    {at, at + static_cast<int64_t>(file.TokenAt(at, 32).size()), std::to_string(lf.Element)}};
+                const int64_t at = file.SkipBlanks(g.Offset + plomrule::ValueOffset);
+                d.FixIts = {{at, at + static_cast<int64_t>(file.TokenAt(at, plomrule::IntegerTokenSize).size()),
+                             std::to_string(lf.Element)}};
             }
     return d;
 }
@@ -100,8 +102,8 @@ bool EncodingDiagnostic(TFileBytes& file, bool whole, TDiagnostic& d) {
     d.Place = PlaceOf(file, 0);
     if (encoding == TEncoding::Utf8Bom) {
         d.Kind = "utf8-bom";
-        d.Message = "the file begins with a UTF-8 byte-order mark (EF BB BF), which stands before \"[info]\" on "
-                    "its first line";
+        d.Message = std::string("the file begins with a UTF-8 byte-order mark (EF BB BF), which stands before \"") +
+                    plomword::InfoLine + "\" on its first line";
         d.Notes.push_back({TPlace(), "save the file as UTF-8 without a byte-order mark (or as ANSI); PowerShell 5: "
                                      "Out-File -Encoding ascii"});
         d.FixIts.push_back({0, 3, ""});

@@ -10,6 +10,7 @@
 
 #include "loader/MemorySource.h"
 #include "loader/PlomLoader.h"
+#include "loader/ReadingRules.h"
 #include "platform/FileIo.h"
 #include "tools/plom/Misspellings.h"
 
@@ -30,8 +31,7 @@ public:
     // As the reader opens a name: up to its first byte 0, at most its longest
     // name. size: the file's, or -1 when unknown.
     int32_t Open(const std::string& path, int64_t size) {
-        std::string name = path.substr(0, path.find('\0'));
-        if (name.size() > static_cast<size_t>(TLineReader::MaxNameLength)) name.resize(TLineReader::MaxNameLength);
+        const std::string name(plomrule::CutName(path));
         const int32_t code = FileOpenRead(name.c_str(), file_);
         open_ = code == 0;
         name_ = name;
@@ -139,18 +139,18 @@ void TLoadLog::SectionEnds(int32_t stage, int64_t endReads, int64_t offset) {
 
 void TLoadLog::LinePassedOver(std::string_view line, int64_t offset) {
     ++PassedOver;
-    const bool cut = line.size() > 64;
+    const bool cut = line.size() > static_cast<size_t>(plomrule::QuotedLineCap);
     if (LooksLikeSectionHeader(line)) {
         endedStage_ = 0;
         ++HeaderLikeCount;
-        if (HeaderLike.size() < HeaderLikeKept) HeaderLike.push_back({std::string(line.substr(0, 64)), cut, offset});
+        if (HeaderLike.size() < HeaderLikeKept) HeaderLike.push_back({std::string(line.substr(0, plomrule::QuotedLineCap)), cut, offset});
         return;
     }
     if (endedStage_ == 0) return;
     bool blank = true;
-    for (const char c : line) blank = blank && static_cast<unsigned char>(c) <= 32;
+    for (const char c : line) blank = blank && plomrule::EndsToken(static_cast<unsigned char>(c));
     if (blank) return;
-    if (!runOpen_) AfterSections.push_back({endedStage_, 0, {std::string(line.substr(0, 64)), cut, offset}});
+    if (!runOpen_) AfterSections.push_back({endedStage_, 0, {std::string(line.substr(0, plomrule::QuotedLineCap)), cut, offset}});
     runOpen_ = true;
     ++AfterSections.back().Lines;
 }

@@ -34,7 +34,7 @@ struct TSectionVisit {
 };
 
 struct TPassedLine {
-    std::string Text;  // at most 64 bytes
+    std::string Text;  // at most plomrule::QuotedLineCap bytes
     bool Cut;
     int64_t Offset;
 };

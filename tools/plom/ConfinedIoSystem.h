@@ -1,21 +1,30 @@
 #pragma once
 // The files an import may read: the input itself and files in its folder or
-// below. A reference that leads elsewhere (an absolute name, "..", a link out
-// of the folder) is not opened, and the first one is kept so that the import
-// can end naming it. Every other file opened is told of, with its size.
+// below (ConfinedOpen.h says how a reference is resolved). A reference that
+// leads elsewhere (an absolute name, "..", a link out of the folder, a name
+// that cannot be resolved) is not opened, and the first one is kept so that
+// the import can end naming it. Every other file is told of as it is read.
 #include <assimp/DefaultIOSystem.h>
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
+
+#include "tools/plom/ConfinedOpen.h"
+#include "tools/plom/FileId.h"
 
 namespace convert {
 
+// A file the input names, and how far into it the import has read so far:
+// the furthest byte, so that a file read twice counts once.
+using TFileReadReport = std::function<void(const TFileId& file, uint64_t bytesRead)>;
+
 class TConfinedIoSystem : public Assimp::DefaultIOSystem {
 public:
-    // confine false: every file may be read. opened hears of each file
-    // opened besides the input, with its size.
-    TConfinedIoSystem(const std::string& inputName, bool confine, std::function<void(uint64_t)> opened);
+    // confine false: every file may be read (each still told of).
+    TConfinedIoSystem(const std::string& inputName, bool confine, TFileReadReport read);
 
     using DefaultIOSystem::Exists;
     using DefaultIOSystem::Open;
@@ -26,14 +35,21 @@ public:
     // which importers put before it, taken off); empty when none was.
     const std::string& Refused() const { return refused_; }
 
+    // Called by the streams as they read.
+    void Reached(const TFileId& file, uint64_t offset);
+
 private:
-    bool Allowed(const char* file) const;
+    // The file opened for reading, or null (with refused_ set when it was
+    // refused).
+    std::FILE* OpenFile(const char* file, TFileId& id, uint64_t& size) const;
 
     std::string input_;
     bool confine_;
-    std::function<void(uint64_t)> opened_;
-    std::string given_;   // the input's folder as named, with a closing '/'
-    std::string folder_;  // the input's folder, resolved, with a closing '/'
+    TFileReadReport read_;
+    std::string given_;  // the input's folder as named, with one closing '/'
+    TFileId inputId_;    // a file naming itself is no other file
+    std::unique_ptr<TConfinedFolder> folder_;
+    std::map<TFileId, uint64_t> reached_;  // the furthest byte read, by file
     mutable std::string refused_;
 };
 

@@ -5,28 +5,59 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <set>
+#include <map>
+#include <utility>
 
 #include "tools/plom/Commands.h"
 #include "tools/plom/ConvertFormats.h"
+#include "tools/plom/FileId.h"
+#include "tools/plom/NameSeparator.h"
 #include "tools/plom/NewFolder.h"
 
 namespace convert {
 
+namespace {
+
+// Where a name lands: its folder as the file it is (so that "./m.plom",
+// "m.plom" and a name through a folder link land alike) and its last
+// component. A folder not made yet is known by its name.
+std::string PlaceOf(const std::string& name) {
+    const size_t slash = LastSeparator(name);
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? name.substr(0, 1) : name.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    TFileId id;
+    if (!FileIdOf(folder, id)) return "name:" + folder + "/" + base;
+    return "file:" + std::to_string(id.Device) + ":" + std::to_string(id.Inode) + "/" + base;
+}
+
+}  // namespace
+
 bool OutputsInFolder(const std::vector<std::string>& inputs, const std::string& folder, const std::string& format,
                      TFilePairs& pairs, std::string& why) {
-    std::set<std::string> outputs;
-    const std::set<std::string> given(inputs.begin(), inputs.end());
+    std::map<std::string, std::string> outputs, places;  // by place: the name that lands there
+    std::map<TFileId, std::string> files;
+    for (const std::string& in : inputs) {
+        places.emplace(PlaceOf(in), in);
+        TFileId id;
+        if (FileIdOf(in, id)) files.emplace(id, in);
+    }
     for (const std::string& in : inputs) {
         std::string stem = WithoutExtension(in);
         if (!folder.empty()) stem = folder + (folder.back() == '/' ? "" : "/") + BaseName(stem);
         const std::string out = stem + "." + format;
-        if (given.count(out)) {
-            why = out + " would be written over an input";
+        const std::string place = PlaceOf(out);
+        TFileId id;
+        const auto input = places.find(place);
+        const auto file = FileIdOf(out, id) ? files.find(id) : files.end();
+        if (input != places.end() || file != files.end()) {
+            const std::string& named = input != places.end() ? input->second : file->second;
+            why = out + " would be written over an input" + (named == out ? "" : " (it is " + named + ")");
             return false;
         }
-        if (!outputs.insert(out).second) {
-            why = "two inputs would both be written to " + out;
+        const auto [other, added] = outputs.emplace(place, out);
+        if (!added) {
+            why = "two inputs would both be written to " + out +
+                  (other->second == out ? "" : " (it is " + other->second + ")");
             return false;
         }
         pairs.emplace_back(in, out);

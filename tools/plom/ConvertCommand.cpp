@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -70,15 +72,20 @@ const char* const Usage =
     "  --strip-colours material|drawn\n"
     "                         strips take their mesh's diffuse colour (default),\n"
     "                         or none, so that the module draws one\n"
-    "  --keep-degenerate      into PLOM: keep triangles that repeat a vertex once\n"
-    "                         identical vertices are joined (default: left out)\n"
+    "  --keep-degenerate      keep triangles with two corners at one place (into\n"
+    "                         PLOM: once identical vertices are joined); by\n"
+    "                         default they are left out, with a warning\n"
     "  --take triangles|strips|both\n"
     "                         out of PLOM: what becomes meshes (default: the\n"
     "                         triangles alone when the strips draw exactly them,\n"
     "                         else both)\n"
     "  --index-base 0|1|auto  PLOM indices counted from 0 or 1; reading PLOM, auto\n"
     "                         (default) takes the base the file appears to use,\n"
-    "                         writing PLOM the default is 0\n"
+    "                         with a warning when both would fit; writing PLOM\n"
+    "                         the default is 0\n"
+    "  --accept-loss          out of PLOM: convert a file whose check found\n"
+    "                         geometry lost (a section missing, lines passed\n"
+    "                         over), as it loads; by default it is refused\n"
     "  --digits shortest|exact|float\n"
     "                         writing PLOM: shortest (default) the fewest digits\n"
     "                         that give the source's numbers back: the importer\n"
@@ -88,16 +95,20 @@ const char* const Usage =
     "                         module reads as that very Double; float is\n"
     "                         shortest for floats\n"
     "  --strict               a file with warnings is not written\n"
-    "  --max-memory MIB       memory the importer may take (default: half of what\n"
-    "                         the system has available)\n"
+    "  --max-memory SIZE      memory the importer may take, in MiB or with K, M, G\n"
+    "                         or T (powers of 1024); default: half of what the\n"
+    "                         system has available\n"
     "  --max-seconds N        time the importer may take (default: 10 s and 1 s\n"
-    "                         per MiB of the input and of each file it names)\n"
+    "                         per MiB of the input and per MiB read from the\n"
+    "                         files it names, each once; at most 3600 s)\n"
     "  --allow-outside-files  let the input refer to files outside its folder (by\n"
     "                         default only its folder and below are read)\n"
     "  --no-clobber           replace no existing output file\n"
     "  --force                replace a read-only output file too\n"
     "  --list-formats         what convert reads and writes\n"
     "\n"
+    "Out of PLOM, OBJ keeps each coordinate's digits; PLY, STL and glTF hold\n"
+    "32-bit floats, and a warning counts the coordinates that change.\n"
     "An existing output is replaced, keeping its permissions; a symbolic link, a\n"
     "FIFO or a device in its place is refused. The output (and an OBJ's .mtl, a\n"
     "glTF's .bin) appears only when all is written; an interrupted run leaves none.\n"
@@ -118,6 +129,34 @@ std::string Lower(std::string s) {
     for (char& c : s)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return s;
+}
+
+// "512" (MiB) or "512K", "300M", "2G", "1T" (powers of 1024, "KiB" and the
+// like too), rounded up to whole MiB; false for anything else, 0 included.
+bool ParseMebibytes(const std::string& text, uint64_t& mebibytes) {
+    size_t digits = 0;
+    uint64_t n = 0;
+    for (; digits < text.size() && text[digits] >= '0' && text[digits] <= '9'; ++digits) {
+        if (n > (uint64_t(1) << 40)) return false;
+        n = n * 10 + uint64_t(text[digits] - '0');
+    }
+    const std::string unit = Lower(text.substr(digits));
+    int shift = 0;  // from KiB
+    if (unit.empty()) shift = 10;
+    else if (unit == "k" || unit == "kib") shift = 0;
+    else if (unit == "m" || unit == "mib") shift = 10;
+    else if (unit == "g" || unit == "gib") shift = 20;
+    else if (unit == "t" || unit == "tib") shift = 30;
+    else return false;
+    // Beyond 2^40 MiB no system has, and the ceiling in bytes still fits.
+    if (digits == 0 || n == 0 || n > (uint64_t(1) << (50 - shift))) return false;
+    mebibytes = ((n << shift) + 1023) >> 10;
+    return true;
+}
+
+// "1 triangle", "2 triangles".
+std::string Counted(uint64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 struct TCommandLine {
@@ -145,6 +184,7 @@ int ParseOptions(int argc, char** argv, TCommandLine& c) {
                                       {"--strip-colours", nullptr, &colours},
                                       {"--strip-colors", nullptr, &colours},
                                       {"--keep-degenerate", &o.KeepDegenerate},
+                                      {"--accept-loss", &o.AcceptLoss},
                                       {"--take", nullptr, &take, &o.TakeGiven},
                                       {"--index-base", nullptr, &base, &baseGiven},
                                       {"--strict", &o.Strict},
@@ -188,8 +228,8 @@ int ParseOptions(int argc, char** argv, TCommandLine& c) {
     else if (digits == "exact") o.Digits = TDigits::Exact;
     else return UsageError("--digits takes shortest, exact or float, not '" + digits + "'");
     int32_t n = 0;
-    if (maxMemoryGiven && !plomtool::ParsePositive(maxMemory, n)) return UsageError("--max-memory needs a number of MiB");
-    if (maxMemoryGiven) o.MaxMebibytes = uint64_t(n);
+    if (maxMemoryGiven && !ParseMebibytes(maxMemory, o.MaxMebibytes))
+        return UsageError("--max-memory takes MiB, or a number with K, M, G or T, not '" + maxMemory + "'");
     if (maxSecondsGiven && !plomtool::ParsePositive(maxSeconds, n))
         return UsageError("--max-seconds needs a number of seconds");
     if (maxSecondsGiven) o.MaxSeconds = uint64_t(n);
@@ -197,10 +237,9 @@ int ParseOptions(int argc, char** argv, TCommandLine& c) {
 }
 
 void PrintStripReport(const TStripReport& r) {
-    std::printf("strips: %llu, %.3f indices per triangle (%llu indices for %llu triangles)\n",
-                static_cast<unsigned long long>(r.Strips),
+    std::printf("strips: %llu, %.3f indices per triangle (%s for %s)\n", static_cast<unsigned long long>(r.Strips),
                 r.Triangles ? static_cast<double>(r.Indices) / static_cast<double>(r.Triangles) : 0.0,
-                static_cast<unsigned long long>(r.Indices), static_cast<unsigned long long>(r.Triangles));
+                Counted(r.Indices, "index", "indices").c_str(), Counted(r.Triangles, "triangle", "triangles").c_str());
     // Lengths in indices, by powers of two.
     std::printf("strip lengths:");
     uint32_t low = 3;
@@ -265,26 +304,51 @@ TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::st
     TPlomWriter writer(mesh, o.Digits);
 
     bool warned = false;
+    // What the importer's log said: a face it dropped is said nowhere else.
+    for (const auto& [text, times] : imported.ImporterWords.Kept) {
+        progress.Clear();
+        std::fprintf(stderr, "%s: warning: the importer says: %s%s\n", shownIn.c_str(),
+                     plomtool::ControlBytesEscaped(text).c_str(),
+                     times == 1 ? "" : (" (" + std::to_string(times) + " times)").c_str());
+        warned = true;
+    }
+    if (const uint64_t more = imported.ImporterWords.NotKept)
+        std::fprintf(stderr, "%s: warning: the importer says %s more\n", shownIn.c_str(),
+                     Counted(more, "thing", "things").c_str());
+    if (imported.EmptyMeshes) {
+        progress.Clear();
+        std::fprintf(stderr, "%s: warning: %llu of %s %s\n", shownIn.c_str(),
+                     static_cast<unsigned long long>(imported.EmptyMeshes),
+                     Counted(imported.Meshes, "mesh", "meshes").c_str(),
+                     imported.EmptyMeshes == 1 ? "is empty and left out" : "are empty and left out");
+        warned = true;
+    }
     if (imported.DroppedPoints || imported.DroppedLines) {
         progress.Clear();
-        std::fprintf(stderr, "%s: warning: %llu points and %llu lines left out (PLOM holds triangles)\n", shownIn.c_str(),
-                     static_cast<unsigned long long>(imported.DroppedPoints),
-                     static_cast<unsigned long long>(imported.DroppedLines));
+        const std::string points = Counted(imported.DroppedPoints, "point", "points"),
+                          lines = Counted(imported.DroppedLines, "line", "lines");
+        const std::string what = !imported.DroppedLines ? points
+                                 : !imported.DroppedPoints ? lines
+                                                           : points + " and " + lines;
+        std::fprintf(stderr, "%s: warning: %s left out (PLOM holds triangles)\n", shownIn.c_str(), what.c_str());
         warned = true;
     }
     // A file cut short: its last face repeated, many vertices no face names.
     if (const uint64_t repeats = DropRepeatedTriangles(mesh, imported.Parts)) {
         progress.Clear();
-        std::fprintf(stderr, "%s: warning: %llu of %llu triangles repeat another exactly and are left out\n",
-                     shownIn.c_str(), static_cast<unsigned long long>(repeats),
-                     static_cast<unsigned long long>(repeats + mesh.TriangleCount()));
+        std::fprintf(stderr, "%s: warning: %llu of %s %s\n", shownIn.c_str(),
+                     static_cast<unsigned long long>(repeats),
+                     Counted(repeats + mesh.TriangleCount(), "triangle", "triangles").c_str(),
+                     repeats == 1 ? "repeats another exactly and is left out"
+                                  : "repeat another exactly and are left out");
         warned = true;
     }
     if (imported.UnreferencedVertices * 10 >= imported.VerticesRead && imported.UnreferencedVertices > 0) {
         progress.Clear();
-        std::fprintf(stderr, "%s: warning: %llu of %llu vertices are used by no face; the file may be cut short\n",
+        std::fprintf(stderr, "%s: warning: %llu of %s %s used by no face; the file may be cut short\n",
                      shownIn.c_str(), static_cast<unsigned long long>(imported.UnreferencedVertices),
-                     static_cast<unsigned long long>(imported.VerticesRead));
+                     Counted(imported.VerticesRead, "vertex", "vertices").c_str(),
+                     imported.UnreferencedVertices == 1 ? "is" : "are");
         warned = true;
     }
     if (imported.NormalsDropped) {
@@ -296,6 +360,11 @@ TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::st
     if (!o.KeepDegenerate) {
         if (const uint64_t dropped = DropDegenerateTriangles(mesh, imported.Parts)) {
             progress.Clear();
+            if (mesh.TriangleCount() == 0)
+                return Failed(in, "no triangle is left: " +
+                                      std::string(dropped == 1 ? "the one there is repeats"
+                                                               : "each of the " + std::to_string(dropped) + " repeats") +
+                                      " a vertex once identical vertices are joined (--keep-degenerate keeps them)");
             std::fprintf(stderr,
                          "%s: warning: %llu degenerate triangle%s left out: %s a vertex once identical vertices were "
                          "joined (--keep-degenerate keeps them)\n",
@@ -354,11 +423,72 @@ TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::st
     if (!pending.Commit(errorFile, error)) return Failed(errorFile, error);
     progress.Clear();
 
-    std::printf("%s: %llu vertices, %llu triangles, %llu strips, normals: %s, indices from %d\n", shownOut.c_str(),
-                static_cast<unsigned long long>(counts.Vertices), static_cast<unsigned long long>(counts.Triangles),
-                static_cast<unsigned long long>(counts.Strips), mesh.Normals.empty() ? "no" : "yes", base);
+    std::printf("%s: %s, %s, %s, normals: %s, indices from %d\n", shownOut.c_str(),
+                Counted(counts.Vertices, "vertex", "vertices").c_str(),
+                Counted(counts.Triangles, "triangle", "triangles").c_str(),
+                Counted(counts.Strips, "strip", "strips").c_str(), mesh.Normals.empty() ? "no" : "yes", base);
     if (o.Strips) PrintStripReport(strips);
     return warned ? TOutcome::WrittenWithWarnings : TOutcome::Written;
+}
+
+// Kinds of the check's warnings that say geometry of the file is lost: a
+// declared section not found, element lines passed over.
+bool LosesGeometry(const std::string& kind) {
+    return kind == "section-missing" || kind == "lines-after-section" || kind == "misspelt-header" ||
+           kind == "header-group-passed-over";
+}
+
+// Why a file is not converted for what its check found lost, or empty.
+std::string LostGeometry(const plomtool::TCheckedFile& checked) {
+    std::string kinds;
+    for (const plomtool::TKindTotal& t : checked.Totals)
+        if (t.Count > 0 && LosesGeometry(t.Kind)) kinds += (kinds.empty() ? "" : ", ") + t.Kind;
+    if (kinds.empty()) return {};
+    bool mendable = false;
+    for (const plomtool::TDiagnostic& d : checked.Diagnostics)
+        mendable = mendable || (LosesGeometry(d.Kind) && !d.FixIts.empty());
+    return "not converted: its check found geometry lost (" + kinds + ")" +
+           (mendable ? "; plom fix mends the file, or --accept-loss converts it as it loads"
+                     : "; --accept-loss converts it as it loads");
+}
+
+std::string Shortest(double x) {
+    char text[40];
+    return std::string(text, std::to_chars(text, text + sizeof text, x).ptr);
+}
+
+const char* FormatWord(const TExportFormat& format) {
+    const std::string e = format.Extension;
+    return e == "ply" ? "PLY" : e == "stl" ? "STL" : e == "gltf" ? "glTF" : e == "glb" ? "GLB" : "OBJ";
+}
+
+// The warnings of what the export left out or changed; true when there is one.
+bool WarnOfExport(const std::string& shownIn, const std::string& shownOut, const TExportFormat& format,
+                  const TExportCounts& counts) {
+    bool warned = false;
+    if (const uint64_t n = counts.Degenerate) {
+        std::fprintf(stderr,
+                     "%s: warning: %llu degenerate triangle%s left out: %s two corners at one place "
+                     "(--keep-degenerate keeps them)\n",
+                     shownIn.c_str(), static_cast<unsigned long long>(n), n == 1 ? "" : "s",
+                     n == 1 ? "it has" : "each has");
+        warned = true;
+    }
+    const TFloatChanges& f = counts.Floats;
+    if (f.Changed > 0) {
+        const char axis = static_cast<char>('x' + f.Axis);
+        char to[40];
+        const std::string toText(to, std::to_chars(to, to + sizeof to, f.To).ptr);
+        const std::string change = std::isinf(f.Largest) ? "beyond a float's range" : "a change of " + Shortest(f.Largest);
+        std::fprintf(stderr,
+                     "%s: warning: %llu of %llu coordinates %s as the 32-bit floats %s holds; the largest: vertex "
+                     "%u's %c, %s, written as %s (%s)\n",
+                     shownOut.c_str(), static_cast<unsigned long long>(f.Changed),
+                     static_cast<unsigned long long>(f.Coordinates), f.Changed == 1 ? "changes" : "change",
+                     FormatWord(format), f.Vertex + 1, axis, Shortest(f.From).c_str(), toText.c_str(), change.c_str());
+        warned = true;
+    }
+    return warned;
 }
 
 TOutcome OutOfPlom(const TConvertOptions& o, const std::string& in, const std::string& out,
@@ -371,33 +501,54 @@ TOutcome OutOfPlom(const TConvertOptions& o, const std::string& in, const std::s
     progress.Clear();
     plomtool::PrintText(checked, stderr);
     if (!checked.Loads()) return TOutcome::NotWritten;
-    const bool warned = checked.WarningCount() > 0;
+    // A mesh of zeros where a section was lost is no conversion of the file.
+    const std::string lost = o.AcceptLoss ? std::string() : LostGeometry(checked);
+    if (!lost.empty()) return Failed(in, lost);
+    bool warned = checked.WarningCount() > 0;
     if (warned && o.Strict) return Failed(in, RefusedUnderStrict);
     const TTriStrips& model = *checked.Model;
-    // The check worked out the base the file appears to use.
-    const int base = o.Base == analysis::IndexBase::Auto ? checked.IndexBase : plomtool::ModelIndexBase(model, o.Base);
+    const std::string shownIn = plomtool::ControlBytesEscaped(in), shownOut = plomtool::ControlBytesEscaped(out);
+    // The check worked out the base the file appears to use; where both
+    // bases fit every index, that is a guess, and it is said.
+    TExportChoice choice;
+    choice.IndexBase = o.Base == analysis::IndexBase::Auto ? checked.IndexBase : plomtool::ModelIndexBase(model, o.Base);
+    choice.KeepDegenerate = o.KeepDegenerate;
+    if (o.Base == analysis::IndexBase::Auto) {
+        const plomtool::TIndexSummary s = plomtool::SummariseIndices(model, model.TriangleCount);
+        if (s.Any && s.Smallest >= 1 && s.Largest < model.VertexCount) {
+            std::fprintf(stderr,
+                         "%s: warning: the indices fit counting from 0 and from 1 (none is 0, none is %d, the "
+                         "vertex count): taken as counting from %d (--index-base 0 or 1 says which)\n",
+                         shownIn.c_str(), model.VertexCount, choice.IndexBase);
+            warned = true;
+        }
+    }
 
     // Strips that draw the triangle list again would lie on top of it.
-    TTake take = o.Take;
+    choice.Take = o.Take;
     const bool repeats = !o.TakeGiven && StripsRepeatTriangles(model);
-    if (repeats) take = TTake::Triangles;
+    if (repeats) choice.Take = TTake::Triangles;
 
     TPendingFiles pending(o.Rules);
     TExportCounts counts;
     std::string error, errorFile;
     const std::vector<bool> drawn = plomtool::StripsWithDrawnColours(model, checked.Load.SeedBefore);
-    if (!ExportModel(model, drawn, base, take, out, format, pending, counts, error, errorFile, progress))
+    if (!ExportModel(model, drawn, choice, out, format, pending, counts, error, errorFile, progress))
         return Failed(errorFile.empty() ? in : errorFile, error);
+    progress.Clear();
+    if (WarnOfExport(shownIn, shownOut, format, counts)) warned = true;
+    if (warned && o.Strict) return Failed(in, RefusedUnderStrict);
     if (!pending.Commit(errorFile, error)) return Failed(errorFile, error);
     progress.Clear();
     if (repeats)
-        std::printf("%s: the %d strips draw the %d triangles again: only the triangles are written (--take both "
-                    "writes both)\n",
-                    plomtool::ControlBytesEscaped(in).c_str(), model.StripCount, model.TriangleCount);
-    std::printf("%s: %llu mesh%s, %llu vertices, %llu triangles, normals: %s, indices from %d\n", plomtool::ControlBytesEscaped(out).c_str(),
-                static_cast<unsigned long long>(counts.Meshes), counts.Meshes == 1 ? "" : "es",
-                static_cast<unsigned long long>(counts.Vertices), static_cast<unsigned long long>(counts.Faces),
-                model.HasNormals ? "yes" : "no", base);
+        std::printf("%s: the %s %s the %s again: only the triangles are written (--take both writes both)\n",
+                    shownIn.c_str(), Counted(uint64_t(model.StripCount), "strip", "strips").c_str(),
+                    model.StripCount == 1 ? "draws" : "draw",
+                    Counted(uint64_t(model.TriangleCount), "triangle", "triangles").c_str());
+    std::printf("%s: %s, %s, %s, normals: %s, indices from %d\n", shownOut.c_str(),
+                Counted(counts.Meshes, "mesh", "meshes").c_str(), Counted(counts.Vertices, "vertex", "vertices").c_str(),
+                Counted(counts.Faces, "triangle", "triangles").c_str(), model.HasNormals ? "yes" : "no",
+                choice.IndexBase);
     return warned ? TOutcome::WrittenWithWarnings : TOutcome::Written;
 }
 
@@ -422,12 +573,12 @@ std::string UsageProblem(const TConvertOptions& o, const std::string& in, const 
     if (to == "plom") {
         if (o.BaseGiven && o.Base == analysis::IndexBase::Auto)
             return "--index-base auto is for reading PLOM; writing takes 0 or 1";
-        if (o.TakeGiven) return "--take is for reading PLOM";
+        if (o.TakeGiven || o.AcceptLoss) return "--take and --accept-loss are for reading PLOM";
         return {};
     }
     if (!FindExportFormat(to)) return "cannot write '" + to + "': out of PLOM go obj, ply, stl, gltf and glb";
-    if (o.Strips || o.HasName || o.HasDescription || o.KeepDegenerate || o.DigitsGiven)
-        return "--strips, --name, --description, --keep-degenerate and --digits are for writing PLOM";
+    if (o.Strips || o.HasName || o.HasDescription || o.DigitsGiven)
+        return "--strips, --name, --description and --digits are for writing PLOM";
     return {};
 }
 

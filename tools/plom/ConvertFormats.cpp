@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "loader/PlomWords.h"
-#include "tools/plom/ResolvedName.h"
+#include "tools/plom/NameSeparator.h"
 #include "tools/plom/SceneExport.h"
 
 namespace convert {

@@ -24,7 +24,8 @@ struct TConvertOptions {
     bool BaseGiven = false;
     TTake Take = TTake::Both;
     bool TakeGiven = false;       // else: the triangles alone when the strips repeat them
-    bool KeepDegenerate = false;  // into PLOM: keep triangles that repeat a vertex
+    bool KeepDegenerate = false;  // keep triangles with two corners at one place
+    bool AcceptLoss = false;      // out of PLOM: convert a file whose check found geometry lost
     bool Strict = false;          // a warning keeps the file from being written
     // Into PLOM: the shortest digits of the importer's floats (Float), or
     // the very Doubles they widen to (Exact).

@@ -11,9 +11,6 @@ bool Degenerate(const uint32_t* t) { return t[0] == t[1] || t[1] == t[2] || t[0]
 
 uint64_t DropDegenerateTriangles(TPlomMesh& mesh, std::vector<TMeshPart>& parts) {
     std::vector<uint32_t>& t = mesh.Triangles;
-    bool any = false;
-    for (size_t i = 0; i < t.size() && !any; i += 3) any = !Degenerate(&t[i]);
-    if (!any) return 0;
     uint64_t kept = 0;
     // Parts cover their triangles in mesh order, one after another.
     for (TMeshPart& part : parts) {

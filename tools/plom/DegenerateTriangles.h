@@ -10,9 +10,8 @@
 namespace convert {
 
 // Removes them from mesh.Triangles, keeping the others in order, and moves
-// each part's triangle range to match; returns how many went. A mesh of
-// nothing else keeps them (a file without triangles would say less), and
-// the check of the file written warns of each.
+// each part's triangle range to match; returns how many went, all of them
+// when there is nothing else.
 uint64_t DropDegenerateTriangles(TPlomMesh& mesh, std::vector<TMeshPart>& parts);
 
 }  // namespace convert

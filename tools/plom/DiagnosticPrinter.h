@@ -30,10 +30,4 @@ void PrintJsonFile(const TCheckedFile& file, bool first, std::FILE* out);
 std::string JsonFile(const TCheckedFile& file);
 void PrintJsonEnd(const TCheckSummary& summary, std::FILE* out);
 
-// Bytes as a JSON string: valid UTF-8 as it is; each byte B that is no part
-// of valid UTF-8 as the escape \uDCBB (a lone low surrogate, 0xDC00 + B, B at
-// least 0x80), which no valid text holds: a reader gets the bytes back by
-// turning each such code point into its byte (Python: "surrogateescape").
-std::string JsonString(std::string_view bytes);
-
 }  // namespace plomtool

@@ -17,6 +17,7 @@
 #include "loader/Deklarace.h"
 #include "loader/ElementHook.h"
 #include "loader/LineReader.h"
+#include "loader/ReadingRules.h"
 #include "tools/plom/PlaceList.h"
 
 namespace plomtool {
@@ -101,8 +102,8 @@ public:
         const std::string_view block = reader.Block();
         for (size_t i = static_cast<size_t>(reader.Position() - reader.BlockStart()); i < block.size(); ++i) {
             const unsigned char b = static_cast<unsigned char>(block[i]);
-            if (b == 13 || b == 26) return;
-            if (b > 32 || b == 10) {
+            if (plomrule::EndsLine(b)) return;
+            if (!plomrule::EndsToken(b) || b == plomrule::LF) {
                 shape_->TextAfter = true;
                 return;
             }
@@ -118,18 +119,18 @@ private:
     // A section begins (again): what an earlier reading of it left goes.
     void StartSection(int32_t stage, int64_t elements, int64_t offset);
     // True when the block shows one token alone from the reader's position
-    // up to the line's CR or byte 26, blanks before and after it: a strip
+    // up to the end of the line, blanks before and after it: a strip
     // index the shape checks would pass over.
     static bool AloneIndex(const TLineReader& reader) {
         const std::string_view block = reader.Block();
         size_t i = static_cast<size_t>(reader.Position() - reader.BlockStart());
-        while (i < block.size() && static_cast<unsigned char>(block[i]) <= 32 && block[i] != 26) ++i;
-        if (i == block.size() || block[i] == 26) return false;
-        while (i < block.size() && static_cast<unsigned char>(block[i]) > 32) ++i;
+        while (i < block.size() && plomrule::IsBlank(static_cast<unsigned char>(block[i]))) ++i;
+        if (i == block.size() || block[i] == plomrule::EndOfText) return false;
+        while (i < block.size() && !plomrule::EndsToken(static_cast<unsigned char>(block[i]))) ++i;
         for (; i < block.size(); ++i) {
             const unsigned char b = static_cast<unsigned char>(block[i]);
-            if (b == 13 || b == 26) return true;
-            if (b > 32) return false;
+            if (plomrule::EndsLine(b)) return true;
+            if (!plomrule::EndsToken(b)) return false;
         }
         return false;
     }

@@ -4,7 +4,8 @@
 #include <cstring>
 #include <map>
 
-#include "tools/plom/ResolvedName.h"
+#include "tools/plom/ElementNumber.h"
+#include "tools/plom/NameSeparator.h"
 #include "tools/plom/StripBuilder.h"
 
 namespace convert {
@@ -18,32 +19,47 @@ bool ModelVertex(int32_t index, int indexBase, int32_t vertexCount, uint32_t& v)
     return true;
 }
 
-// Elements numbered from 1, as in every diagnostic of plom.
 std::string OutsideMessage(const char* where, int64_t element, int32_t index, const TTriStrips& model, int base) {
-    return std::string(where) + " " + std::to_string(element + 1) + ": index " + std::to_string(index) +
+    return std::string(where) + " " + plomtool::ElementNumberText(element) + ": index " + std::to_string(index) +
            " names no vertex (" + std::to_string(model.VertexCount) + " vertices, counted from " +
            std::to_string(base) + ")";
 }
 
+// Two corners at one place (the same vertex, or two of equal coordinates):
+// the triangle covers nothing.
+bool Degenerate(const TTriStrips& model, uint32_t a, uint32_t b, uint32_t c) {
+    auto same = [&model](uint32_t u, uint32_t v) {
+        const TVertex &p = model.Vertices[static_cast<int32_t>(u)], &q = model.Vertices[static_cast<int32_t>(v)];
+        return p.X == q.X && p.Y == q.Y && p.Z == q.Z;
+    };
+    return same(a, b) || same(b, c) || same(a, c);
+}
+
 }  // namespace
 
-bool GroupExportMeshes(const TTriStrips& model, const std::vector<bool>& drawnColours, int indexBase, TTake take,
-                       std::vector<TExportMesh>& meshes, std::string& error, TProgress& progress) {
+bool GroupExportMeshes(const TTriStrips& model, const std::vector<bool>& drawnColours, const TExportChoice& choice,
+                       std::vector<TExportMesh>& meshes, uint64_t& degenerate, std::string& error,
+                       TProgress& progress) {
     progress.Phase("meshes", static_cast<uint64_t>(model.TriangleCount) + static_cast<uint64_t>(model.StripCount));
-    const bool triangles = take != TTake::Strips, strips = take != TTake::Triangles;
+    const int indexBase = choice.IndexBase;
+    const bool triangles = choice.Take != TTake::Strips, strips = choice.Take != TTake::Triangles;
+    degenerate = 0;
     if (triangles && model.TriangleCount > 0) {
         TExportMesh& t = meshes.emplace_back();
         t.Vertices.resize(static_cast<size_t>(model.VertexCount));
         for (int32_t v = 0; v < model.VertexCount; ++v) t.Vertices[static_cast<size_t>(v)] = static_cast<uint32_t>(v);
-        t.Faces.resize(static_cast<size_t>(model.TriangleCount) * 3);
+        t.Faces.reserve(static_cast<size_t>(model.TriangleCount) * 3);
         for (int32_t i = 0; i < model.TriangleCount; ++i) {
+            uint32_t corner[3];
             for (int k = 0; k < 3; ++k) {
                 const int32_t index = model.Triangles[i].V[k];
-                if (!ModelVertex(index, indexBase, model.VertexCount, t.Faces[size_t(i) * 3 + size_t(k)])) {
+                if (!ModelVertex(index, indexBase, model.VertexCount, corner[k])) {
                     error = OutsideMessage("triangle", i, index, model, indexBase);
                     return false;
                 }
             }
+            if (!choice.KeepDegenerate && Degenerate(model, corner[0], corner[1], corner[2])) ++degenerate;
+            else t.Faces.insert(t.Faces.end(), corner, corner + 3);
             progress.Step(static_cast<uint64_t>(i));
         }
     }
@@ -74,8 +90,9 @@ bool GroupExportMeshes(const TTriStrips& model, const std::vector<bool>& drawnCo
             }
         }
         ForEachStripTriangle(vertices.data(), static_cast<uint32_t>(vertices.size()),
-                             [&b](uint32_t a, uint32_t c1, uint32_t c2) {
-                                 b.Faces.insert(b.Faces.end(), {b.Use(a), b.Use(c1), b.Use(c2)});
+                             [&](uint32_t a, uint32_t c1, uint32_t c2) {
+                                 if (!choice.KeepDegenerate && Degenerate(model, a, c1, c2)) ++degenerate;
+                                 else b.Faces.insert(b.Faces.end(), {b.Use(a), b.Use(c1), b.Use(c2)});
                              });
         progress.Step(static_cast<uint64_t>(model.TriangleCount) + static_cast<uint64_t>(s));
     }
@@ -85,7 +102,10 @@ bool GroupExportMeshes(const TTriStrips& model, const std::vector<bool>& drawnCo
         if (!m.Faces.empty()) kept.push_back(std::move(m));
     meshes.swap(kept);
     if (meshes.empty()) {
-        error = take == TTake::Triangles ? "the file holds no triangles (--take triangles)"
+        const TTake take = choice.Take;
+        error = degenerate > 0 ? "every triangle is degenerate: each has two corners at one place (--keep-degenerate "
+                                 "writes them)"
+                : take == TTake::Triangles ? "the file holds no triangles (--take triangles)"
                 : take == TTake::Strips    ? "the file holds no strip of three vertices (--take strips)"
                                            : "the file holds no triangles and no strip of three vertices";
         return false;

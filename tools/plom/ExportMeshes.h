@@ -30,13 +30,22 @@ struct TExportMesh {
     }
 };
 
+// What the meshes are made of.
+struct TExportChoice {
+    int IndexBase = 0;  // 0 or 1, subtracted from every index
+    TTake Take = TTake::Both;
+    bool KeepDegenerate = false;  // else triangles with two corners at one place are left out
+};
+
 // The meshes of model in order, those without faces left out, of the
-// elements take names. drawnColours
-// marks the strips without a colour line; indexBase (0 or 1) is subtracted
-// from every index. false with the reason in error when an index is outside
-// the vertices or no face is left.
-bool GroupExportMeshes(const TTriStrips& model, const std::vector<bool>& drawnColours, int indexBase, TTake take,
-                       std::vector<TExportMesh>& meshes, std::string& error, TProgress& progress);
+// elements choice.Take names. drawnColours marks the strips without a colour
+// line. degenerate counts the triangles left out for having two corners at
+// one place (a strip's joins, which repeat an index, are none of them).
+// false with the reason in error when an index is outside the vertices or no
+// face is left.
+bool GroupExportMeshes(const TTriStrips& model, const std::vector<bool>& drawnColours, const TExportChoice& choice,
+                       std::vector<TExportMesh>& meshes, uint64_t& degenerate, std::string& error,
+                       TProgress& progress);
 
 // The material of the number-th mesh written: its name, and a diffuse colour
 // (drawn colours lie in [0.5, 0.8334): their middle stands for them).

@@ -1,10 +1,13 @@
 #include "tools/plom/FailureWords.h"
 
 #include <cctype>
+#include <cstring>
 
 #include "loader/PLOM_parser.h"
 #include "loader/PlomWords.h"
+#include "loader/ReadingRules.h"
 #include "loader/RealConversion.h"
+#include "tools/plom/ElementNumber.h"
 #include "tools/plom/HostMemory.h"
 #include "tools/plom/Misspellings.h"
 #include "tools/plom/QuotedText.h"
@@ -16,7 +19,7 @@ namespace plomtool {
 namespace {
 
 std::string Ordinal(int32_t index, int32_t count, const char* what) {
-    return std::string(what) + " " + std::to_string(int64_t(index) + 1) + " of " + std::to_string(count);
+    return std::string(what) + " " + ElementNumberText(index) + " of " + std::to_string(count);
 }
 
 const char* const Axis[] = {"x", "y", "z"};
@@ -39,7 +42,7 @@ std::string ItemWords(const TLoadFailure& f, const TTriStrips& m) {
         case TLoadItem::Colour: return "the colour of " + Ordinal(f.Element, m.StripCount, "strip");
         case TLoadItem::StripLength: return "the length of " + Ordinal(f.Element, m.StripCount, "strip");
         case TLoadItem::StripIndex:
-            return "index " + std::to_string(int64_t(f.Part) + 1) + " of " + Ordinal(f.Element, m.StripCount, "strip");
+            return "index " + ElementNumberText(f.Part) + " of " + Ordinal(f.Element, m.StripCount, "strip");
         case TLoadItem::Line: return "a line";
         default: return "a number";
     }
@@ -84,7 +87,7 @@ std::string FoundAt(TFileBytes& file, int64_t offset, TFoundShape shape, int32_t
     std::string text;
     if (shape == TFoundShape::Line) text = file.LineAt(offset, 200, &cut);
     else if (shape == TFoundShape::Field) text = file.LineAt(offset, width, nullptr);
-    else text = file.TokenAt(offset, 64);
+    else text = file.TokenAt(offset, plomrule::RealTokenSize);
     if (raw) *raw = text;
     if (text.empty()) return "an empty line";
     return Quote(text, cut);
@@ -108,7 +111,7 @@ int64_t ElementBegin(const TCheckedLoad& load, const TLoadFailure& f) {
 // conversion refuses; last when none before it does.
 int64_t FirstInvalidToken(TFileBytes& file, int64_t begin, int64_t last, bool real) {
     for (int64_t at = file.SkipBlanks(begin); at < last; at = file.SkipBlanks(at + 1)) {
-        const std::string token = file.TokenAt(at, 64);
+        const std::string token = file.TokenAt(at, plomrule::RealTokenSize);
         if (token.empty()) break;
         long double r;
         int32_t i;
@@ -186,11 +189,11 @@ void FileTroubleWords(const TCheckedLoad& load, const char* doing, TFailureWords
 std::optional<TFixIt> KeyLineFix(TFileBytes& file, int64_t offset, const std::string& key) {
     const std::string line = file.LineAt(offset, 1 << 20);
     size_t value = 0;
-    while (value < line.size() && static_cast<unsigned char>(line[value]) > 32 && line[value] != '=' &&
+    while (value < line.size() && !plomrule::EndsToken(static_cast<unsigned char>(line[value])) && line[value] != '=' &&
            line[value] != ':')
         ++value;
     while (value < line.size() &&
-           (static_cast<unsigned char>(line[value]) <= 32 || line[value] == '=' || line[value] == ':'))
+           (plomrule::EndsToken(static_cast<unsigned char>(line[value])) || line[value] == '=' || line[value] == ':'))
         ++value;
     if (value == 0 || value >= line.size()) return std::nullopt;
     return TFixIt{offset, offset + static_cast<int64_t>(value), key + "= "};
@@ -220,17 +223,19 @@ TFailureWords DescribeFailure(const TCheckedLoad& load, const TTriStrips& m, TFi
     std::string raw;
     switch (f.Kind) {
         case TLoadFailureKind::InfoLine:
-            w.Expected = "the line \"[info]\" first";
+            w.Expected = std::string("the line \"") + plomword::InfoLine + "\" first";
             w.Found = FoundAt(file, w.Offset, TFoundShape::Line, 0, &raw);
             if (load.FileSize == 0) w.Found = "an empty file";
             LoneLfNote(file, w);
             if (!raw.empty() && raw[0] == '#') w.Notes.push_back({-1, NoCommentsNote});
-            if (Lower(raw).rfind("[info]", 0) == 0 && raw.size() > 6 && raw.find('\n') == std::string::npos)
-                w.Notes.push_back({-1, "bytes after \"[info]\" make it another line; nothing may follow it"});
+            if (Lower(raw).rfind(plomword::InfoLine, 0) == 0 && raw.size() > std::strlen(plomword::InfoLine) &&
+                raw.find('\n') == std::string::npos)
+                w.Notes.push_back({-1, std::string("bytes after \"") + plomword::InfoLine +
+                                           "\" make it another line; nothing may follow it"});
             break;
         case TLoadFailureKind::FormatKey:
             w.Expected = "the key \"format    \" in columns 1 to 10 of line 2";
-            w.Found = FoundAt(file, w.Offset, TFoundShape::Field, 10, &raw);
+            w.Found = FoundAt(file, w.Offset, TFoundShape::Field, plomrule::KeyWidth, &raw);
             KeyColumnsNote(raw, plomword::FormatKey, w);
             break;
         case TLoadFailureKind::FormatWord:
@@ -267,11 +272,12 @@ TFailureWords DescribeFailure(const TCheckedLoad& load, const TTriStrips& m, TFi
             }
             break;
         case TLoadFailureKind::DimTag:
-            w.Expected = "\"dim=\" in columns 1 to 4 of the line right after \"[vertices]\"";
+            w.Expected = std::string("\"dim=\" in columns 1 to 4 of the line right after \"") + plomword::Vertices + "\"";
             w.Found = FoundAt(file, w.Offset, TFoundShape::Field, 4, &raw);
             if (raw.empty() && !file.AtEndOfText(w.Offset))
-                w.Notes.push_back({-1, "no empty line may stand between \"[vertices]\" and its \"dim=\" line"});
-            else if (!raw.empty() && static_cast<unsigned char>(raw[0]) <= 32)
+                w.Notes.push_back({-1, std::string("no empty line may stand between \"") + plomword::Vertices +
+                                           "\" and its \"dim=\" line"});
+            else if (!raw.empty() && plomrule::EndsToken(static_cast<unsigned char>(raw[0])))
                 w.Notes.push_back({-1, "no blank may stand before \"dim=\""});
             break;
         case TLoadFailureKind::DimRange:
@@ -288,8 +294,8 @@ TFailureWords DescribeFailure(const TCheckedLoad& load, const TTriStrips& m, TFi
                 w.Notes.push_back({-1, "the file ends after " + Grouped(f.Element) + " of " + Grouped(m.StripCount) +
                                            " strips"});
             else if (raw.empty())
-                w.Notes.push_back({-1, "no empty line may stand right after \"[strips]\", between two strips, or "
-                                       "between a colour line and its length line"});
+                w.Notes.push_back({-1, std::string("no empty line may stand right after \"") + plomword::Strips +
+                                           "\", between two strips, or between a colour line and its length line"});
             else if (raw[0] == '[')
                 w.Notes.push_back({-1, "the section holds fewer strips than the header's count (" +
                                            Grouped(m.StripCount) + "): the next line was read as a strip"});

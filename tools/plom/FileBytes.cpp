@@ -7,12 +7,9 @@
 
 namespace plomtool {
 
-namespace {
-
-constexpr int CR = 13;
-constexpr int LF = 10;
-constexpr int EndOfText = 26;
-}  // namespace
+using plomrule::CR;
+using plomrule::EndOfText;
+using plomrule::LF;
 
 std::string TFileBytes::Read(int64_t offset, int64_t n) {
     if (offset < 0 || offset >= size_) return "";
@@ -27,7 +24,7 @@ int64_t TFileBytes::CrsBetween(int64_t from, int64_t to) const {
     if (from >= to) return 0;
     auto scan = [p](int64_t a, int64_t b) { return CountCrs(p + a, static_cast<size_t>(b - a)); };
     if (!counted_) {
-        // Stops at byte 26, as the counts do.
+        // Stops at the end of the text, as the counts do.
         const size_t end = bytes_.substr(0, static_cast<size_t>(to)).find(static_cast<char>(EndOfText));
         if (end != std::string_view::npos) to = std::min(to, static_cast<int64_t>(end));
         return from < to ? scan(from, to) : 0;
@@ -82,7 +79,7 @@ std::string TFileBytes::TokenAt(int64_t offset, int64_t limit) {
     std::string token;
     for (int64_t i = offset; static_cast<int64_t>(token.size()) < limit; ++i) {
         const int b = Byte(i);
-        if (b < 0 || b <= 32) break;
+        if (b < 0 || plomrule::EndsToken(b)) break;
         token.push_back(static_cast<char>(b));
     }
     return token;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "loader/ReadingRules.h"
 #include "tools/plom/LineEndCount.h"
 
 namespace plomtool {
@@ -41,12 +42,11 @@ public:
     // Up to n bytes from offset; fewer at the end of the file.
     std::string Read(int64_t offset, int64_t n);
     TTextPosition PositionOf(int64_t offset);
-    // The first byte at or after offset that is no blank (0 to 32 except 26),
-    // or the end of the text.
+    // The first byte at or after offset that is no blank, or the end of the text.
     int64_t SkipBlanks(int64_t offset) const {
         for (;; ++offset) {
             const int b = Byte(offset);
-            if (b < 0 || b == 26 || b > 32) return offset;
+            if (b < 0 || !plomrule::IsBlank(b)) return offset;
         }
     }
     // The first byte of the line that holds offset.
@@ -55,27 +55,27 @@ public:
         int64_t i = offset;
         for (; i > 0; --i) {
             const int b = Byte(i - 1);
-            if (b == 13 || (b == 10 && i >= 2 && Byte(i - 2) == 13)) break;
+            if (b == plomrule::CR || (b == plomrule::LF && i >= 2 && Byte(i - 2) == plomrule::CR)) break;
         }
         return i;
     }
-    // The text at offset up to the next CR, byte 26 or the end of the file,
+    // The text at offset up to the next CR, the end of the text or of the file,
     // at most limit bytes; *cut tells whether more followed.
     std::string LineAt(int64_t offset, int64_t limit, bool* cut = nullptr);
-    // The run of bytes above 32 at offset, at most limit bytes.
+    // The token at offset, at most limit bytes of it.
     std::string TokenAt(int64_t offset, int64_t limit);
     // True when the file holds an LF that follows no CR before offset
     // (or anywhere when offset is -1): lines ended by LF alone.
     bool HasLoneLf(int64_t before = -1);
-    // True when the text ends at offset (end of the file or byte 26).
+    // True when the text ends at offset (the end of the file or of the text).
     bool AtEndOfText(int64_t offset);
     // The CRs in [from, to) of the text: from the counts made as the bytes
     // arrived where there are, so that a long stretch is not read again.
     int64_t CrsBetween(int64_t from, int64_t to) const;
-    // True when a byte above 32 stands between the start of offset's line and offset.
+    // True when a token byte stands between the start of offset's line and offset.
     bool TextBefore(int64_t offset) const {
         for (int64_t i = LineStart(offset); i < offset; ++i)
-            if (Byte(i) > 32) return true;
+            if (!plomrule::EndsToken(Byte(i))) return true;
         return false;
     }
     // The first byte after the CR (and its LF) that ends offset's line; the
@@ -84,23 +84,23 @@ public:
     // True when only blanks other than LF stand from offset to a CR or the end of the text.
     bool LineEndsAt(int64_t offset) const {
         for (int b; (b = Byte(offset)) >= 0; ++offset) {
-            if (b == 13 || b == 26) return true;
-            if (b > 32 || b == 10) return false;
+            if (plomrule::EndsLine(b)) return true;
+            if (!plomrule::EndsToken(b) || b == plomrule::LF) return false;
         }
         return true;
     }
-    // The runs of bytes above 32 from offset up to the next CR.
+    // The tokens from offset up to the end of the line.
     int64_t TokensBeforeLineEnd(int64_t offset) const {
         int64_t tokens = 0;
         bool inToken = false;
         for (int64_t i = offset;; ++i) {
             const int b = Byte(i);
-            if (b < 0 || b == 13 || b == 26) return tokens;
-            if (b > 32 && !inToken) ++tokens;
-            inToken = b > 32;
+            if (b < 0 || plomrule::EndsLine(b)) return tokens;
+            if (!plomrule::EndsToken(b) && !inToken) ++tokens;
+            inToken = !plomrule::EndsToken(b);
         }
     }
-    // Over the text up to its end (byte 26 or the end of the file).
+    // Over the text up to its end (the end of the text or of the file).
     TLineEnds LineEnds();
     TEncoding Encoding();
 

@@ -28,7 +28,7 @@ using namespace plomtool;
 
 const char Usage[] =
     "usage: plom fix FILE... (-o OUT | --in-place | --dry-run) [--diff] [--no-backup]\n"
-    "                [--force] [--index-base-from 1]\n"
+    "                [--backup-suffix SUF] [--force] [--index-base-from 1]\n"
     "\n"
     "Repairs what plom check finds and can mend mechanically (line ends,\n"
     "encodings, misspelt section headers, the header's columns, counts) without\n"
@@ -40,7 +40,11 @@ const char Usage[] =
     "then the warnings that remain, and one line with the file's outcome.\n"
     "\n"
     "  -o OUT                write the repaired file to OUT (one FILE)\n"
-    "  --in-place            replace FILE, keeping the original as FILE.orig\n"
+    "  --in-place            replace FILE, keeping the original as FILE.orig with\n"
+    "                        its mode and owner; an existing FILE.orig is never\n"
+    "                        replaced\n"
+    "  --backup-suffix SUF   with --in-place: the original kept as FILE followed\n"
+    "                        by SUF in place of .orig\n"
     "  --no-backup           with --in-place: keep no FILE.orig\n"
     "  --force               replace a read-only file\n"
     "  --dry-run             show the repairs, write nothing\n"
@@ -55,6 +59,7 @@ constexpr int MaxRounds = 8;  // a repair can bring the next to light (UTF-16, t
 
 struct TFixOptions {
     std::string Out;
+    std::string BackupSuffix = ".orig";
     bool InPlace = false, DryRun = false, Diff = false, Backup = true, FromOne = false, Force = false;
 };
 
@@ -113,13 +118,14 @@ public:
             std::vector<TDiagnostic> candidates;
             for (const TDiagnostic& d : current.Diagnostics)
                 if (!d.FixIts.empty() && !Refused(d)) candidates.push_back(d);
+            // The repairs applied point into these two until the round ends.
+            std::vector<TDiagnostic> kept;
             TFixedText fixed = ApplyFixIts(text, candidates);
             if (fixed.Applied.empty()) break;
             TCheckedFile next;
             if (!Prove(fixed.Bytes, next)) return NotWritten(why_);
             if (current.Loads() && !next.Loads()) {
                 // Each alone, against the same text: those that break it go.
-                std::vector<TDiagnostic> kept;
                 for (const TDiagnostic* d : fixed.Applied) {
                     TCheckedFile alone;
                     if (!Prove(ApplyFixIts(text, {*d}).Bytes, alone)) return NotWritten(why_);
@@ -186,17 +192,26 @@ public:
         if (fixes == 0 && !Stage(text)) return NotWritten(why_);
         const bool backup = o_.InPlace && o_.Backup && fixes > 0;
         std::string file, reason;
+        // The backup takes the original's mode and owner, and never replaces
+        // a file: an earlier run's may hold the true original.
+        const std::string orig = path_ + o_.BackupSuffix;
         if (backup) {
-            const std::string orig = path_ + ".orig";
-            std::FILE* f = pending_.Create(orig, reason);
-            if (!f || !WriteAndClose(f, original, reason)) return NotWritten(orig + ": " + reason);
+            std::FILE* f = pending_.Create(orig, reason, nullptr, {path_, true});
+            if (f && !WriteAndClose(f, original, reason)) f = nullptr;
+            if (!f) return NotWritten(orig + ": " + reason + ExistsAdvice(reason));
         }
-        if (!pending_.Commit(file, reason)) return NotWritten(file + ": " + reason);
-        return Outcome(outcome, done + " to " + target +
-                                    (backup ? " (the original kept as " + path_ + ".orig)" : "") + "; " + verdict);
+        if (!pending_.Commit(file, reason)) return NotWritten(file + ": " + reason + ExistsAdvice(reason));
+        return Outcome(outcome, done + " to " + target + (backup ? " (the original kept as " + orig + ")" : "") +
+                                    "; " + verdict);
     }
 
 private:
+    static std::string ExistsAdvice(const std::string& reason) {
+        return reason == "not replaced: it exists"
+                   ? " (a backup is never replaced: move it away, or name another with --backup-suffix)"
+                   : "";
+    }
+
     static std::string Times(int64_t fixes) { return Grouped(fixes) + (fixes == 1 ? " fix" : " fixes"); }
 
     std::string TemporaryFolderName() const {
@@ -281,12 +296,13 @@ int UsageError(const std::string& message) { return plomtool::UsageError("fix", 
 int RunFix(int argc, char** argv) {
     TFixOptions o;
     std::vector<std::string> files;
-    bool outGiven = false, noBackup = false, baseGiven = false;
+    bool outGiven = false, noBackup = false, baseGiven = false, suffixGiven = false;
     std::string base;
     switch (ParseArguments("fix", argc, argv,
                            {{"-o", nullptr, &o.Out, &outGiven},
                             {"--in-place", &o.InPlace},
                             {"--no-backup", &noBackup},
+                            {"--backup-suffix", nullptr, &o.BackupSuffix, &suffixGiven},
                             {"--dry-run", &o.DryRun},
                             {"--diff", &o.Diff},
                             {"--force", &o.Force},
@@ -307,6 +323,10 @@ int RunFix(int argc, char** argv) {
     if (!outGiven && !o.InPlace && !o.DryRun && !o.Diff)
         return UsageError("say where the repaired file goes: -o OUT or --in-place (or --dry-run to only look)");
     if (!o.Backup && !o.InPlace) return UsageError("--no-backup goes with --in-place");
+    if (suffixGiven && (!o.InPlace || !o.Backup)) return UsageError("--backup-suffix goes with --in-place");
+    if (suffixGiven && (o.BackupSuffix.empty() || o.BackupSuffix.find('/') != std::string::npos ||
+                        o.BackupSuffix.find('\\') != std::string::npos))
+        return UsageError("--backup-suffix takes a suffix of the file's name: not empty, no folder separator");
     for (const std::string& f : files)
         if (f == "-" && (o.InPlace || files.size() > 1))
             return UsageError("standard input (-) is one FILE, repaired to -o OUT or shown with --dry-run");

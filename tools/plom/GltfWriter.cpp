@@ -6,8 +6,9 @@
 #include <cstring>
 #include <limits>
 
+#include "tools/plom/JsonText.h"
 #include "tools/plom/OutBuffer.h"
-#include "tools/plom/ResolvedName.h"
+#include "tools/plom/NameSeparator.h"
 
 namespace convert {
 namespace {
@@ -51,24 +52,6 @@ void Number(std::string& json, float x) {
     if (std::isinf(x)) x = std::copysign(std::numeric_limits<float>::max(), x);
     char text[32];
     json.append(text, std::to_chars(text, text + sizeof text, x).ptr);
-}
-
-// A JSON string of text (a file name may hold quotes and backslashes).
-std::string Quoted(const std::string& text) {
-    std::string q = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            q += '\\';
-            q += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", c);
-            q += escape;
-        } else {
-            q += static_cast<char>(c);
-        }
-    }
-    return q + '"';
 }
 
 void Numbers(std::string& json, const float* x, int n) {
@@ -122,14 +105,14 @@ std::string Json(const TTriStrips& model, const std::vector<TExportMesh>& meshes
         float rgb[4] = {0, 0, 0, 1};
         MaterialDiffuse(meshes[i], rgb);
         if (i) materials += ',';
-        materials += "{\"name\":" + Quoted(MaterialName(meshes[i], static_cast<unsigned int>(i))) +
+        materials += "{\"name\":" + plomtool::JsonString(MaterialName(meshes[i], static_cast<unsigned int>(i))) +
                      ",\"pbrMetallicRoughness\":{\"baseColorFactor\":";
         Numbers(materials, rgb, 4);
         materials += ",\"metallicFactor\":0,\"roughnessFactor\":1}}";
     }
     json += "]}],\"materials\":[" + materials + "],\"accessors\":[" + accessors + "],\"bufferViews\":[" + views +
             "],\"buffers\":[{\"byteLength\":" + std::to_string(bufferBytes);
-    if (!bufferUri.empty()) json += ",\"uri\":" + Quoted(bufferUri);
+    if (!bufferUri.empty()) json += ",\"uri\":" + plomtool::JsonString(bufferUri);
     json += "}]}";
     return json;
 }

@@ -21,16 +21,24 @@ namespace convert {
 namespace {
 
 // What the child sends first: one of these, then its payload.
-constexpr char SentScene = 'S', SentError = 'E', SentNoMemory = 'M', SentFileOpened = 'F';
+constexpr char SentScene = 'S', SentError = 'E', SentNoMemory = 'M', SentFileRead = 'F';
 constexpr int ChildNoMemoryStatus = 3;
 
 // The counts that size the arrays which follow them.
 struct TSceneHead {
     uint64_t Positions, Normals, Triangles, Parts, FormatBytes;
-    uint64_t DroppedPoints, DroppedLines, VerticesRead, UnreferencedVertices;
+    uint64_t DroppedPoints, DroppedLines, VerticesRead, UnreferencedVertices, NamedFiles;
+    uint64_t EmptyMeshes, Meshes, WordsBytes;
     uint8_t NormalsDropped;
 };
 static_assert(std::is_trivially_copyable_v<TMeshPart>, "parts go over the pipe as bytes");
+static_assert(std::is_trivially_copyable_v<TFileId>, "file ids go over the pipe as bytes");
+
+// How far the import has read into a file the input names.
+struct TFileRead {
+    TFileId File;
+    uint64_t BytesRead;
+};
 
 int childPipe = -1;  // the child's end, for the out-of-memory handler
 
@@ -80,8 +88,9 @@ uint64_t AddressSpaceInUse() {
     std::set_new_handler(OnNoMemory);
 
     TImportOptions told = options;
-    told.FileOpened = [fd](uint64_t size) {
-        if (!WriteAll(fd, &SentFileOpened, 1) || !WriteAll(fd, &size, sizeof size)) _exit(1);
+    told.FileRead = [fd](const TFileId& file, uint64_t bytesRead) {
+        const TFileRead read = {file, bytesRead};
+        if (!WriteAll(fd, &SentFileRead, 1) || !WriteAll(fd, &read, sizeof read)) _exit(1);
     };
     TImported out;
     std::string error;
@@ -112,11 +121,17 @@ uint64_t AddressSpaceInUse() {
     head.DroppedLines = out.DroppedLines;
     head.VerticesRead = out.VerticesRead;
     head.UnreferencedVertices = out.UnreferencedVertices;
+    head.NamedFiles = out.NamedFiles.size();
     head.NormalsDropped = out.NormalsDropped ? 1 : 0;
+    head.EmptyMeshes = out.EmptyMeshes;
+    head.Meshes = out.Meshes;
+    const std::string words = out.ImporterWords.Serialised();
+    head.WordsBytes = words.size();
     const bool sent = WriteAll(fd, &SentScene, 1) && WriteAll(fd, &head, sizeof head) &&
                       WriteArray(fd, out.Positions) && WriteArray(fd, out.Normals) &&
-                      WriteArray(fd, out.Triangles) && WriteArray(fd, out.Parts) &&
-                      WriteAll(fd, out.Format.data(), out.Format.size());
+                      WriteArray(fd, out.Triangles) && WriteArray(fd, out.Parts) && WriteArray(fd, out.NamedFiles) &&
+                      WriteAll(fd, out.Format.data(), out.Format.size()) &&
+                      WriteAll(fd, words.data(), words.size());
     _exit(sent ? 0 : 1);
 }
 
@@ -124,7 +139,7 @@ uint64_t AddressSpaceInUse() {
 class TChildReader {
 public:
     TChildReader(int fd, std::chrono::steady_clock::time_point deadline) : fd_(fd), deadline_(deadline) {}
-    void Extend(uint64_t seconds) { deadline_ += std::chrono::seconds(seconds); }
+    void SetDeadline(std::chrono::steady_clock::time_point deadline) { deadline_ = deadline; }
 
     enum TResult { Done, Ended, TimedOut };
     TResult Read(void* data, size_t size) {
@@ -184,10 +199,6 @@ uint64_t DefaultMaxMebibytes() {
     return 4096;  // a system that does not say
 }
 
-uint64_t SecondsPerSize(uint64_t bytes) { return (bytes + (1 << 20) - 1) / (1 << 20); }
-
-uint64_t DefaultMaxSeconds(uint64_t inputBytes) { return 10 + SecondsPerSize(inputBytes); }
-
 bool ImportInChild(const std::string& fileName, const TImportOptions& options, const TImportCeilings& ceilings,
                    TImported& out, std::string& error, TProgress& progress) {
     int fds[2];
@@ -211,17 +222,16 @@ bool ImportInChild(const std::string& fileName, const TImportOptions& options, c
     }
     close(fds[1]);
 
-    TChildReader reader(fds[0], std::chrono::steady_clock::now() + std::chrono::seconds(ceilings.MaxSeconds));
-    uint64_t seconds = ceilings.MaxSeconds;
+    const auto start = std::chrono::steady_clock::now();
+    TChildReader reader(fds[0], start + std::chrono::seconds(ceilings.MaxSeconds));
+    TTimeCeiling ceiling(ceilings);
     char tag = 0;
     TChildReader::TResult r = reader.Read(&tag, 1);
-    while (r == TChildReader::Done && tag == SentFileOpened) {
-        uint64_t size = 0;
-        r = reader.Read(&size, sizeof size);
-        if (r == TChildReader::Done && ceilings.GrowWithFiles) {
-            reader.Extend(SecondsPerSize(size));
-            seconds += SecondsPerSize(size);
-        }
+    while (r == TChildReader::Done && tag == SentFileRead) {
+        TFileRead read{};
+        r = reader.Read(&read, sizeof read);
+        if (r == TChildReader::Done)
+            reader.SetDeadline(start + std::chrono::seconds(ceiling.Read(read.File, read.BytesRead)));
         if (r == TChildReader::Done) r = reader.Read(&tag, 1);
     }
     bool ok = false;
@@ -232,10 +242,16 @@ bool ImportInChild(const std::string& fileName, const TImportOptions& options, c
         if (r == TChildReader::Done) r = reader.ReadArray(out.Normals, head.Normals);
         if (r == TChildReader::Done) r = reader.ReadArray(out.Triangles, head.Triangles);
         if (r == TChildReader::Done) r = reader.ReadArray(out.Parts, head.Parts);
+        if (r == TChildReader::Done) r = reader.ReadArray(out.NamedFiles, head.NamedFiles);
         if (r == TChildReader::Done) {
             out.Format.resize(head.FormatBytes);
             r = reader.Read(out.Format.data(), out.Format.size());
         }
+        std::string words(head.WordsBytes, '\0');
+        if (r == TChildReader::Done) r = reader.Read(words.data(), words.size());
+        out.ImporterWords = TImporterWords::Parsed(words);
+        out.EmptyMeshes = head.EmptyMeshes;
+        out.Meshes = head.Meshes;
         out.DroppedPoints = head.DroppedPoints;
         out.DroppedLines = head.DroppedLines;
         out.VerticesRead = head.VerticesRead;
@@ -262,7 +278,8 @@ bool ImportInChild(const std::string& fileName, const TImportOptions& options, c
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     if (r == TChildReader::TimedOut) {
-        error = Hostile("the importer did not finish in " + std::to_string(seconds) + " s");
+        error = Hostile("the importer did not finish in " + std::to_string(ceiling.Seconds()) + " s" +
+                        (ceiling.AtMost() ? " (the most the default ceiling gives; --max-seconds sets another)" : ""));
         return false;
     }
     if (r == TChildReader::Done && tag == SentError && WIFEXITED(status) && WEXITSTATUS(status) == 0) return false;

@@ -17,7 +17,7 @@ namespace {
 constexpr const char* ChildArgument = "--import-child";
 
 // What the child sends first: one of these, then its payload.
-constexpr char SentScene = 'S', SentError = 'E', SentNoMemory = 'M', SentFileOpened = 'F';
+constexpr char SentScene = 'S', SentError = 'E', SentNoMemory = 'M', SentFileRead = 'F';
 constexpr DWORD ChildNoMemoryStatus = 3;
 // An abort, told apart from the runtime's own exit status 3.
 constexpr DWORD ChildAbortStatus = 134;
@@ -25,10 +25,18 @@ constexpr DWORD ChildAbortStatus = 134;
 // The counts that size the arrays which follow them.
 struct TSceneHead {
     uint64_t Positions, Normals, Triangles, Parts, FormatBytes;
-    uint64_t DroppedPoints, DroppedLines, VerticesRead, UnreferencedVertices;
+    uint64_t DroppedPoints, DroppedLines, VerticesRead, UnreferencedVertices, NamedFiles;
+    uint64_t EmptyMeshes, Meshes, WordsBytes;
     uint8_t NormalsDropped;
 };
 static_assert(std::is_trivially_copyable_v<TMeshPart>, "parts go over the pipe as bytes");
+static_assert(std::is_trivially_copyable_v<TFileId>, "file ids go over the pipe as bytes");
+
+// How far the import has read into a file the input names.
+struct TFileRead {
+    TFileId File;
+    uint64_t BytesRead;
+};
 
 HANDLE childPipe = INVALID_HANDLE_VALUE;  // the child's end, for the out-of-memory handler
 
@@ -120,8 +128,9 @@ bool ReadRequest(HANDLE h, TRequest& r) {
     told.FormatHint = request.FormatHint;
     told.Normals = static_cast<NormalsMode>(request.Normals);
     told.AllowOutsideFiles = request.AllowOutsideFiles != 0;
-    told.FileOpened = [fd](uint64_t size) {
-        if (!WriteAll(fd, &SentFileOpened, 1) || !WriteAll(fd, &size, sizeof size)) ExitProcess(1);
+    told.FileRead = [fd](const TFileId& file, uint64_t bytesRead) {
+        const TFileRead read = {file, bytesRead};
+        if (!WriteAll(fd, &SentFileRead, 1) || !WriteAll(fd, &read, sizeof read)) ExitProcess(1);
     };
     TImported out;
     std::string error;
@@ -148,11 +157,16 @@ bool ReadRequest(HANDLE h, TRequest& r) {
     head.DroppedLines = out.DroppedLines;
     head.VerticesRead = out.VerticesRead;
     head.UnreferencedVertices = out.UnreferencedVertices;
+    head.NamedFiles = out.NamedFiles.size();
     head.NormalsDropped = out.NormalsDropped ? 1 : 0;
+    head.EmptyMeshes = out.EmptyMeshes;
+    head.Meshes = out.Meshes;
+    const std::string words = out.ImporterWords.Serialised();
+    head.WordsBytes = words.size();
     const bool sent = WriteAll(fd, &SentScene, 1) && WriteAll(fd, &head, sizeof head) &&
                       WriteArray(fd, out.Positions) && WriteArray(fd, out.Normals) &&
-                      WriteArray(fd, out.Triangles) && WriteArray(fd, out.Parts) &&
-                      WriteAll(fd, out.Format.data(), out.Format.size());
+                      WriteArray(fd, out.Triangles) && WriteArray(fd, out.Parts) && WriteArray(fd, out.NamedFiles) &&
+                      WriteAll(fd, out.Format.data(), out.Format.size()) && WriteAll(fd, words.data(), words.size());
     // What the scene took is the system's to free: the process ends at once.
     TerminateProcess(GetCurrentProcess(), sent ? 0 : 1);
     ExitProcess(1);
@@ -177,10 +191,12 @@ struct THandle {
 // Reads from the child's overlapped pipe until the deadline.
 class TChildReader {
 public:
-    TChildReader(HANDLE pipe, DWORD seconds) : pipe_(pipe), deadline_(GetTickCount() + seconds * 1000u) {
+    TChildReader(HANDLE pipe, uint64_t seconds) : pipe_(pipe), start_(GetTickCount()) {
+        SetDeadline(seconds);
         event_.Reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     }
-    void Extend(uint64_t seconds) { deadline_ += static_cast<DWORD>(seconds * 1000u); }
+    // seconds from the start: the tick count's 49 days are far beyond any.
+    void SetDeadline(uint64_t seconds) { deadline_ = start_ + static_cast<DWORD>(std::min<uint64_t>(seconds, 2000000) * 1000u); }
 
     enum TResult { Done, Ended, TimedOut };
     TResult Read(void* data, size_t size) {
@@ -216,7 +232,7 @@ public:
 
 private:
     HANDLE pipe_;
-    DWORD deadline_;
+    DWORD start_, deadline_;
     THandle event_;
 };
 
@@ -285,10 +301,6 @@ uint64_t DefaultMaxMebibytes() {
     return std::max<uint64_t>(status.dwAvailPhys / (1 << 20) / 2, 256);
 }
 
-uint64_t SecondsPerSize(uint64_t bytes) { return (bytes + (1 << 20) - 1) / (1 << 20); }
-
-uint64_t DefaultMaxSeconds(uint64_t inputBytes) { return 10 + SecondsPerSize(inputBytes); }
-
 bool ImportInChild(const std::string& fileName, const TImportOptions& options, const TImportCeilings& ceilings,
                    TImported& out, std::string& error, TProgress& progress) {
     THandle sceneRead, sceneWrite, requestRead, requestWrite, errorCopy;
@@ -320,10 +332,10 @@ bool ImportInChild(const std::string& fileName, const TImportOptions& options, c
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
     limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION;
     // Beside the ceiling, what the program takes before it reads a byte.
-    const uint64_t ceiling = (ceilings.MaxMebibytes + 16) << 20;
-    if (ceiling < static_cast<uint64_t>(SIZE_MAX)) {
+    const uint64_t memory = (ceilings.MaxMebibytes + 16) << 20;
+    if (memory < static_cast<uint64_t>(SIZE_MAX)) {
         limits.BasicLimitInformation.LimitFlags |= JOB_OBJECT_LIMIT_PROCESS_MEMORY;
-        limits.ProcessMemoryLimit = static_cast<SIZE_T>(ceiling);
+        limits.ProcessMemoryLimit = static_cast<SIZE_T>(memory);
     }
     SetInformationJobObject(job.H, JobObjectExtendedLimitInformation, &limits, sizeof limits);
 
@@ -371,17 +383,14 @@ bool ImportInChild(const std::string& fileName, const TImportOptions& options, c
     WriteRequest(requestWrite.H, request);
     requestWrite.Reset(nullptr);
 
-    TChildReader reader(sceneRead.H, static_cast<DWORD>(std::min<uint64_t>(ceilings.MaxSeconds, 2000000)));
-    uint64_t seconds = ceilings.MaxSeconds;
+    TChildReader reader(sceneRead.H, ceilings.MaxSeconds);
+    TTimeCeiling ceiling(ceilings);
     char tag = 0;
     TChildReader::TResult result = reader.Read(&tag, 1);
-    while (result == TChildReader::Done && tag == SentFileOpened) {
-        uint64_t size = 0;
-        result = reader.Read(&size, sizeof size);
-        if (result == TChildReader::Done && ceilings.GrowWithFiles) {
-            reader.Extend(SecondsPerSize(size));
-            seconds += SecondsPerSize(size);
-        }
+    while (result == TChildReader::Done && tag == SentFileRead) {
+        TFileRead read{};
+        result = reader.Read(&read, sizeof read);
+        if (result == TChildReader::Done) reader.SetDeadline(ceiling.Read(read.File, read.BytesRead));
         if (result == TChildReader::Done) result = reader.Read(&tag, 1);
     }
     bool ok = false;
@@ -392,10 +401,16 @@ bool ImportInChild(const std::string& fileName, const TImportOptions& options, c
         if (result == TChildReader::Done) result = reader.ReadArray(out.Normals, head.Normals);
         if (result == TChildReader::Done) result = reader.ReadArray(out.Triangles, head.Triangles);
         if (result == TChildReader::Done) result = reader.ReadArray(out.Parts, head.Parts);
+        if (result == TChildReader::Done) result = reader.ReadArray(out.NamedFiles, head.NamedFiles);
         if (result == TChildReader::Done) {
             out.Format.resize(head.FormatBytes);
             result = reader.Read(out.Format.data(), out.Format.size());
         }
+        std::string words(head.WordsBytes, '\0');
+        if (result == TChildReader::Done) result = reader.Read(words.data(), words.size());
+        out.ImporterWords = TImporterWords::Parsed(words);
+        out.EmptyMeshes = head.EmptyMeshes;
+        out.Meshes = head.Meshes;
         out.DroppedPoints = head.DroppedPoints;
         out.DroppedLines = head.DroppedLines;
         out.VerticesRead = head.VerticesRead;
@@ -421,7 +436,8 @@ bool ImportInChild(const std::string& fileName, const TImportOptions& options, c
     DWORD status = 0;
     GetExitCodeProcess(process.H, &status);
     if (result == TChildReader::TimedOut) {
-        error = Hostile("the importer did not finish in " + std::to_string(seconds) + " s");
+        error = Hostile("the importer did not finish in " + std::to_string(ceiling.Seconds()) + " s" +
+                        (ceiling.AtMost() ? " (the most the default ceiling gives; --max-seconds sets another)" : ""));
         return false;
     }
     if (result == TChildReader::Done && tag == SentError && status == 0) return false;

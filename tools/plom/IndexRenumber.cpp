@@ -1,6 +1,8 @@
 #include "tools/plom/IndexRenumber.h"
 
 #include "loader/PLOM_parser.h"
+#include "loader/PlomWords.h"
+#include "loader/ReadingRules.h"
 #include "loader/RealConversion.h"
 #include "tools/plom/FileBytes.h"
 #include "tools/plom/QuotedText.h"
@@ -8,7 +10,7 @@
 namespace plomtool {
 namespace {
 
-constexpr int64_t TokenLimit = 64;
+constexpr int64_t TokenLimit = plomrule::RealTokenSize;
 
 class TRenumberer {
 public:
@@ -17,7 +19,7 @@ public:
     TRenumbering Run() {
         const TTriStrips& m = *f_.Model;
         const TElementPlaces& places = f_.Load.Places;
-        if (OnlyVisit(CodeBadTriangles, "[triangles]")) {
+        if (OnlyVisit(CodeBadTriangles, plomword::Triangles)) {
             // Each triangle's three tokens follow its start, as the loader
             // reads them.
             for (int32_t t = 0; t < m.TriangleCount && r_.Refusal.empty(); ++t) {
@@ -25,7 +27,7 @@ public:
                 for (int k = 0; k < 3 && at >= 0 && r_.Refusal.empty(); ++k) at = Renumber(at);
             }
         }
-        if (OnlyVisit(CodeBadStrips, "[strips]"))
+        if (OnlyVisit(CodeBadStrips, plomword::Strips))
             for (int32_t s = 0; s < m.StripCount && r_.Refusal.empty(); ++s)
                 for (int32_t k = 0; k < m.Strips[s].Len && r_.Refusal.empty(); ++k)
                     if (const int64_t at = places.StripIndex(s, k); at >= 0) Renumber(at);

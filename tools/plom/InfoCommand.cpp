@@ -10,41 +10,27 @@
 #include "tools/plom/Commands.h"
 #include "tools/plom/DiagnosticPrinter.h"
 #include "tools/plom/FailureWords.h"
+#include "tools/plom/JsonText.h"
 #include "tools/plom/ModelFacts.h"
 #include "tools/plom/Options.h"
 #include "tools/plom/QuotedText.h"
 
 namespace {
 
+using plomtool::JsonString;
+
 const char Usage[] =
     "usage: plom info [--json] FILE\n"
     "\n"
     "Loads FILE with the module's own loader and prints its texts, counts,\n"
-    "box and centre, strip lengths and colours, the index base it appears to\n"
+    "box and centre (the record's 32-bit floats, as the module keeps them, not\n"
+    "the file's digits), strip lengths and colours, the index base it appears to\n"
     "use and the model's bytes in memory. A file that does not load gets the\n"
     "error `plom check` prints, and exit status 2. A FILE of - is standard input.\n"
     "\n"
     "  --json          one JSON object on stdout (keys: see docs/plom-format.md)\n"
     "\n"
     "exit status: 0 loaded, 2 does not load, 64 bad usage.\n";
-
-std::string Json(const std::string& bytes) {
-    std::string out = "\"";
-    for (const char ch : bytes) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (c < 32 || c > 126) {
-            char esc[8];
-            std::snprintf(esc, sizeof esc, "\\u%04X", c);  // bytes as Latin-1
-            out += esc;
-        } else {
-            out += ch;
-        }
-    }
-    return out + "\"";
-}
 
 std::string Number(double x) {
     if (!std::isfinite(x)) return "null";
@@ -60,10 +46,10 @@ std::string Text(double x) {
 }
 
 void PrintJson(const std::string& path, int32_t result, const TTriStrips& m, const plomtool::TModelFacts& f) {
-    std::printf("{\"file\": %s, \"result\": %d, \"loads\": true", Json(path).c_str(), result);
-    std::printf(", \"format\": %s, \"name\": %s, \"description\": %s", Json(plomtool::TextOf(m.Format)).c_str(),
-                m.Name.Data ? Json(plomtool::TextOf(m.Name)).c_str() : "null",
-                m.Description.Data ? Json(plomtool::TextOf(m.Description)).c_str() : "null");
+    std::printf("{\"file\": %s, \"result\": %d, \"loads\": true", JsonString(path).c_str(), result);
+    std::printf(", \"format\": %s, \"name\": %s, \"description\": %s", JsonString(plomtool::TextOf(m.Format)).c_str(),
+                m.Name.Data ? JsonString(plomtool::TextOf(m.Name)).c_str() : "null",
+                m.Description.Data ? JsonString(plomtool::TextOf(m.Description)).c_str() : "null");
     std::printf(", \"vertices\": %d, \"triangles\": %d, \"strips\": %d, \"normals\": %s", m.VertexCount,
                 m.TriangleCount, m.StripCount, m.HasNormals ? "true" : "false");
     std::printf(", \"box\": {\"min\": [%s, %s, %s], \"max\": [%s, %s, %s]}", Number(m.MinX).c_str(),
@@ -92,8 +78,9 @@ void PrintFacts(const std::string& path, const TTriStrips& m, const plomtool::TM
     std::printf("triangles:     %s\n", Grouped(m.TriangleCount).c_str());
     std::printf("strips:        %s\n", Grouped(m.StripCount).c_str());
     std::printf("normals:       %s\n", m.HasNormals ? "yes" : "no");
-    std::printf("box:           x %s .. %s  y %s .. %s  z %s .. %s\n", Text(m.MinX).c_str(), Text(m.MaxX).c_str(),
-                Text(m.MinY).c_str(), Text(m.MaxY).c_str(), Text(m.MinZ).c_str(), Text(m.MaxZ).c_str());
+    std::printf("box:           x %s .. %s  y %s .. %s  z %s .. %s (the record's float box)\n", Text(m.MinX).c_str(),
+                Text(m.MaxX).c_str(), Text(m.MinY).c_str(), Text(m.MaxY).c_str(), Text(m.MinZ).c_str(),
+                Text(m.MaxZ).c_str());
     std::printf("centre:        %s %s %s\n", Text(m.CenterX).c_str(), Text(m.CenterY).c_str(), Text(m.CenterZ).c_str());
     if (f.HasStrips)
         std::printf("strip lengths: min %d, median %s, max %d\n", f.MinStripLength, Text(f.MedianStripLength).c_str(),
@@ -126,8 +113,8 @@ int RunInfo(int argc, char** argv) {
     if (!checked.Loads()) {
         plomtool::PrintText(checked, json ? stderr : stdout);
         if (json)
-            std::printf("{\"file\": %s, \"result\": %d, \"loads\": false, \"message\": %s}\n", Json(path).c_str(),
-                        checked.Result, Json(plomtool::MessageOnOneLine(checked.Result)).c_str());
+            std::printf("{\"file\": %s, \"result\": %d, \"loads\": false, \"message\": %s}\n", JsonString(path).c_str(),
+                        checked.Result, JsonString(plomtool::MessageOnOneLine(checked.Result)).c_str());
         return ExitFailed;
     }
     const plomtool::TModelFacts facts = plomtool::GatherFacts(checked.Load, *checked.Model, checked.IndexBase);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "loader/ReadingRules.h"
 #include "tools/plom/ByteLanes.h"
 
 namespace plomtool {
@@ -41,8 +42,8 @@ void TLineEndCount::AddPiece(std::string_view bytes) {
         seen_ += static_cast<int64_t>(size);
         return;
     }
-    // The text ends at a byte 26: looked for once, not in every step.
-    const void* stop = std::memchr(p, 26, size);
+    // The end of the text: looked for once, not in every step.
+    const void* stop = std::memchr(p, plomrule::EndOfText, size);
     const size_t n = stop ? static_cast<size_t>(static_cast<const char*>(stop) - p) : size;
     size_t i = 0;
     auto scalar = [&](size_t to) {

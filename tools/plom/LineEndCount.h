@@ -1,5 +1,5 @@
 #pragma once
-// The CRs and LFs of a text up to its end (byte 26 or the end of the bytes),
+// The CRs and LFs of a text up to its end (the end-of-text byte or the end of the bytes),
 // and whether an LF follows no CR: counted block by block as the bytes
 // arrive, sixteen bytes a step, since the common file is large and has no
 // such LF at all. Told the whole text, it says whether every line ends in
@@ -20,7 +20,7 @@ public:
     int64_t Crs() const { return crs_; }
     int64_t Lfs() const { return lfs_; }
     bool LoneLf() const { return loneLf_; }
-    // The offset of the text's end: its byte 26, or all the bytes told.
+    // The offset of the text's end: its end-of-text byte, or all the bytes told.
     int64_t End() const { return ended_ ? end_ : seen_; }
 
     static constexpr int64_t Granule = 65536;
@@ -35,7 +35,7 @@ private:
     bool granulesLost_ = false;
     int64_t crs_ = 0, lfs_ = 0;
     bool loneLf_ = false;
-    bool ended_ = false;  // byte 26 came: nothing after it counts
+    bool ended_ = false;  // the end-of-text byte came: nothing after it counts
     bool afterCr_ = false;  // the byte before the next one told is a CR
     int64_t end_ = 0;
     int64_t seen_ = 0;

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "loader/PlomWords.h"
+#include "loader/ReadingRules.h"
 
 namespace plomtool {
 
@@ -22,8 +23,8 @@ bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 
 bool LooksLikeSectionHeader(std::string_view line) {
     size_t a = 0, b = line.size();
-    while (a < b && static_cast<unsigned char>(line[a]) <= 32) ++a;
-    while (b > a && static_cast<unsigned char>(line[b - 1]) <= 32) --b;
+    while (a < b && plomrule::EndsToken(static_cast<unsigned char>(line[a]))) ++a;
+    while (b > a && plomrule::EndsToken(static_cast<unsigned char>(line[b - 1]))) --b;
     const std::string_view t = line.substr(a, b - a);
     if (t.empty() || t.size() > 40) return false;
     if (t.front() == '[' || t.back() == ']') return true;

@@ -1,9 +1,12 @@
 #include "tools/plom/ObjWriter.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "tools/plom/OutBuffer.h"
-#include "tools/plom/ResolvedName.h"
+#include "tools/plom/NameSeparator.h"
+#include "tools/plom/ShortestReal.h"
 
 namespace convert {
 namespace {
@@ -16,12 +19,28 @@ void Single(TOutBuffer& w, float x) {
     w.Advance(std::to_chars(at, at + 24, x, std::chars_format::general, 9).ptr);
 }
 
-// "v x y z" or "vn x y z" of a model vertex, as Singles.
+// A coordinate as the file's Double, in the fewest digits that both the
+// module's loader and a correctly rounding reader take back as that very
+// Double; in the rare case where the loader's shortest text would round
+// elsewhere, correct rounding's own shortest. An infinity keeps the text
+// the loader read it from.
+void Double(TOutBuffer& w, double x) {
+    char* at = w.Room(MaxRealText);
+    const int n = WriteShortestDouble(x, at);
+    double back = 0;
+    if (std::isinf(x) || (std::from_chars(at, at + n, back).ec == std::errc() && back == x)) {
+        w.Advance(at + n);
+        return;
+    }
+    w.Advance(std::to_chars(at, at + MaxRealText, x).ptr);
+}
+
+// "v x y z" or "vn x y z" of a model vertex.
 void Triple(TOutBuffer& w, const char* tag, const TVertex& p) {
     w.Text(tag);
     for (double c : {p.X, p.Y, p.Z}) {
         w.Text(" ", 1);
-        Single(w, static_cast<float>(c));
+        Double(w, c);
     }
     w.Text("\n", 1);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Writes export meshes as an OBJ file and its .mtl: every vertex of the model
-// once as v (and vn) lines of Singles in nine digits, then
-// each mesh as its usemtl line and its f lines; the .mtl holds one material
-// per mesh.
+// once as v (and vn) lines, each number the Double's shortest exact digits
+// (4512345.671 stays 4512345.671), then each mesh as its usemtl line and its
+// f lines; the .mtl holds one material per mesh, its colours as Singles.
 #include <string>
 #include <vector>
 

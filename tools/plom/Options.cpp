@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "tools/plom/Commands.h"
+#include "tools/plom/NearestWord.h"
 
 namespace plomtool {
 
@@ -26,12 +27,17 @@ TParsed ParseArguments(const char* command, int argc, char** argv, const std::ve
         }
         if (a == "--help" || a == "-h") return TParsed::Help;
         const size_t equals = a.find('=');
-        const std::string name = a.substr(0, equals);
+        // -q is --quiet wherever a command has it.
+        const std::string name = a.substr(0, equals) == "-q" ? "--quiet" : a.substr(0, equals);
         const TOption* option = nullptr;
         for (const TOption& o : options)
             if (name == o.Name) option = &o;
         if (!option) {
-            UsageError(command, "unknown option '" + name + "'");
+            std::vector<std::string> names = {"--help"};
+            for (const TOption& o : options) names.push_back(o.Name);
+            const std::string nearest = NearestWord(name, names);
+            UsageError(command, "unknown option '" + name + "'" +
+                                    (nearest.empty() ? std::string() : "; did you mean '" + nearest + "'?"));
             return TParsed::UsageError;
         }
         if (option->Given) *option->Given = true;

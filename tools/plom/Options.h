@@ -2,8 +2,9 @@
 // The one option parser of every plom command, from a table in the manner of
 // git's parse-options: "--name", "--name VALUE" or "--name=VALUE" anywhere
 // before "--"; "-" is an operand (standard input); "-h" and "--help" ask for
-// the command's help. A usage error is one line on stderr that points to
-// --help.
+// the command's help; "-q" is "--quiet" where the table has it. A usage
+// error is one line on stderr that points to --help, and names the nearest
+// option when the one given looks mistyped.
 #include <cstdint>
 #include <string>
 #include <vector>

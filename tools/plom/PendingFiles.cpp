@@ -14,6 +14,17 @@ std::string FolderOf(const std::string& name) {
     return name.substr(0, name.size() - base.size());
 }
 
+// The bits and owner a file keeps, or takes from the file it copies.
+TFileMode KeptMode(const TTarget& file, bool newContent) {
+    TFileMode mode;
+    mode.Keep = true;
+    mode.Mode = newContent ? file.Mode & ~06000u : file.Mode;
+    mode.Owner = true;
+    mode.User = file.User;
+    mode.Group = file.Group;
+    return mode;
+}
+
 }  // namespace
 
 TPendingFiles::~TPendingFiles() {
@@ -23,7 +34,8 @@ TPendingFiles::~TPendingFiles() {
     }
 }
 
-std::FILE* TPendingFiles::Create(const std::string& finalName, std::string& reason, std::string* temporaryName) {
+std::FILE* TPendingFiles::Create(const std::string& finalName, std::string& reason, std::string* temporaryName,
+                                 const TNewFile& how) {
     TTarget target;
     if (!InspectTarget(finalName, target, reason)) {
         reason = "cannot write: " + reason;
@@ -39,6 +51,10 @@ std::FILE* TPendingFiles::Create(const std::string& finalName, std::string& reas
         reason = std::string("not replaced: it is ") + target.What + ", not a regular file";
         return nullptr;
     case TTargetKind::Regular:
+        if (how.NoReplace) {
+            reason = "not replaced: it exists";
+            return nullptr;
+        }
         if (rules_.NoClobber) {
             reason = "not replaced: it exists (--no-clobber)";
             return nullptr;
@@ -49,16 +65,22 @@ std::FILE* TPendingFiles::Create(const std::string& finalName, std::string& reas
         }
         break;
     }
-    return Make(finalName, false, target.Mode, reason, temporaryName);
+    TFileMode mode;
+    if (target.Kind == TTargetKind::Regular) mode = KeptMode(target, true);
+    if (!how.ModeOf.empty()) {
+        TTarget like;
+        if (InspectTarget(how.ModeOf, like, reason) && like.Kind == TTargetKind::Regular) mode = KeptMode(like, false);
+    }
+    return Make(finalName, false, mode, how.NoReplace, reason, temporaryName);
 }
 
 std::FILE* TPendingFiles::CreateScratch(const std::string& nearName, std::string& reason,
                                         std::string& temporaryName) {
-    return Make(nearName, true, 0, reason, &temporaryName);
+    return Make(nearName, true, {}, false, reason, &temporaryName);
 }
 
-std::FILE* TPendingFiles::Make(const std::string& finalName, bool scratch, unsigned keepMode, std::string& reason,
-                               std::string* temporaryName) {
+std::FILE* TPendingFiles::Make(const std::string& finalName, bool scratch, const TFileMode& mode, bool noReplace,
+                               std::string& reason, std::string* temporaryName) {
     for (TFile& f : files_) {
         if (f.Final != finalName || f.Scratch != scratch) continue;
         std::remove(f.Temporary.c_str());
@@ -69,12 +91,12 @@ std::FILE* TPendingFiles::Make(const std::string& finalName, bool scratch, unsig
     }
     std::string temporary;
     TFileId id;
-    std::FILE* file = CreateTemporary(FolderOf(finalName), keepMode, temporary, id, reason);
+    std::FILE* file = CreateTemporary(FolderOf(finalName), mode.Keep, temporary, id, reason);
     if (!file) {
         reason = "cannot write: " + reason;
         return nullptr;
     }
-    files_.push_back({finalName, temporary, id.Device, id.Inode, scratch});
+    files_.push_back({finalName, temporary, id.Device, id.Inode, scratch, mode, noReplace});
     if (temporaryName) *temporaryName = temporary;
     return file;
 }
@@ -102,8 +124,15 @@ bool TPendingFiles::Commit(std::string& file, std::string& reason) {
             reason = "not replaced: it is no longer a regular file";
             return false;
         }
-        if (!MoveIntoPlace(f.Temporary, f.Final, rules_.NoClobber, reason)) {
+        if (f.Mode.Keep && !SetMode(f.Temporary, {f.Device, f.Inode}, f.Mode, reason)) {
             file = f.Final;
+            return false;
+        }
+        if (!MoveIntoPlace(f.Temporary, f.Final, rules_.NoClobber || f.NoReplace, reason)) {
+            file = f.Final;
+            if (f.NoReplace && !rules_.NoClobber && InspectTarget(f.Final, target, reason) &&
+                target.Kind != TTargetKind::Missing)
+                reason = "not replaced: it exists";
             return false;
         }
         ForgetTemporary(f.Temporary);

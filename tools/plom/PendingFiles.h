@@ -8,8 +8,11 @@
 // Ctrl-Break or the console closed).
 //
 // What may be replaced: a missing name or a regular file, which keeps its
-// permission bits (a new file gets the umask's; on Windows a read-only file
-// stays read-only and a new one gets the folder's defaults). A symbolic
+// permission bits, 0 included, and its owner where the system permits; the
+// new content drops the set-user-ID and set-group-ID bits. A new file gets
+// the umask's bits, or those of another file named for it (on Windows a
+// read-only file stays read-only and a new one gets the folder's defaults).
+// A file that keeps bits is readable by its owner only until the rename. A symbolic
 // link, a FIFO, a device or a folder is never replaced nor written through:
 // Create refuses it. A read-only file is refused unless Force, any existing
 // file with NoClobber.
@@ -25,11 +28,19 @@
 #include <string>
 #include <vector>
 
+#include "tools/plom/SafeOutput.h"
+
 namespace convert {
 
 struct TOutputRules {
     bool Force = false;      // replace a read-only file
     bool NoClobber = false;  // replace no existing file
+};
+
+// One file's own rules, beyond the rules of all.
+struct TNewFile {
+    std::string ModeOf;      // a file whose bits and owner a new file takes (a copy of it); empty: none
+    bool NoReplace = false;  // an existing file is never replaced, also when one appears before the rename
 };
 
 class TPendingFiles {
@@ -45,7 +56,9 @@ public:
     // when finalName may not be replaced or the file cannot be made.
     // temporaryName, when given, receives the temporary file's name (to read
     // back what was written before Commit).
-    std::FILE* Create(const std::string& finalName, std::string& reason, std::string* temporaryName = nullptr);
+    // A NoReplace file that exists is refused with "not replaced: it exists".
+    std::FILE* Create(const std::string& finalName, std::string& reason, std::string* temporaryName = nullptr,
+                      const TNewFile& how = {});
     // Renames every file to its final name; false with the file and the
     // reason when a rename fails.
     bool Commit(std::string& file, std::string& reason);
@@ -59,9 +72,11 @@ private:
         std::string Final, Temporary;
         uint64_t Device = 0, Inode = 0;  // the temporary as made
         bool Scratch = false;
+        TFileMode Mode;
+        bool NoReplace = false;
     };
-    std::FILE* Make(const std::string& finalName, bool scratch, unsigned keepMode, std::string& reason,
-                    std::string* temporaryName);
+    std::FILE* Make(const std::string& finalName, bool scratch, const TFileMode& mode, bool noReplace,
+                    std::string& reason, std::string* temporaryName);
     TOutputRules rules_;
     std::vector<TFile> files_;
 };

@@ -1,7 +1,10 @@
 // plom: tools for people who write and convert PLOM files. Each command lives
 // in a file of its own; this file only picks one by its name.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "contract/Version.h"
 #include "platform/FpuControl.h"
@@ -11,6 +14,7 @@
 #endif
 #include "tools/plom/Commands.h"
 #include "tools/plom/ImportChild.h"
+#include "tools/plom/NearestWord.h"
 
 namespace {
 
@@ -29,14 +33,14 @@ const TCommand Commands[] = {
 };
 
 void PrintUsage(std::FILE* out) {
-    std::fputs("usage: plom COMMAND [ARGS...]\n       plom COMMAND --help\n       plom --version\n\ncommands:\n", out);
+    std::fputs("usage: plom COMMAND [ARGS...]\n       plom COMMAND --help\n       plom --version | -V\n\ncommands:\n",
+               out);
     for (const TCommand& c : Commands)
-        if (c.Name) std::fprintf(out, "  %-9s %s\n", c.Name, c.Summary);
+        std::fprintf(out, "  %-9s %s\n", c.Name, c.Summary);
+    std::fputs("\nEvery command exits with 2 when its standard output cannot be written.\n", out);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     // The module's floating-point setting, so that numbers read as in the DLL.
     SetFpuControlWord(ModuleFpuControlWord);
 #ifndef _WIN32
@@ -48,7 +52,7 @@ int main(int argc, char** argv) {
         std::fputs("plom: no COMMAND given (see 'plom --help')\n", stderr);
         return ExitUsage;
     }
-    if (std::strcmp(argv[1], "--version") == 0) {
+    if (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-V") == 0) {
         std::printf("plom %s (%s)\n", PLOM_VERSION_TEXT, PLOM_MODULE_FILE_NAME);
         return ExitClean;
     }
@@ -58,7 +62,25 @@ int main(int argc, char** argv) {
         return ExitClean;
     }
     for (const TCommand& c : Commands)
-        if (c.Name && std::strcmp(argv[1], c.Name) == 0) return c.Run(argc - 1, argv + 1);
-    std::fprintf(stderr, "plom: unknown command '%s' (see 'plom --help')\n", argv[1]);
+        if (std::strcmp(argv[1], c.Name) == 0) return c.Run(argc - 1, argv + 1);
+    std::vector<std::string> names;
+    for (const TCommand& c : Commands)
+        names.push_back(c.Name);
+    const std::string nearest = plomtool::NearestWord(argv[1], names);
+    std::fprintf(stderr, "plom: unknown command '%s'%s (see 'plom --help')\n", argv[1],
+                 nearest.empty() ? "" : ("; did you mean '" + nearest + "'?").c_str());
     return ExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int status = Run(argc, argv);
+    // What could not be written to standard output (a full device, a closed
+    // one) was not told: the command failed, whatever it did besides.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "plom: error: cannot write the standard output: %s\n", std::strerror(errno));
+        return status == ExitUsage ? status : ExitFailed;
+    }
+    return status;
 }

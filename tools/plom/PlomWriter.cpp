@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "loader/PlomWords.h"
+#include "loader/ReadingRules.h"
 #include "platform/FpuControl.h"
 #include "tools/plom/OrderedBlocks.h"
 #include "tools/plom/OutBuffer.h"
@@ -128,7 +129,7 @@ TPlomWriter::~TPlomWriter() = default;
 std::string HeaderText(const std::string& text) {
     std::string s = text;
     for (char& c : s)
-        if (c == '\r' || c == '\n' || c == 26 || c == 0) c = ' ';
+        if (c == plomrule::CR || c == plomrule::LF || c == plomrule::EndOfText || c == 0) c = ' ';
     return s;
 }
 

@@ -47,7 +47,7 @@ private:
     std::unique_ptr<TOrderedBlocks> positions_;
 };
 
-// A header text as the loader can read it back: CR, LF, byte 26 and byte 0
+// A header text as the loader can read it back: CR, LF, the end-of-text byte and byte 0
 // would end or cut the line, so they become blanks.
 std::string HeaderText(const std::string& text);
 

@@ -87,6 +87,8 @@ bool InspectTarget(const std::string& name, TTarget& target, std::string& reason
     } else {
         target.Kind = TTargetKind::Regular;
         target.Mode = st.st_mode & 07777;
+        target.User = st.st_uid;
+        target.Group = st.st_gid;
         // By the bits that apply to us (the super-user passes access()).
         const mode_t bit = st.st_uid == geteuid() ? S_IWUSR : st.st_gid == getegid() ? S_IWGRP : S_IWOTH;
         target.ReadOnly = (st.st_mode & bit) == 0;
@@ -95,7 +97,7 @@ bool InspectTarget(const std::string& name, TTarget& target, std::string& reason
 }
 
 // Held signals: the file is never there without its slot.
-std::FILE* CreateTemporary(const std::string& folder, unsigned keepMode, std::string& temporary, TFileId& id,
+std::FILE* CreateTemporary(const std::string& folder, bool isPrivate, std::string& temporary, TFileId& id,
                            std::string& reason) {
     TSignalsHeld held;
     SetHandlers();
@@ -118,16 +120,11 @@ std::FILE* CreateTemporary(const std::string& folder, unsigned keepMode, std::st
         }
         std::string name = folder + ".plom-";
         for (unsigned char r : random) name += Letters[r % (sizeof Letters - 1)];
-        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int fd =
+            open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, isPrivate ? 0600 : 0666);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) {
             reason = Reason(errno);
-            return nullptr;
-        }
-        if (keepMode && fchmod(fd, keepMode) != 0) {
-            reason = Reason(errno);
-            close(fd);
-            unlink(name.c_str());
             return nullptr;
         }
         struct stat st;
@@ -146,6 +143,34 @@ std::FILE* CreateTemporary(const std::string& folder, unsigned keepMode, std::st
     }
     reason = "no free temporary name";
     return nullptr;
+}
+
+// Through a descriptor of the file itself, so that a name swapped in the
+// meantime is never changed.
+bool SetMode(const std::string& name, const TFileId& id, const TFileMode& mode, std::string& reason) {
+    const int fd = open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_dev) != id.Device ||
+        static_cast<uint64_t>(st.st_ino) != id.Inode) {
+        if (fd >= 0) close(fd);
+        reason = "not replaced: the temporary file was changed by someone else";
+        return false;
+    }
+    mode_t bits = mode.Mode & 07777;
+    if (mode.Owner) {
+        // The group alone where the owner may not be given away.
+        if (fchown(fd, mode.User, mode.Group) != 0) (void)!fchown(fd, static_cast<uid_t>(-1), mode.Group);
+        fstat(fd, &st);
+        if (st.st_uid != mode.User) bits &= ~S_ISUID;
+        if (st.st_gid != mode.Group) bits &= ~S_ISGID;
+    } else {
+        bits &= ~(S_ISUID | S_ISGID);
+    }
+    const bool set = fchmod(fd, bits) == 0;
+    const int error = errno;
+    close(fd);
+    if (!set) reason = "cannot write: " + Reason(error);
+    return set;
 }
 
 bool IsFile(const std::string& name, const TFileId& id) {

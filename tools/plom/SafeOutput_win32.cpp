@@ -88,7 +88,7 @@ bool InspectTarget(const std::string& name, TTarget& target, std::string& reason
 
 // A new file's attributes are the folder's defaults; the read-only one of a
 // replaced file is carried over by MoveIntoPlace.
-std::FILE* CreateTemporary(const std::string& folder, unsigned, std::string& temporary, TFileId& id,
+std::FILE* CreateTemporary(const std::string& folder, bool, std::string& temporary, TFileId& id,
                            std::string& reason) {
     SetHandler();
     EnterCriticalSection(&slotsLock);
@@ -140,6 +140,14 @@ std::FILE* CreateTemporary(const std::string& folder, unsigned, std::string& tem
     }
     reason = "no free temporary name";
     return nullptr;
+}
+
+// The read-only flag of a replaced file is MoveIntoPlace's; a new file has
+// the folder's defaults.
+bool SetMode(const std::string& name, const TFileId& id, const TFileMode&, std::string& reason) {
+    if (IsFile(name, id)) return true;
+    reason = "not replaced: the temporary file was changed by someone else";
+    return false;
 }
 
 bool IsFile(const std::string& name, const TFileId& id) {

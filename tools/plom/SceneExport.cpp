@@ -150,20 +150,21 @@ std::vector<const char*> ExportExtensions() {
     return names;
 }
 
-bool ExportModel(const TTriStrips& model, const std::vector<bool>& drawnColours, int indexBase, TTake take,
+bool ExportModel(const TTriStrips& model, const std::vector<bool>& drawnColours, const TExportChoice& choice,
                  const std::string& outName, const TExportFormat& format,
                  TPendingFiles& pending, TExportCounts& counts, std::string& error, std::string& errorFile,
                  TProgress& progress) {
     std::vector<TExportMesh> meshes;
-    if (!GroupExportMeshes(model, drawnColours, indexBase, take, meshes, error, progress)) return false;
+    if (!GroupExportMeshes(model, drawnColours, choice, meshes, counts.Degenerate, error, progress)) return false;
     counts.Meshes = meshes.size();
     for (const TExportMesh& b : meshes) {
         counts.Vertices += b.Vertices.size();
         counts.Faces += b.Faces.size() / 3;
     }
+    const std::string extension = format.Extension;
+    if (extension == "obj") return WriteObj(model, meshes, outName, pending, error, errorFile, progress);
+    counts.Floats = FloatChangesOf(model, meshes);
     if (format.ExporterId == nullptr) {
-        const std::string extension = format.Extension;
-        if (extension == "obj") return WriteObj(model, meshes, outName, pending, error, errorFile, progress);
         return WriteGltf(model, meshes, extension == "glb", outName, pending, error, errorFile, progress);
     }
 

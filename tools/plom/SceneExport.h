@@ -1,6 +1,6 @@
 #pragma once
-// Writes a loaded PLOM model as its export meshes (ExportMeshes.h): OBJ and
-// glTF by our own writers, PLY and STL through the Open Asset Import
+// Writes a loaded PLOM model as its export meshes (ExportMeshes.h): OBJ (in
+// the Doubles' own digits) and glTF by our own writers, PLY and STL through the Open Asset Import
 // Library's exporter; normals go with the vertices when the file has them.
 #include <cstdint>
 #include <string>
@@ -8,6 +8,7 @@
 
 #include "loader/Deklarace.h"
 #include "tools/plom/ExportMeshes.h"
+#include "tools/plom/FloatChanges.h"
 #include "tools/plom/PendingFiles.h"
 #include "tools/plom/Progress.h"
 
@@ -24,16 +25,17 @@ std::vector<const char*> ExportExtensions();
 
 struct TExportCounts {
     uint64_t Meshes = 0, Vertices = 0, Faces = 0;
+    uint64_t Degenerate = 0;  // triangles left out (GroupExportMeshes)
+    TFloatChanges Floats;     // of a format that holds floats; none for OBJ
 };
 
 // drawnColours marks the strips without a colour line (StripsWithDrawnColours);
-// take says whether the triangles, the strips or both are written.
-// indexBase (0 or 1) is subtracted from every index. false with the reason in
+// choice says what becomes meshes (GroupExportMeshes). false with the reason in
 // error when an index is outside the vertices or nothing is left to write
 // (errorFile empty: the input is at fault), or when a file cannot be written
 // or the exporter fails (errorFile names the file). Every file the exporter writes (an OBJ's
 // .mtl, a .gltf's .bin) goes through pending.
-bool ExportModel(const TTriStrips& model, const std::vector<bool>& drawnColours, int indexBase, TTake take,
+bool ExportModel(const TTriStrips& model, const std::vector<bool>& drawnColours, const TExportChoice& choice,
                  const std::string& outName, const TExportFormat& format,
                  TPendingFiles& pending, TExportCounts& counts, std::string& error, std::string& errorFile,
                  TProgress& progress);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tools/plom/ConfinedIoSystem.h"
+#include "tools/plom/ElementNumber.h"
 
 namespace convert {
 namespace {
@@ -43,14 +44,14 @@ std::string IndexText(unsigned int index) {
 }
 
 std::string FaceNamesNoVertex(unsigned int mesh, unsigned int face, unsigned int index, unsigned int vertices) {
-    return "mesh " + std::to_string(mesh + 1) + ", face " + std::to_string(face + 1) + " names vertex " +
+    return "mesh " + plomtool::ElementNumberText(mesh) + ", face " + plomtool::ElementNumberText(face) + " names vertex " +
            IndexText(index) + ", but the mesh has " + std::to_string(vertices) + " vertices (counted from 0)";
 }
 
 std::string NotFinite(unsigned int mesh, unsigned int vertex, const char* what, const aiVector3D& v) {
     char text[96];
     std::snprintf(text, sizeof text, "%g %g %g", double(v.x), double(v.y), double(v.z));
-    return "mesh " + std::to_string(mesh + 1) + ", vertex " + std::to_string(vertex) + " has a " + what + " (" +
+    return "mesh " + plomtool::ElementNumberText(mesh) + ", vertex " + plomtool::ElementNumberText(vertex) + " has a " + what + " (" +
            text + ") that is not a finite number; PLOM holds finite numbers only";
 }
 
@@ -67,14 +68,14 @@ bool CheckReadScene(const aiScene* scene, bool normals, TImported& out, std::str
     for (unsigned int i = 0; i < scene->mNumMeshes; ++i) {
         const aiMesh* m = scene->mMeshes[i];
         if (!m || (m->mNumVertices && !m->mVertices) || (m->mNumFaces && !m->mFaces)) {
-            error = "mesh " + std::to_string(i + 1) + " lists vertices or faces it does not hold";
+            error = "mesh " + plomtool::ElementNumberText(i) + " lists vertices or faces it does not hold";
             return false;
         }
         std::vector<bool> used(m->mNumVertices);
         for (unsigned int f = 0; f < m->mNumFaces; ++f) {
             const aiFace& face = m->mFaces[f];
             if (face.mNumIndices && !face.mIndices) {
-                error = "mesh " + std::to_string(i + 1) + ", face " + std::to_string(f + 1) + " has no indices";
+                error = "mesh " + plomtool::ElementNumberText(i) + ", face " + plomtool::ElementNumberText(f) + " has no indices";
                 return false;
             }
             for (unsigned int k = 0; k < face.mNumIndices; ++k) {
@@ -103,14 +104,51 @@ bool CheckReadScene(const aiScene* scene, bool normals, TImported& out, std::str
     return true;
 }
 
+void RenumberNodeMeshes(aiNode* node, const std::vector<int64_t>& number) {
+    if (!node) return;
+    unsigned int kept = 0;
+    for (unsigned int i = 0; i < node->mNumMeshes; ++i) {
+        const unsigned int m = node->mMeshes[i];
+        if (m < number.size() && number[m] >= 0) node->mMeshes[kept++] = static_cast<unsigned int>(number[m]);
+    }
+    node->mNumMeshes = kept;
+    for (unsigned int c = 0; c < node->mNumChildren; ++c) RenumberNodeMeshes(node->mChildren[c], number);
+}
+
+// Leaves out the meshes without vertices or faces (an STL's empty solid),
+// which the validation would refuse the whole scene for; the nodes name the
+// others by their new numbers. Returns how many went.
+unsigned int RemoveEmptyMeshes(aiScene* scene) {
+    std::vector<int64_t> number(scene->mNumMeshes, -1);
+    unsigned int kept = 0;
+    for (unsigned int i = 0; i < scene->mNumMeshes; ++i) {
+        aiMesh* m = scene->mMeshes[i];
+        if (m->mNumVertices == 0 || m->mNumFaces == 0) {
+            delete m;
+            continue;
+        }
+        number[i] = kept;
+        scene->mMeshes[kept++] = m;
+    }
+    const unsigned int removed = scene->mNumMeshes - kept;
+    scene->mNumMeshes = kept;
+    if (removed) RenumberNodeMeshes(scene->mRootNode, number);
+    return removed;
+}
+
 }  // namespace
 
 bool ImportScene(const std::string& fileName, const TImportOptions& options, TImported& out,
                  std::string& error, TProgress& progress) {
+    TImporterLog log;
     Assimp::Importer importer;
     progress.Phase("reading", 1000);
     importer.SetProgressHandler(new TProgressRelay(progress));  // the importer owns it
-    TConfinedIoSystem* confined = new TConfinedIoSystem(fileName, !options.AllowOutsideFiles, options.FileOpened);
+    auto read = [&out, told = options.FileRead](const TFileId& file, uint64_t bytesRead) {
+        if (bytesRead == 0) out.NamedFiles.push_back(file);
+        if (told) told(file, bytesRead);
+    };
+    TConfinedIoSystem* confined = new TConfinedIoSystem(fileName, !options.AllowOutsideFiles, read);
     importer.SetIOHandler(confined);  // the importer owns it
     auto refused = [&] {
         if (confined->Refused().empty()) return false;
@@ -147,8 +185,20 @@ bool ImportScene(const std::string& fileName, const TImportOptions& options, TIm
         scene = importer.ReadFileFromMemory(bytes.data(), bytes.size(), 0, options.FormatHint.c_str());
     }
     if (refused()) return false;
+    // What the reader said; the steps after it are ours, and what their
+    // validation finds is an error or a warning of our own (unused vertices).
+    out.ImporterWords = log.Words();
     if (scene && !CheckReadScene(scene, options.Normals == NormalsMode::Keep, out, error)) return false;
-    if (scene) scene = importer.ApplyPostProcessing(steps | aiProcess_ValidateDataStructure);
+    if (scene) {
+        out.Meshes = scene->mNumMeshes;
+        // The importer's own scene, which its steps change in place too.
+        out.EmptyMeshes = RemoveEmptyMeshes(const_cast<aiScene*>(scene));
+        if (scene->mNumMeshes == 0) {
+            error = "the scene holds no triangles";
+            return false;
+        }
+        scene = importer.ApplyPostProcessing(steps | aiProcess_ValidateDataStructure);
+    }
     if (refused()) return false;
     if (!scene) {
         error = importer.GetErrorString();

@@ -1,7 +1,8 @@
 #pragma once
 // Reads any mesh format the Open Asset Import Library knows into one flat
 // mesh: every mesh of the scene with its node transforms applied, polygons
-// triangulated; points and lines are counted and left out. Vertices are as
+// triangulated; points, lines and empty meshes are counted and left out,
+// and what the library's log warns of is kept. Vertices are as
 // the library gives them, not yet joined (VertexWeld). The scene is
 // validated, and refused when a face names a vertex its mesh does not have
 // or a coordinate is not a finite number; the file reads only files in its
@@ -11,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/plom/FileId.h"
+#include "tools/plom/ImporterWords.h"
 #include "tools/plom/Progress.h"
 #include "tools/plom/StripBuilder.h"
 
@@ -22,8 +25,9 @@ struct TImportOptions {
     std::string FormatHint;  // empty: by the file's extension and contents
     NormalsMode Normals = NormalsMode::Keep;
     bool AllowOutsideFiles = false;  // references outside the input's folder
-    // Told of every file the input names, as it is opened, with its size.
-    std::function<void(uint64_t)> FileOpened;
+    // Told of every file the input names as it is opened (0 bytes read)
+    // and as it is read: the furthest byte read, once per MiB started.
+    std::function<void(const TFileId& file, uint64_t bytesRead)> FileRead;
 };
 
 // The vertices as the library holds them: 32-bit floats, which every
@@ -41,6 +45,12 @@ struct TImported {
     // with triangles, and how many of those no face names.
     uint64_t VerticesRead = 0;
     uint64_t UnreferencedVertices = 0;
+    // The files the input named that were opened (never to be written over).
+    std::vector<TFileId> NamedFiles;
+    // Meshes without vertices or faces (an STL's empty solid), left out, of
+    // all the scene had.
+    uint64_t EmptyMeshes = 0, Meshes = 0;
+    TImporterWords ImporterWords;  // the library's warnings and errors as it read the file
 
     uint64_t VertexCount() const { return Positions.size() / 3; }
     uint64_t TriangleCount() const { return Triangles.size() / 3; }

@@ -5,6 +5,8 @@
 
 #include "loader/PLOM_parser.h"
 #include "loader/PlomWords.h"
+#include "loader/ReadingRules.h"
+#include "tools/plom/ElementNumber.h"
 #include "loader/RealConversion.h"
 #include "tools/plom/Misspellings.h"
 #include "tools/plom/ModelIndices.h"
@@ -15,13 +17,12 @@ namespace plomtool {
 namespace {
 
 // An element of a section, and a part of it: a coordinate of a vertex; for
-// strips, the index k, or StripTag for the strip's first line and
+// strips, the index k, or StripTagPart for the strip's first line and
 // StripLengthPart for its length value.
 struct TElementRef {
     int32_t Element;
     int32_t Part;
 };
-constexpr int32_t StripTag = -2;
 
 std::string SectionOf(int32_t stage) { return plomword::SectionOf(stage); }
 
@@ -80,9 +81,9 @@ private:
         std::vector<int64_t> at;
         for (const TElementRef& r : refs) {
             int64_t a = -1;
-            if (stage != CodeBadStrips || r.Part == StripTag) a = load_.Places.Element(stage, r.Element);
+            if (stage != CodeBadStrips || r.Part == StripTagPart) a = load_.Places.Element(stage, r.Element);
             else a = load_.Places.StripIndex(r.Element, r.Part);
-            if (a >= 0 && stage == CodeBadStrips && r.Part == StripTag) {
+            if (a >= 0 && stage == CodeBadStrips && r.Part == StripTagPart) {
                 at.push_back(a);
                 continue;
             }
@@ -96,13 +97,13 @@ private:
 
     void MisspeltHeaders() {
         for (const TPassedLine& p : load_.Log.HeaderLike) {
-            std::string text = "the line " + Quote(p.Text, p.Cut) +
-                               " looks like a section header but is none of \"[vertices]\", \"[vertices' "
-                               "normals]\", \"[triangles]\", \"[strips]\" (letter case aside); it was passed over";
+            std::string text = "the line " + Quote(p.Text, p.Cut) + " looks like a section header but is none of \"" +
+                               plomword::Vertices + "\", \"" + plomword::Normals + "\", \"" + plomword::Triangles +
+                               "\", \"" + plomword::Strips + "\" (letter case aside); it was passed over";
             const std::string meant = MeantSectionHeader(p.Text);
             if (!meant.empty()) text += ": did you mean \"" + meant + "\"?";
-            if (!p.Text.empty() && (static_cast<unsigned char>(p.Text.back()) <= 32 ||
-                                    static_cast<unsigned char>(p.Text.front()) <= 32))
+            if (!p.Text.empty() && (plomrule::EndsToken(static_cast<unsigned char>(p.Text.back())) ||
+                                    plomrule::EndsToken(static_cast<unsigned char>(p.Text.front()))))
                 text += " (a header line has no blank before or after it)";
             TWarning w{p.Offset, text};
             // The repair only when the header meant is read nowhere else and
@@ -155,15 +156,17 @@ private:
         std::optional<TFixIt> fix;
         for (const THeaderGroup& g : load_.Log.Groups)
             if (g.IsKey && CompareNoCase(g.Group, key) == 0) {
-                const int64_t at = file_.SkipBlanks(g.Offset + 12);
-                fix = TFixIt{at, at + static_cast<int64_t>(file_.TokenAt(at, 32).size()), std::to_string(count)};
+                const int64_t at = file_.SkipBlanks(g.Offset + plomrule::ValueOffset);
+                fix = TFixIt{at, at + static_cast<int64_t>(file_.TokenAt(at, plomrule::IntegerTokenSize).size()),
+                             std::to_string(count)};
             }
         return fix;
     }
 
     // The dimension a vertex section declared.
     int32_t Dimension(const TSectionVisit& visit) {
-        const std::string token = file_.TokenAt(file_.SkipBlanks(visit.Offset + 4), 32);
+        const std::string token =
+            file_.TokenAt(file_.SkipBlanks(visit.Offset + plomrule::TagWidth), plomrule::IntegerTokenSize);
         int32_t dim = 3;
         if (!ConvertIntegerToken(token.data(), static_cast<int32_t>(token.size()), dim)) dim = 3;
         return dim >= 1 && dim <= 3 ? dim : 3;
@@ -254,10 +257,10 @@ private:
         std::string first;
         int64_t at = -1;
         if (firstStage == CodeBadTriangles) {
-            first = "triangle " + std::to_string(int64_t(element) + 1) + " has " + std::to_string(value);
+            first = "triangle " + ElementNumberText(element) + " has " + std::to_string(value);
             at = Places(CodeBadTriangles, {{element, 0}})[0];
         } else {
-            first = "index " + std::to_string(int64_t(part) + 1) + " of strip " + std::to_string(int64_t(element) + 1) + " is " +
+            first = "index " + ElementNumberText(part) + " of strip " + ElementNumberText(element) + " is " +
                     std::to_string(value);
             at = Places(CodeBadStrips, {{element, part}})[0];
         }
@@ -280,7 +283,7 @@ private:
             if (v[0] != v[1] && v[1] != v[2] && v[0] != v[2]) continue;
             if (count++ < static_cast<int64_t>(WarningsShownPerKind)) {
                 refs.push_back({i, 0});
-                texts.push_back("triangle " + std::to_string(int64_t(i) + 1) + " is degenerate: " + std::to_string(v[0]) +
+                texts.push_back("triangle " + ElementNumberText(i) + " is degenerate: " + std::to_string(v[0]) +
                                 " " + std::to_string(v[1]) + " " + std::to_string(v[2]) + " repeats a vertex");
             }
         }
@@ -297,7 +300,7 @@ private:
                 if (std::isfinite(c[j])) continue;
                 if (count++ < static_cast<int64_t>(WarningsShownPerKind)) {
                     refs.push_back({i, stage == CodeBadVertices ? j : 0});
-                    texts.push_back(std::string(what) + " " + std::to_string(int64_t(i) + 1) + " has " + part + " that is " +
+                    texts.push_back(std::string(what) + " " + ElementNumberText(i) + " has " + part + " that is " +
                                     (std::isnan(c[j]) ? "not a number" : "infinite") +
                                     " (the number is beyond a Double)");
                 }
@@ -316,7 +319,7 @@ private:
             if (len >= 3) continue;
             if (count++ < static_cast<int64_t>(WarningsShownPerKind)) {
                 refs.push_back({i, StripLengthPart});
-                texts.push_back("strip " + std::to_string(int64_t(i) + 1) + " has " + std::to_string(len) +
+                texts.push_back("strip " + ElementNumberText(i) + " has " + std::to_string(len) +
                                 (len == 1 ? " index" : " indices") + "; a strip needs at least 3");
             }
         }
@@ -413,7 +416,7 @@ private:
                 const int64_t first = firstMore;
                 TWarning w{first, Grouped(more) + (more == 1 ? " line" : " lines") + " of " + section +
                                       (more == 1 ? " holds" : " hold") + " more than the " + numbers + " " + of + ", the first " +
-                                      Quote(file_.LineAt(file_.LineStart(first), 64)) + "; " +
+                                      Quote(file_.LineAt(file_.LineStart(first), plomrule::QuotedLineCap)) + "; " +
                                       (stage == CodeBadVertices ? "the vertices after it shift"
                                                                 : "the numbers past them are passed over")};
                 MoreNumbersAdvice(stage, per, *visit, moreStarts, more, w);
@@ -423,7 +426,7 @@ private:
                 const int64_t first = firstFewer;
                 TWarning w{first, Grouped(fewer) + (fewer == 1 ? " line" : " lines") + " of " + section +
                                       (fewer == 1 ? " holds" : " hold") + " fewer than the " + numbers + " " + of + ", the first " +
-                                      Quote(file_.LineAt(file_.LineStart(first), 64)) + "; the " + singular[s] +
+                                      Quote(file_.LineAt(file_.LineStart(first), plomrule::QuotedLineCap)) + "; the " + singular[s] +
                                       " runs on into the next line and takes its numbers"};
                 Add("fewer-numbers-than-element", std::move(w));
             }
@@ -460,7 +463,7 @@ private:
                 int64_t p = at;
                 for (std::string& token : t) {
                     p = file_.SkipBlanks(p);
-                    token = file_.TokenAt(p, 64);
+                    token = file_.TokenAt(p, plomrule::RealTokenSize);
                     p += static_cast<int64_t>(token.size());
                 }
                 w.FixIts.push_back({at, p, t[0] + " " + t[1] + " " + t[2] + "\r\n" + t[0] + " " + t[2] + " " + t[3]});
@@ -480,8 +483,8 @@ private:
             if (!same || lineNumbers < 1 || lineNumbers > 3 || lineNumbers == per) return;
             w.Notes.push_back({-1, "every line of the section holds " + std::to_string(lineNumbers) +
                                        " numbers: the dimension is " + std::to_string(lineNumbers)});
-            const int64_t at = file_.SkipBlanks(visit.Offset + 4);
-            w.FixIts.push_back({at, at + static_cast<int64_t>(file_.TokenAt(at, 32).size()),
+            const int64_t at = file_.SkipBlanks(visit.Offset + plomrule::TagWidth);
+            w.FixIts.push_back({at, at + static_cast<int64_t>(file_.TokenAt(at, plomrule::IntegerTokenSize).size()),
                                 std::to_string(lineNumbers)});
         }
     }
@@ -533,10 +536,10 @@ private:
     // The element a ref names, numbered from 1.
     static TElementPlace ElementOf(int32_t stage, const TElementRef& r) {
         static const char* const Axis[] = {"x", "y", "z"};
-        TElementPlace e{SectionOf(stage), int64_t(r.Element) + 1, ""};
+        TElementPlace e{SectionOf(stage), ElementNumber(r.Element), ""};
         if (stage == CodeBadStrips)
             e.Field = r.Part == StripLengthPart ? plomword::LengthTag
-                      : r.Part >= 0             ? "index " + std::to_string(int64_t(r.Part) + 1)
+                      : r.Part >= 0             ? "index " + ElementNumberText(r.Part)
                                                 : "";
         else if (stage == CodeBadVertices && r.Part >= 0 && r.Part < 3)
             e.Field = Axis[r.Part];

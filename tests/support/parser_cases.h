@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/loader/parser_load.h"
+#include "tests/support/parser_load.h"
 
 namespace plomtest {
 

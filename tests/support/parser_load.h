@@ -13,7 +13,7 @@
 #include "loader/PLOM_parser.h"
 #include "platform/FileIoProbe.h"
 #include "platform/NoticeProbe.h"
-#include "tests/loader/parser_fixture.h"
+#include "tests/support/parser_fixture.h"
 
 namespace plomtest {
 

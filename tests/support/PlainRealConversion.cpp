@@ -1,4 +1,4 @@
-#include "tests/loader/PlainRealConversion.h"
+#include "tests/support/PlainRealConversion.h"
 
 #include <limits>
 

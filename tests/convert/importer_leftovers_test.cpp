@@ -1,0 +1,86 @@
+// Into PLOM, what the importer leaves or drops is said: an empty mesh is left
+// out and counted, the rest converted; a face the importer drops is said in
+// its own words; a file of degenerate triangles only becomes no PLOM file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/convert/convert_fixture.h"
+
+namespace {
+
+using namespace convert_test;
+
+TEST(ConvertImporterLeftovers, AnEmptyMeshIsLeftOutAndCountedTheRestConverted) {
+    const std::string triangle =
+        "solid triangle\n facet normal 0 0 1\n  outer loop\n   vertex 1 1 0\n   vertex -1 1 0\n   vertex 0 -1 0\n"
+        "  endloop\n endfacet\nendsolid triangle\n";
+    const std::string empty = "solid empty\nendsolid empty\n";
+    for (const std::string& stl : {triangle + empty, empty + triangle}) {
+        const std::string in = PathOf("empty-solid.stl"), out = PathOf("empty-solid.plom");
+        std::remove(out.c_str());
+        WriteFile(in, stl);
+        const TRun run = RunPlom("convert '" + in + "' '" + out + "'");
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_NE(run.Err.find(in + ": warning: 1 of 2 meshes is empty and left out\n"), std::string::npos) << run.Err;
+        TLoaded m(out);
+        ASSERT_EQ(m.Result, CodeOk) << run.Err;
+        EXPECT_EQ(m->TriangleCount, 1);
+        EXPECT_EQ(RunPlom("convert '" + in + "' '" + PathOf("never.plom") + "' --strict").Status, 2);
+    }
+    // Nothing but empty meshes: nothing to write.
+    const std::string in = PathOf("all-empty.stl"), out = PathOf("all-empty.plom");
+    WriteFile(in, empty + empty);
+    const TRun run = RunPlom("convert '" + in + "' '" + out + "'");
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_FALSE(Exists(out));
+}
+
+std::string Base64(const std::string& bytes) {
+    const char* const digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        uint32_t n = uint32_t(uint8_t(bytes[i])) << 16;
+        if (i + 1 < bytes.size()) n |= uint32_t(uint8_t(bytes[i + 1])) << 8;
+        if (i + 2 < bytes.size()) n |= uint32_t(uint8_t(bytes[i + 2]));
+        const size_t left = bytes.size() - i;
+        text += digits[(n >> 18) & 63];
+        text += digits[(n >> 12) & 63];
+        text += left > 1 ? digits[(n >> 6) & 63] : '=';
+        text += left > 2 ? digits[n & 63] : '=';
+    }
+    return text;
+}
+
+// A glTF of four vertices and two triangles, the second naming vertex 7: the
+// importer drops that face, and says so in its log.
+TEST(ConvertImporterLeftovers, AFaceTheImporterDropsIsSaidInItsWords) {
+    std::string buffer;
+    for (float x : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f, 1.f, 1.f, 0.f}) Append(buffer, x);
+    for (uint16_t i : {0, 1, 2, 1, 3, 7}) Append(buffer, i);
+    const std::string gltf =
+        "{\"asset\": {\"version\": \"2.0\"}, \"scene\": 0, \"scenes\": [{\"nodes\": [0]}], \"nodes\": [{\"mesh\": 0}],"
+        "\"meshes\": [{\"primitives\": [{\"attributes\": {\"POSITION\": 0}, \"indices\": 1, \"mode\": 4}]}],"
+        "\"accessors\": [{\"bufferView\": 0, \"componentType\": 5126, \"count\": 4, \"type\": \"VEC3\","
+        "\"min\": [0, 0, 0], \"max\": [1, 1, 0]},"
+        "{\"bufferView\": 1, \"componentType\": 5123, \"count\": 6, \"type\": \"SCALAR\"}],"
+        "\"bufferViews\": [{\"buffer\": 0, \"byteOffset\": 0, \"byteLength\": 48},"
+        "{\"buffer\": 0, \"byteOffset\": 48, \"byteLength\": 12}],"
+        "\"buffers\": [{\"byteLength\": 60, \"uri\": \"data:application/octet-stream;base64," +
+        Base64(buffer) + "\"}]}";
+    const std::string in = PathOf("index-out-of-range.gltf"), out = PathOf("index-out-of-range.plom");
+    WriteFile(in, gltf);
+    const TRun run = RunPlom("convert '" + in + "' '" + out + "'");
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Err.find(in + ": warning: the importer says: "), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("out-of-range indices"), std::string::npos) << run.Err;
+    TLoaded m(out);
+    ASSERT_EQ(m.Result, CodeOk) << run.Err;
+    EXPECT_EQ(m->TriangleCount, 1);
+    const TRun strict = RunPlom("convert '" + in + "' '" + PathOf("never.plom") + "' --strict");
+    EXPECT_EQ(strict.Status, 2);
+    EXPECT_FALSE(Exists(PathOf("never.plom")));
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+// Nothing lost without a word on the way out of PLOM: OBJ keeps every
+// Double's digits, the float formats count what changes, degenerate
+// triangles are left out and counted, a file whose check found geometry lost
+// is not converted unless asked, and an index base that is a guess is said.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/convert/convert_fixture.h"
+#include "tools/plom/ShortestReal.h"
+
+namespace {
+
+using namespace convert_test;
+
+// A PLOM file of these vertices (three coordinates each) and triangles.
+std::string Plom(const std::vector<std::string>& vertices, const std::vector<std::string>& triangles) {
+    std::string text = "[info]\r\nformat    = plom\r\nvertices  = " + std::to_string(vertices.size()) +
+                       "\r\ntriangles = " + std::to_string(triangles.size()) + "\r\n\r\n[vertices]\r\ndim=3\r\n";
+    for (const std::string& v : vertices) text += v + "\r\n";
+    text += "\r\n[triangles]\r\n";
+    for (const std::string& t : triangles) text += t + "\r\n";
+    return text;
+}
+
+// The numbers of the OBJ's lines that start with tag ("v ", "f ").
+std::vector<std::string> ObjNumbers(const std::string& obj, const std::string& tag) {
+    std::vector<std::string> numbers;
+    std::istringstream lines(obj);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.compare(0, tag.size(), tag) != 0) continue;
+        std::istringstream words(line.substr(tag.size()));
+        for (std::string w; words >> w;) numbers.push_back(w);
+    }
+    return numbers;
+}
+
+// Every coordinate of the OBJ reads back, correctly rounded, as the very
+// Double the loader read from the PLOM file; the site coordinate keeps its
+// text. Random Doubles of every size, written as the PLOM writer writes
+// them, hold the promise beyond the hand-picked ones.
+TEST(ConvertOutOfPlomNothingLost, ObjHoldsTheLoadersDoublesDigitForDigit) {
+    std::vector<std::string> vertices = {"4512345.671 5412345.125 312.004", "0.1 -0 1e-7",
+                                         "123456789.123456789 5e-324 1.7976931348623157e308"};
+    std::mt19937_64 random(23);
+    for (int v = 0; v < 3000; ++v) {
+        std::string line;
+        for (int k = 0; k < 3; ++k) {
+            double x;
+            do {
+                const uint64_t bits = random();
+                std::memcpy(&x, &bits, sizeof x);
+            } while (!std::isfinite(x));
+            if (v % 2) x = std::ldexp(static_cast<double>(random() % 100000000) / 1000.0, 0);  // site-like
+            char text[convert::MaxRealText];
+            line += (k ? " " : "") + std::string(text, static_cast<size_t>(convert::WriteShortestDouble(x, text)));
+        }
+        vertices.push_back(line);
+    }
+    std::vector<std::string> triangles;
+    for (size_t t = 0; t + 2 < vertices.size(); t += 3)
+        triangles.push_back(std::to_string(t) + " " + std::to_string(t + 1) + " " + std::to_string(t + 2));
+    const std::string in = PathOf("digits.plom"), out = PathOf("digits.obj");
+    WriteFile(in, Plom(vertices, triangles));
+    const TRun run = RunPlom("convert '" + in + "' '" + out + "' --keep-degenerate");
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::string obj = ReadFile(out);
+    EXPECT_EQ(obj.find("\nv 4512345.671 5412345.125 312.004\n"), obj.find("\nv ")) << obj.substr(0, 200);
+
+    TLoaded model(in);
+    ASSERT_EQ(model.Result, 0);
+    const std::vector<std::string> numbers = ObjNumbers(obj, "v ");
+    ASSERT_EQ(numbers.size(), vertices.size() * 3);
+    for (int32_t v = 0; v < model->VertexCount; ++v) {
+        const TVertex& p = model->Vertices[v];
+        const double xyz[3] = {p.X, p.Y, p.Z};
+        for (int k = 0; k < 3; ++k) {
+            const std::string& text = numbers[size_t(v) * 3 + size_t(k)];
+            double back = 0;
+            std::from_chars(text.data(), text.data() + text.size(), back);
+            ASSERT_TRUE(SameBits(back, xyz[k])) << "vertex " << v << ": " << text;
+        }
+    }
+}
+
+struct TFloatCase {
+    const char* Extension;
+    const char* Word;
+};
+
+// Formats of 32-bit floats: a coordinate that does not survive is counted,
+// with the largest change; coordinates that are floats already say nothing.
+TEST(ConvertOutOfPlomNothingLost, FloatFormatsCountTheCoordinatesThatChange) {
+    const std::string site = PathOf("site.plom"), plain = PathOf("plain.plom");
+    WriteFile(site, Plom({"4512345.671 5412345.5 0.5", "4512346.5 5412345.5 0.5", "4512345.5 5412346.0 0.1"},
+                         {"0 1 2"}));
+    WriteFile(plain, Plom({"0 0 0", "1 0 0.5", "0 1 0.25"}, {"0 1 2"}));
+    const TFloatCase cases[] = {{"ply", "PLY"}, {"stl", "STL"}, {"gltf", "glTF"}, {"glb", "GLB"}};
+    for (const TFloatCase& c : cases) {
+        SCOPED_TRACE(c.Extension);
+        const std::string out = PathOf(std::string("site.") + c.Extension);
+        const TRun run = RunPlom("convert '" + site + "' '" + out + "'");
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_EQ(run.Err, out + ": warning: 2 of 9 coordinates change as the 32-bit floats " + c.Word +
+                               " holds; the largest: vertex 1's x, 4512345.671, written as 4512345.5 (a change of "
+                               "0.17100000008940697)\n");
+        EXPECT_TRUE(Exists(out));
+        const std::string refused = PathOf(std::string("site-strict.") + c.Extension);
+        const TRun strict = RunPlom("convert '" + site + "' '" + refused + "' --strict");
+        EXPECT_EQ(strict.Status, 2);
+        EXPECT_FALSE(Exists(refused));
+        const TRun floats = RunPlom("convert '" + plain + "' '" + PathOf(std::string("plain.") + c.Extension) + "'");
+        EXPECT_EQ(floats.Status, 0);
+        EXPECT_EQ(floats.Err, "");
+    }
+    const TRun obj = RunPlom("convert '" + site + "' '" + PathOf("site.obj") + "'");
+    EXPECT_EQ(obj.Status, 0);
+    EXPECT_EQ(obj.Err, "");
+
+    // Random coordinates, floats and not: the count and the largest change
+    // are those of the values themselves.
+    std::mt19937_64 random(32);
+    std::vector<std::string> vertices;
+    uint64_t changed = 0;
+    double largest = -1;
+    for (int v = 0; v < 1000; ++v) {
+        std::string line;
+        for (int k = 0; k < 3; ++k) {
+            const double x = random() % 3 == 0 ? double(float(double(random() % 1000000) / 7.0))
+                                               : double(random() % 100000000) / 1000.0 + 4000000.0;
+            if (double(float(x)) != x) {
+                ++changed;
+                largest = std::max(largest, std::fabs(double(float(x)) - x));
+            }
+            char text[convert::MaxRealText];
+            line += (k ? " " : "") + std::string(text, static_cast<size_t>(convert::WriteShortestDouble(x, text)));
+        }
+        vertices.push_back(line);
+    }
+    const std::string many = PathOf("many-floats.plom"), ply = PathOf("many-floats.ply");
+    WriteFile(many, Plom(vertices, {"0 1 2"}));
+    const TRun run = RunPlom("convert '" + many + "' '" + ply + "' --keep-degenerate");
+    EXPECT_EQ(run.Status, 0);
+    char change[40];
+    const std::string changeText(change, std::to_chars(change, change + sizeof change, largest).ptr);
+    EXPECT_EQ(run.Err.rfind(ply + ": warning: " + std::to_string(changed) + " of 3000 coordinates change", 0), 0u)
+        << run.Err;
+    EXPECT_NE(run.Err.find("(a change of " + changeText + ")\n"), std::string::npos) << run.Err;
+}
+
+// Triangles with two corners at one place, by index or by coordinates, are
+// left out and counted, as on the way in; --keep-degenerate writes them.
+TEST(ConvertOutOfPlomNothingLost, DegenerateTrianglesAreLeftOutAndCounted) {
+    // Vertex 3 stands where vertex 2 does.
+    const std::string in = PathOf("degenerate.plom"), out = PathOf("degenerate.obj");
+    WriteFile(in, Plom({"0 0 0", "1 0 0", "0 1 0", "0 1 0"}, {"0 1 2", "2 0 0", "1 2 3"}));
+    const std::string checkWarning =
+        in + ":15:1: warning: triangle 2 is degenerate: 2 0 0 repeats a vertex [degenerate-triangle]\n";
+    const TRun run = RunPlom("convert '" + in + "' '" + out + "'");
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Err, checkWarning + in +
+                           ": warning: 2 degenerate triangles left out: each has two corners at one place "
+                           "(--keep-degenerate keeps them)\n");
+    EXPECT_EQ(ObjNumbers(ReadFile(out), "f "), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_NE(run.Out.find("1 mesh, 4 vertices, 1 triangle,"), std::string::npos) << run.Out;
+
+    const TRun kept = RunPlom("convert '" + in + "' '" + out + "' --keep-degenerate");
+    EXPECT_EQ(kept.Status, 0);
+    EXPECT_EQ(kept.Err, checkWarning);
+    EXPECT_EQ(ObjNumbers(ReadFile(out), "f ").size(), 9u);
+
+    // Nothing else: nothing to write.
+    const std::string cut = PathOf("cut.plom"), never = PathOf("cut.obj");
+    WriteFile(cut, Plom({"0 0 0", "1 0 0", "0 1 0"}, {"2 0 0"}));
+    const TRun none = RunPlom("convert '" + cut + "' '" + never + "'");
+    EXPECT_EQ(none.Status, 2);
+    EXPECT_NE(none.Err.find(cut + ": error: every triangle is degenerate"), std::string::npos) << none.Err;
+    EXPECT_FALSE(Exists(never));
+}
+
+struct TLostCase {
+    const char* Name;
+    std::string Plom;
+    const char* Kinds;  // as the refusal lists them
+    bool Mendable;      // plom fix mends it
+};
+
+// A file whose check found geometry lost becomes no mesh of zeros: it is
+// refused (exit 2, nothing written), pointed to plom fix where that mends
+// it; --accept-loss converts it as it loads.
+TEST(ConvertOutOfPlomNothingLost, AFileThatLostGeometryIsNotConvertedUnlessAccepted) {
+    const std::string body = "dim=3\r\n1 0 0\r\n0 1 0\r\n0 0 1\r\n\r\n[triangles]\r\n0 1 2\r\n";
+    const std::string head = "[info]\r\nformat    = plom\r\nvertices  = 3\r\ntriangles = 1\r\n";
+    // The count says one triangle; two lines follow.
+    std::string after = Plom({"1 0 0", "0 1 0", "0 0 1"}, {"0 1 2", "0 2 1"});
+    after.replace(after.find("triangles = 2"), 13, "triangles = 1");
+    const TLostCase cases[] = {
+        {"a misspelt header", head + "\r\n[vertixes]\r\n" + body, "misspelt-header, section-missing", true},
+        {"no empty line after the header", head + "[vertices]\r\n" + body, "header-group-passed-over, section-missing",
+         true},
+        {"lines after the count", after, "lines-after-section", true},
+    };
+    for (const TLostCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string in = PathOf("lost.plom"), out = PathOf("lost.glb");
+        std::remove(out.c_str());
+        WriteFile(in, c.Plom);
+        const TRun run = RunPlom("convert '" + in + "' '" + out + "'");
+        EXPECT_EQ(run.Status, 2);
+        const std::string refusal = in + ": error: not converted: its check found geometry lost (" + c.Kinds + ")" +
+                                    (c.Mendable ? "; plom fix mends the file, or" : ";") +
+                                    " --accept-loss converts it as it loads\n";
+        EXPECT_EQ(run.Err.substr(run.Err.size() - std::min(run.Err.size(), refusal.size())), refusal) << run.Err;
+        EXPECT_EQ(run.Out, "");
+        EXPECT_FALSE(Exists(out));
+        EXPECT_EQ(HiddenFiles(), std::vector<std::string>());
+
+        const TRun accepted = RunPlom("convert '" + in + "' '" + out + "' --accept-loss --keep-degenerate");
+        EXPECT_EQ(accepted.Status, 0) << accepted.Err;
+        EXPECT_TRUE(Exists(out));
+    }
+    EXPECT_EQ(RunPlom("convert in.obj out.plom --accept-loss").Status, 64);  // for reading PLOM only
+}
+
+struct TBaseCase {
+    const char* Name;
+    std::vector<std::string> Triangles;
+    const char* Option;
+    bool Warned;                         // the base is a guess, and said to be
+    int Base;                            // as the outcome line gives it
+    std::vector<std::string> Faces;      // the OBJ's, counted from 1
+};
+
+// Files written by tools that count from 1 are read as such where the
+// indices say so; where both bases fit, the guess is a warning, and
+// --index-base settles it.
+TEST(ConvertOutOfPlomNothingLost, AnIndexBaseThatIsAGuessIsSaid) {
+    const std::vector<std::string> square = {"0 0 0", "1 0 0", "1 1 0", "0 1 0"};
+    const TBaseCase cases[] = {
+        {"an index 0", {"0 1 2", "0 2 3"}, "", false, 0, {"1", "2", "3", "1", "3", "4"}},
+        {"an index 4 of 4 vertices", {"1 2 3", "1 3 4"}, "", false, 1, {"1", "2", "3", "1", "3", "4"}},
+        {"indices 1..3 of 4 vertices", {"1 3 2"}, "", true, 0, {"2", "4", "3"}},
+        {"indices 1..3, from 1 as said", {"1 3 2"}, "--index-base 1", false, 1, {"1", "3", "2"}},
+        {"indices 1..3, from 0 as said", {"1 3 2"}, "--index-base 0", false, 0, {"2", "4", "3"}},
+    };
+    const std::string in = PathOf("base.plom"), out = PathOf("base.obj");
+    for (const TBaseCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteFile(in, Plom(square, c.Triangles));
+        const TRun run = RunPlom("convert '" + in + "' '" + out + "' " + c.Option);
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        const std::string warning = in +
+                                    ": warning: the indices fit counting from 0 and from 1 (none is 0, none is 4, "
+                                    "the vertex count): taken as counting from 0 (--index-base 0 or 1 says which)\n";
+        EXPECT_EQ(run.Err.find(warning) != std::string::npos, c.Warned) << run.Err;
+        EXPECT_NE(run.Out.find("indices from " + std::to_string(c.Base) + "\n"), std::string::npos) << run.Out;
+        EXPECT_EQ(ObjNumbers(ReadFile(out), "f "), c.Faces);
+    }
+}
+
+}  // namespace

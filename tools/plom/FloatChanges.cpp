@@ -1,0 +1,35 @@
+#include "tools/plom/FloatChanges.h"
+
+#include <cmath>
+
+namespace convert {
+
+TFloatChanges FloatChangesOf(const TTriStrips& model, const std::vector<TExportMesh>& meshes) {
+    TFloatChanges c;
+    std::vector<bool> seen(static_cast<size_t>(model.VertexCount));
+    for (const TExportMesh& m : meshes) {
+        for (uint32_t v : m.Vertices) {
+            if (seen[v]) continue;
+            seen[v] = true;
+            const TVertex& p = model.Vertices[static_cast<int32_t>(v)];
+            const double xyz[3] = {p.X, p.Y, p.Z};
+            for (int k = 0; k < 3; ++k) {
+                ++c.Coordinates;
+                const float f = static_cast<float>(xyz[k]);
+                if (static_cast<double>(f) == xyz[k]) continue;
+                ++c.Changed;
+                const double change = std::fabs(static_cast<double>(f) - xyz[k]);
+                if (c.Changed == 1 || change > c.Largest) {
+                    c.Largest = change;
+                    c.Vertex = v;
+                    c.Axis = k;
+                    c.From = xyz[k];
+                    c.To = f;
+                }
+            }
+        }
+    }
+    return c;
+}
+
+}  // namespace convert
