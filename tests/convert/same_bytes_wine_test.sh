@@ -40,6 +40,7 @@ same() {  # what
   for s in status out.txt; do
     if ! cmp -s "$work/native/$s" "$work/wine/$s"; then
       echo "FAIL $1: $s differs"; diff "$work/native/$s" <(tr -d '\r' <"$work/wine/$s") | head -5
+      head -5 "$work/native/err.txt" "$work/wine/err.txt"
       failed=$((failed + 1))
       return
     fi
