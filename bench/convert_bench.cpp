@@ -1,29 +1,25 @@
-// Prints what plom convert costs: the bit-exact digits (the quick way against
-// the digit search alone, which it must match byte for byte, and plain
-// printing), the stages of converting the bunny and the Stanford dragon, and
-// whole runs of plom convert on the dragon beside gltfpack and `assimp
-// export`, alternated round by round, with their peak memory.
-//   convert_bench [CACHE]   (default: the mesh cache of scripts/fetch-meshes.sh;
-//                            the dragon: scripts/fetch-meshes.sh dragon)
-#include <fcntl.h>
+// Prints what plom convert costs (the digits alone: digits_bench): the
+// stages of converting the bunny and the Stanford dragon, and whole runs of
+// plom convert beside gltfpack and `assimp export` on the same inputs,
+// alternated round by round, each over its whole process tree.
+//   convert_bench [CACHE [CUBES]]   (default: the mesh cache of
+//                            scripts/fetch-meshes.sh; the dragon:
+//                            scripts/fetch-meshes.sh dragon; 30000 cubes)
 #include <malloc.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <random>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "bench/TreeRun.h"
 #include "loader/PLOM_parser.h"
 #include "platform/FpuControl.h"
 #include "tools/plom/CheckedFile.h"
@@ -33,7 +29,6 @@
 #include "tools/plom/RepeatedTriangles.h"
 #include "tools/plom/SceneExport.h"
 #include "tools/plom/SceneImport.h"
-#include "tools/plom/ShortestReal.h"
 #include "tools/plom/StripBuilder.h"
 #include "tools/plom/VertexWeld.h"
 
@@ -66,110 +61,6 @@ double Best(int rounds, F f) {
         }
     }
     return best;
-}
-
-// Significant digits of a number's text, trailing zeros not counted.
-int SignificantDigits(const char* text, int length) {
-    int count = 0, last = 0;
-    for (int i = 0; i < length && text[i] != 'e'; ++i) {
-        if (text[i] < '0' || text[i] > '9' || (count == 0 && text[i] == '0')) continue;
-        ++count;
-        if (text[i] != '0') last = count;
-    }
-    return last;
-}
-
-// The quick way's bytes against the digit search's alone, over values of
-// each kind: how many of them differ (none may).
-template <class Real>
-long Differing(const std::vector<Real>& values, int (*quick)(Real, char*), int (*search)(Real, char*)) {
-    long differ = 0;
-    char a[64], b[64];
-    for (Real x : values) {
-        const int n = quick(x, a), m = search(x, b);
-        differ += n != m || std::memcmp(a, b, static_cast<size_t>(n)) != 0;
-    }
-    return differ;
-}
-
-// dragon: the dragon's coordinates as the importer gives them (may be empty).
-void DigitThroughput(const std::vector<double>& dragon) {
-    std::mt19937_64 rng(99);
-    std::vector<double> patterns, widened, uniform;
-    std::vector<float> singles;
-    while (patterns.size() < 2000000) {
-        const uint64_t bits = rng();
-        double x;
-        std::memcpy(&x, &bits, sizeof x);
-        if (!std::isnan(x)) patterns.push_back(x);
-    }
-    while (singles.size() < 2000000) {
-        const uint32_t bits = static_cast<uint32_t>(rng());
-        float f;
-        std::memcpy(&f, &bits, sizeof f);
-        if (!std::isnan(f)) singles.push_back(f);
-    }
-    for (float f : singles) widened.push_back(static_cast<double>(f));
-    for (int i = 0; i < 2000000; ++i) uniform.push_back(std::uniform_real_distribution<double>(-1000.0, 1000.0)(rng));
-
-    std::printf("numbers: the quick way's bytes against the digit search alone (none may differ)\n");
-    struct TSet {
-        const char* Name;
-        const std::vector<double>* Values;
-    };
-    const TSet sets[] = {{"random bit patterns", &patterns},
-                         {"Singles widened", &widened},
-                         {"uniform in +-1000", &uniform},
-                         {"the dragon's coordinates", &dragon}};
-    for (const TSet& set : sets) {
-        if (set.Values->empty()) continue;
-        std::printf("  %-26s %8zu Doubles, %ld differ\n", set.Name, set.Values->size(),
-                    Differing(*set.Values, convert::WriteShortestDouble, convert::SearchShortestDouble));
-    }
-    std::printf("  %-26s %8zu Singles, %ld differ as Singles, %ld as Singles read as Doubles\n", "random bit patterns",
-                singles.size(), Differing(singles, convert::WriteShortestSingle, convert::SearchShortestSingle),
-                Differing(singles, convert::WriteShortestSingleAsDouble, convert::SearchShortestSingleAsDouble));
-
-    char out[64];
-    size_t sink = 0;
-    std::printf("number writing (millions per second):\n");
-    for (const TSet& set : sets) {
-        if (set.Values->empty()) continue;
-        const auto& values = *set.Values;
-        auto rate = [&](auto write) {
-            const double seconds = Best(3, [&] {
-                for (double x : values) sink += static_cast<size_t>(write(x));
-            });
-            return 1e-6 * double(values.size()) / seconds;
-        };
-        const double quick = rate([&](double x) { return convert::WriteShortestDouble(x, out); });
-        const double search = rate([&](double x) { return convert::SearchShortestDouble(x, out); });
-        const double shortest = rate([&](double x) { return std::to_chars(out, out + sizeof out, x).ptr - out; });
-        const double printf17 = rate([&](double x) { return std::snprintf(out, sizeof out, "%.17g", x); });
-        const double asFloat =
-            rate([&](double x) { return convert::WriteShortestSingleAsDouble(static_cast<float>(x), out); });
-        std::printf("  %-26s quick %6.2f  search alone %6.2f  to_chars shortest %6.2f  %%.17g %6.2f"
-                    "  (as Singles: %6.2f)\n",
-                    set.Name, quick, search, shortest, printf17, asFloat);
-    }
-    if (sink == 1) std::puts("");
-
-    // How often the loader's own conversion asks for another count of digits
-    // than correct rounding's shortest (std::to_chars).
-    long fewer = 0, more = 0, total = 0;
-    for (double x : patterns) {
-        if (!std::isfinite(x) || x == 0) continue;
-        ++total;
-        char c[64];
-        const int n = convert::WriteShortestDouble(x, out);
-        const int m = static_cast<int>(std::to_chars(c, c + sizeof c, x, std::chars_format::scientific).ptr - c);
-        const int ours = SignificantDigits(out, n), correct = SignificantDigits(c, m);
-        fewer += ours < correct;
-        more += ours > correct;
-    }
-    std::printf("  of %ld random bit patterns the loader's conversion reads back %ld with one digit fewer, and\n"
-                "  %ld only with one digit more, than correct rounding's shortest text\n",
-                total, fewer, more);
 }
 
 // The stages of plom convert, in this process.
@@ -265,120 +156,143 @@ void Conversions(const char* label, const std::string& ply, const std::string& f
                 1e3 * exports["ply"], 1e3 * exports["glb"]);
 }
 
-// One run of a program: its wall time and peak resident memory. The peak is
-// measured by /usr/bin/time, a small process of its own: a child of this one
-// would carry this process's peak into its own count.
-struct TRun {
-    double Seconds = 0;
-    long PeakKiB = 0;
-    bool Ok = false;
-};
-
-TRun Run(const std::vector<std::string>& command, const std::string& folder) {
-    const std::string peakFile = folder + "/peak.txt";
-    std::vector<std::string> words = {"/usr/bin/time", "-f", "%M", "-o", peakFile};
-    words.insert(words.end(), command.begin(), command.end());
-    std::vector<char*> argv;
-    for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    TRun run;
-    const auto start = Clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.Seconds = Seconds(start);
-        run.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (std::FILE* f = std::fopen(peakFile.c_str(), "r")) {
-            if (std::fscanf(f, "%ld", &run.PeakKiB) != 1) run.PeakKiB = 0;
-            std::fclose(f);
-        }
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return run;
-}
-
 bool Installed(const char* program) {
     return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// Whole runs on the dragon, each command once per round in turn, so that a
-// busy machine slows all alike; the best and the median of the rounds.
-void WholeRuns(const std::string& ply, const std::string& folder) {
-    const std::string plom = folder + "/run.plom", obj = folder + "/dragon.obj";
-    Run({PLOM_PROGRAM, "convert", ply, plom}, folder);
-    Run({PLOM_PROGRAM, "convert", plom, obj}, folder);  // gltfpack's input: the same mesh as OBJ
-    struct TCommand {
-        const char* Name;
-        std::vector<std::string> Words;
-        std::vector<TRun> Runs;
-    };
-    std::vector<TCommand> commands = {
-        {"plom convert PLY -> PLOM", {PLOM_PROGRAM, "convert", ply, folder + "/out.plom"}, {}},
-        {"plom convert PLY -> PLOM --digits exact",
-         {PLOM_PROGRAM, "convert", ply, folder + "/out-exact.plom", "--digits", "exact"}, {}},
-        {"gltfpack OBJ -> GLB", {"gltfpack", "-i", obj, "-o", folder + "/gltfpack.glb"}, {}},
-        {"plom convert PLOM -> OBJ", {PLOM_PROGRAM, "convert", plom, folder + "/out.obj"}, {}},
-        {"assimp export PLY -> OBJ", {"assimp", "export", ply, folder + "/assimp.obj"}, {}},
-        {"plom convert PLOM -> GLB", {PLOM_PROGRAM, "convert", plom, folder + "/out.glb"}, {}},
-    };
-    const bool gltfpack = Installed("gltfpack"), assimp = Installed("assimp");
-    if (!Installed("/usr/bin/time")) {
-        std::printf("  (/usr/bin/time is missing: scripts/setup.sh installs it; no whole runs)\n");
+// The dragon's ASCII PLY as a plain OBJ of the very same number texts.
+bool WritePlainObj(const std::string& ply, const std::string& obj) {
+    std::FILE* in = std::fopen(ply.c_str(), "rb");
+    std::FILE* out = std::fopen(obj.c_str(), "wb");
+    if (!in || !out) {
+        if (in) std::fclose(in);
+        if (out) std::fclose(out);
+        return false;
+    }
+    char line[512];
+    long vertices = 0, faces = 0;
+    while (std::fgets(line, sizeof line, in) && std::strncmp(line, "end_header", 10) != 0) {
+        std::sscanf(line, "element vertex %ld", &vertices);
+        std::sscanf(line, "element face %ld", &faces);
+    }
+    for (long v = 0; v < vertices && std::fgets(line, sizeof line, in); ++v) std::fprintf(out, "v %s", line);
+    for (long f = 0; f < faces && std::fgets(line, sizeof line, in); ++f) {
+        long n = 0, a = 0, b = 0, c = 0;
+        if (std::sscanf(line, "%ld %ld %ld %ld", &n, &a, &b, &c) == 4 && n == 3)
+            std::fprintf(out, "f %ld %ld %ld\n", a + 1, b + 1, c + 1);
+    }
+    std::fclose(in);
+    return std::fclose(out) == 0;
+}
+
+// count separate unit cubes in a row, each an object of its own.
+bool WriteCubesObj(const std::string& obj, int count) {
+    std::FILE* out = std::fopen(obj.c_str(), "wb");
+    if (!out) return false;
+    static const int faces[12][3] = {{1, 3, 2}, {1, 4, 3}, {5, 6, 7}, {5, 7, 8}, {1, 2, 6}, {1, 6, 5},
+                                     {2, 3, 7}, {2, 7, 6}, {3, 4, 8}, {3, 8, 7}, {4, 1, 5}, {4, 5, 8}};
+    for (int i = 0; i < count; ++i) {
+        std::fprintf(out, "o cube%d\n", i);
+        for (int z = 0; z < 2; ++z)
+            for (int corner = 0; corner < 4; ++corner)
+                std::fprintf(out, "v %d %d %d\n", 2 * i + (corner == 1 || corner == 2), corner >= 2, z);
+        for (const auto& f : faces) std::fprintf(out, "f %d %d %d\n", 8 * i + f[0], 8 * i + f[1], 8 * i + f[2]);
+    }
+    return std::fclose(out) == 0;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Whole runs, each command once per round in turn so that a busy machine
+// slows all alike, each measured over its whole process tree (TreeRun.h):
+// plom convert on the dragon from PLY, from a plain OBJ and from GLB, and
+// out of PLOM to OBJ, PLY and GLB, beside gltfpack reading the same OBJ and
+// GLB and assimp exporting the same mesh; and from an OBJ of many separate
+// cubes, beside gltfpack reading it.
+void WholeRuns(const std::string& ply, const std::string& folder, int cubes) {
+    using plombench::RunTree;
+    const std::string plom = folder + "/run.plom", obj = folder + "/dragon.obj", glb = folder + "/dragon.glb",
+                      binaryPly = folder + "/dragon-binary.ply", cubesObj = folder + "/cubes.obj";
+    RunTree({PLOM_PROGRAM, "convert", ply, plom});
+    RunTree({PLOM_PROGRAM, "convert", plom, glb});
+    RunTree({PLOM_PROGRAM, "convert", plom, binaryPly});
+    if (!WritePlainObj(ply, obj) || !WriteCubesObj(cubesObj, cubes)) {
+        std::printf("  (the OBJ inputs cannot be written in %s: no whole runs)\n", folder.c_str());
         return;
     }
+    const std::string cubesName = std::to_string(cubes) + " cubes";
+    struct TCommand {
+        std::string Name;
+        std::vector<std::string> Words;
+        std::string Yardstick;  // the command it is measured against, or empty
+        std::vector<plombench::TTreeRun> Runs;
+    };
+    std::vector<TCommand> commands = {
+        {"plom convert PLY -> PLOM", {PLOM_PROGRAM, "convert", ply, folder + "/out.plom"}, "", {}},
+        {"plom convert PLY -> PLOM --digits exact",
+         {PLOM_PROGRAM, "convert", ply, folder + "/out-exact.plom", "--digits", "exact"}, "", {}},
+        {"plom convert OBJ -> PLOM", {PLOM_PROGRAM, "convert", obj, folder + "/obj.plom"}, "gltfpack OBJ -> GLB", {}},
+        {"gltfpack OBJ -> GLB", {"gltfpack", "-i", obj, "-o", folder + "/gltfpack-obj.glb"}, "", {}},
+        {"plom convert GLB -> PLOM", {PLOM_PROGRAM, "convert", glb, folder + "/glb.plom"}, "gltfpack GLB -> GLB", {}},
+        {"gltfpack GLB -> GLB", {"gltfpack", "-i", glb, "-o", folder + "/gltfpack-glb.glb"}, "", {}},
+        {"plom convert PLOM -> OBJ", {PLOM_PROGRAM, "convert", plom, folder + "/out.obj"}, "assimp export PLY -> OBJ",
+         {}},
+        {"assimp export PLY -> OBJ", {"assimp", "export", ply, folder + "/assimp.obj"}, "", {}},
+        {"plom convert PLOM -> PLY", {PLOM_PROGRAM, "convert", plom, folder + "/out.ply"},
+         "assimp export -fplyb (binary PLY)", {}},
+        {"assimp export -fplyb (binary PLY)",
+         {"assimp", "export", binaryPly, folder + "/assimp.ply", "-fplyb"}, "", {}},
+        {"plom convert PLOM -> GLB", {PLOM_PROGRAM, "convert", plom, folder + "/out.glb"}, "", {}},
+        {"plom convert OBJ -> PLOM, " + cubesName, {PLOM_PROGRAM, "convert", cubesObj, folder + "/cubes.plom"},
+         "gltfpack OBJ -> GLB, " + cubesName, {}},
+        {"gltfpack OBJ -> GLB, " + cubesName, {"gltfpack", "-i", cubesObj, "-o", folder + "/cubes.glb"}, "", {}},
+    };
+    const bool gltfpack = Installed("gltfpack"), assimp = Installed("assimp");
     if (!gltfpack) std::printf("  (gltfpack is not installed: scripts/setup.sh installs it)\n");
     if (!assimp) std::printf("  (assimp is not installed: scripts/setup.sh installs assimp-utils)\n");
     const int rounds = 5;
     for (int r = 0; r < rounds; ++r)
         for (TCommand& c : commands) {
             if ((c.Words[0] == "gltfpack" && !gltfpack) || (c.Words[0] == "assimp" && !assimp)) continue;
-            c.Runs.push_back(Run(c.Words, folder));
+            c.Runs.push_back(RunTree(c.Words));
         }
-    std::map<std::string, double> best, peaks;
-    std::printf("whole runs on the dragon, %d rounds in turn (best, median, largest peak memory):\n", rounds);
+    std::map<std::string, double> wall, cpu, peak;
+    std::printf("whole runs, %d rounds in turn, each over its whole process tree (medians; the largest peak of\n"
+                "the summed resident memory):\n",
+                rounds);
+    std::printf("  %-46s %9s %9s %10s\n", "", "wall", "cpu", "peak");
     for (TCommand& c : commands) {
         if (c.Runs.empty()) continue;
-        std::vector<double> t;
-        long peak = 0;
+        std::vector<double> w, u;
+        long most = 0;
         bool ok = true;
-        for (const TRun& r : c.Runs) {
-            t.push_back(r.Seconds);
-            peak = std::max(peak, r.PeakKiB);
+        for (const plombench::TTreeRun& r : c.Runs) {
+            w.push_back(r.Seconds);
+            u.push_back(r.CpuSeconds);
+            most = std::max(most, r.PeakKiB);
             ok = ok && r.Ok;
         }
-        std::sort(t.begin(), t.end());
-        best[c.Name] = t.front();
-        std::printf("  %-42s %7.3f s %7.3f s %8.1f MiB%s\n", c.Name, t.front(), t[t.size() / 2], double(peak) / 1024.0,
+        wall[c.Name] = Median(w);
+        cpu[c.Name] = Median(u);
+        peak[c.Name] = double(most) / 1024.0;
+        std::printf("  %-46s %7.3f s %7.3f s %6.1f MiB%s\n", c.Name.c_str(), wall[c.Name], cpu[c.Name], peak[c.Name],
                     ok ? "" : "  (failed)");
-        peaks[c.Name] = double(peak) * 1024.0;
     }
-    auto ratio = [&](const char* a, const char* b) {
-        return best.count(a) && best.count(b) ? best[a] / best[b] : 0.0;
-    };
-    std::printf("  PLY -> PLOM / gltfpack OBJ -> GLB:        %.2f (goal <= 1.0)\n",
-                ratio("plom convert PLY -> PLOM", "gltfpack OBJ -> GLB"));
-    std::printf("  PLOM -> OBJ / assimp export PLY -> OBJ:   %.2f (goal <= 0.25)\n",
-                ratio("plom convert PLOM -> OBJ", "assimp export PLY -> OBJ"));
-    std::printf("  peak memory: PLY -> PLOM %.1f x the PLY (goal <= 5), PLOM -> GLB %.1f x the PLOM (goal <= 5)\n",
-                peaks["plom convert PLY -> PLOM"] / double(FileSize(ply)),
-                peaks["plom convert PLOM -> GLB"] / double(FileSize(plom)));
-    std::printf("  files: PLY %.1f MB, PLOM %.1f MB, PLOM with --digits exact %.1f MB\n",
-                1e-6 * double(FileSize(ply)), 1e-6 * double(FileSize(plom)),
-                1e-6 * double(FileSize(folder + "/out-exact.plom")));
-}
-
-// The dragon's coordinates as the importer gives them, for the digit check.
-std::vector<double> DragonCoordinates(const std::string& ply) {
-    convert::TProgress progress;
-    convert::TImported imported;
-    std::string error;
-    if (!convert::ImportScene(ply, {}, imported, error, progress)) return {};
-    return std::vector<double>(imported.Positions.begin(), imported.Positions.end());
+    std::printf("  ratios to the same input's yardstick (wall, cpu, peak):\n");
+    for (const TCommand& c : commands)
+        if (!c.Yardstick.empty() && wall.count(c.Name) && wall.count(c.Yardstick))
+            std::printf("    %-44s / %-34s %5.2f %5.2f %5.2f\n", c.Name.c_str(), c.Yardstick.c_str(),
+                        wall[c.Name] / wall[c.Yardstick], cpu[c.Name] / cpu[c.Yardstick],
+                        peak[c.Name] / peak[c.Yardstick]);
+    std::printf("  files: PLY %.1f MB, OBJ %.1f MB, GLB %.1f MB, PLOM %.1f MB (--digits exact %.1f MB), "
+                "%s OBJ %.1f MB\n",
+                1e-6 * double(FileSize(ply)), 1e-6 * double(FileSize(obj)), 1e-6 * double(FileSize(glb)),
+                1e-6 * double(FileSize(plom)), 1e-6 * double(FileSize(folder + "/out-exact.plom")), cubesName.c_str(),
+                1e-6 * double(FileSize(cubesObj)));
 }
 
 std::string Cache() {
@@ -392,6 +306,7 @@ std::string Cache() {
 int main(int argc, char** argv) {
     SetFpuControlWord(ModuleFpuControlWord);
     const std::string cache = argc > 1 ? argv[1] : Cache();
+    const int cubes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 30000;
     const std::string bunny = cache + "/bunny.ply", dragon = cache + "/dragon.ply";
     if (FileSize(bunny) == 0) {
         std::fprintf(stderr, "convert_bench: %s is missing: run scripts/fetch-meshes.sh\n", bunny.c_str());
@@ -401,14 +316,13 @@ int main(int argc, char** argv) {
     if (!haveDragon)
         std::fprintf(stderr, "convert_bench: %s is missing (scripts/fetch-meshes.sh dragon): the bunny only\n",
                      dragon.c_str());
-    DigitThroughput(haveDragon ? DragonCoordinates(dragon) : std::vector<double>());
 
     const std::string folder = "/tmp/plom-convert-bench-" + std::to_string(getpid());
     std::system(("mkdir -p '" + folder + "'").c_str());
     Conversions("the bunny", bunny, folder);
     if (haveDragon) {
         Conversions("the dragon", dragon, folder);
-        WholeRuns(dragon, folder);
+        WholeRuns(dragon, folder, cubes);
     }
     std::system(("rm -rf '" + folder + "'").c_str());
     return 0;

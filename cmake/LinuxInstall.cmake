@@ -1,7 +1,9 @@
 # The native tools, installed:
 #   cmake --install build/native --prefix DIR
-# puts DIR/bin/plom, its man page DIR/share/man/man1/plom.1.gz and the docs
-# (DIR/share/doc/plom-tools); cmake --build build/native --target package
+# puts DIR/bin/plom, its man page DIR/share/man/man1/plom.1.gz, the docs
+# (DIR/share/doc/plom-tools) and the Python package plom
+# (DIR/lib/python3/dist-packages/plom for Debian's python3, python/);
+# cmake --build build/native --target package
 # writes build/native/packages/plom-tools_<version>_<arch>.deb, whose
 # library dependencies come from the packages that hold the libraries plom
 # links.
@@ -91,6 +93,16 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGE_FILE_NAME plom-tools_${PLOM_VERSION})
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(TARGET plom_python_native)
+  # The Python package goes in plom-tools too: its extension is built for
+  # this interpreter's version and numpy; meshio is for import plom.meshio.
+  # The libraries found for the programs are added to these.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "python3 (>= ${PLOM_PYTHON_VERSION}), python3 (<< ${PLOM_PYTHON_NEXT_VERSION}), python3-numpy")
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS python3-meshio)
+  string(APPEND CPACK_PACKAGE_DESCRIPTION
+    " It carries the Python package plom, which reads, writes and checks PLOM files with the same code.")
+endif()
 set(CPACK_STRIP_FILES ON)
 # -B DIR of cpack moves them.
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)

@@ -125,7 +125,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (json.Status != Run(RunCheck, {"check", path}).Status) Fail("check --json ends otherwise", json.Out);
 
     const TRun info = Run(RunInfo, {"info", path});
-    if (info.Status != (verdict == CodeOk ? ExitClean : ExitFailed)) Fail("info's verdict is not the loader's", info.Out);
+    // A file that loads is 0, or 1 when it has no vertex section to give a box.
+    const bool noBox = info.Out.find("box:           (none: ") != std::string::npos;
+    if (info.Status != (verdict != CodeOk ? ExitFailed : noBox ? ExitWarnings : ExitClean))
+        Fail("info's verdict is not the loader's", info.Out);
     for (const std::string& line : Lines(info.Out, info.Out)) ExpectPrintable(line, info.Out);
     const TRun infoJson = Run(RunInfo, {"info", "--json", path});
     if (!plomtest::JsonReader(infoJson.Out).Valid()) Fail("info --json is no valid JSON document", infoJson.Out);

@@ -9,6 +9,7 @@
 #   module     the DLL's exports
 #   host       the host stand-in and its renderer: the contract, never the module's code
 #   tools      the plom program, over the loader
+#   python     the Python package: the loader, the tools' check and writer, the renderer
 #   bench, fuzz, tests   anything
 # A folder reaches itself and the folders listed for it below.
 #   scripts/check-layers.sh [ROOT]     exit 0: calls point down only; 1: a violation
@@ -44,6 +45,7 @@ declare -A reaches=(
   [module]="contract platform ui loader"
   [host]="contract analysis platform"
   [tools]="contract analysis platform ui loader"
+  [python]="contract analysis platform ui loader host tools"
 )
 
 bad=0

@@ -6,17 +6,20 @@ set -euo pipefail
 
 native_tools=(
   cmake make g++ googletest libstb-dev libassimp-dev libmeshoptimizer-dev help2man
+  python3 python3-dev pybind11-dev python3-numpy  # the Python package plom
 )
 case ${1:-all} in
   native-tools) packages=("${native_tools[@]}") ;;
   all)
     packages=(
-      "${native_tools[@]}" clang libclang-rt-14-dev python3
+      "${native_tools[@]}" clang libclang-rt-14-dev
       g++-mingw-w64-i686-win32 wine wine32:i386
       libutfcpp-dev rapidjson-dev libz-mingw-w64-dev  # what plom.exe's converter libraries are built with
       xvfb xauth xdotool x11-apps imagemagick fonts-wine
       assimp-utils nodejs
+      python3-meshio python3-pytest  # the Python package's meshio format and its tests
       dpkg-dev man-db unzip lintian  # the packages built and tested as users get them
+      python3-jsonschema  # the JSON reports held to their schemas
       gltfpack time  # for convert_bench: a converter it is measured against, a run's peak memory
     ) ;;
   *) echo "usage: scripts/setup.sh [all|native-tools]" >&2; exit 64 ;;

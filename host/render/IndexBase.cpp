@@ -8,8 +8,8 @@ int ChooseIndexBase(const MeshView& mesh, IndexBase asked) {
             const unsigned char* corners = Element(mesh.triangles, t, TTriangle_Size);
             for (int k = 0; k < 3; ++k) see(ReadInt32(corners + k * TIndex_Size));
         }
-        for (std::int32_t s = 0; s < mesh.strips.length; ++s) {
-            const ArrayRef indices = StripIndices(mesh.strips, s);
+        for (const StripView& strip : mesh.strips) {
+            const ArrayRef& indices = strip.indices;
             for (std::int32_t i = 0; i < indices.length; ++i) see(ReadInt32(Element(indices, i, TIndex_Size)));
         }
     });

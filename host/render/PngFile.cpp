@@ -13,4 +13,13 @@ bool WritePng(const Image& image, const char* path) {
     return stbi_write_png(path, image.Width, image.Height, 3, image.Rgb.data(), image.Width * 3) != 0;
 }
 
+bool EncodePng(const Image& image, std::string& bytes) {
+    if (image.Width <= 0 || image.Height <= 0) return false;
+    bytes.clear();
+    auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    return stbi_write_png_to_func(append, &bytes, image.Width, image.Height, 3, image.Rgb.data(), image.Width * 3) != 0;
+}
+
 }  // namespace render

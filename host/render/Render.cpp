@@ -7,7 +7,6 @@
 #include "host/render/Camera.h"
 #include "host/render/IndexBase.h"
 #include "host/render/MeshView.h"
-#include "host/render/PngFile.h"
 #include "host/render/Raster.h"
 
 namespace render {
@@ -95,12 +94,9 @@ public:
     // An index outside the array is counted once and drops the triangles
     // that use it.
     void Strips() {
-        for (std::int32_t s = 0; s < mesh_.strips.length; ++s) {
-            const unsigned char* strip = Element(mesh_.strips, s, TStrip_Size);
-            const float colour[3] = {Channel(ReadSingle(strip + TStrip_Color)),
-                                     Channel(ReadSingle(strip + TStrip_Color + 4)),
-                                     Channel(ReadSingle(strip + TStrip_Color + 8))};
-            const ArrayRef indices = StripIndices(mesh_.strips, s);
+        for (const StripView& strip : mesh_.strips) {
+            const float colour[3] = {Channel(strip.colour[0]), Channel(strip.colour[1]), Channel(strip.colour[2])};
+            const ArrayRef& indices = strip.indices;
             std::int32_t v[3] = {0, 0, 0};
             int run = 0;  // how many of the last indices were inside the array
             for (std::int32_t i = 0; i < indices.length; ++i) {
@@ -164,9 +160,8 @@ void DrawBox(const Camera& camera, const double box[6], Raster& raster) {
 
 std::string SizeText(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
 
-RenderResult Draw(const unsigned char* record, const RenderOptions& options, Image& image) {
+RenderResult Draw(const MeshView& mesh, const RenderOptions& options, Image& image) {
     RenderResult result;
-    const MeshView mesh = ReadMeshView(record);
     result.IndexBaseUsed = ChooseIndexBase(mesh, options.indexBase);
 
     double box[6], centre[3];
@@ -193,37 +188,20 @@ RenderResult Draw(const unsigned char* record, const RenderOptions& options, Ima
 
 }  // namespace
 
-RenderResult RenderTriStripsToImage(const void* record, const RenderOptions& options, Image& image) {
+RenderResult RenderMeshToImage(const MeshView& mesh, const RenderOptions& options, Image& image) {
     RenderResult result;
     const int w = options.Width, h = options.Height;
     try {
-        if (record == nullptr) {
-            result.Error = "no model to draw";
-        } else if (w < 1 || h < 1 || w > MaxImageSide || h > MaxImageSide ||
-                   static_cast<long long>(w) * h > MaxImagePixels) {
+        if (w < 1 || h < 1 || w > MaxImageSide || h > MaxImageSide || static_cast<long long>(w) * h > MaxImagePixels) {
             result.Error = "image size " + SizeText(w, h) + " is outside 1.." + std::to_string(MaxImageSide) +
                            " per side and " + std::to_string(MaxImagePixels) + " pixels";
         } else {
-            return Draw(static_cast<const unsigned char*>(record), options, image);
+            return Draw(mesh, options, image);
         }
     } catch (const std::bad_alloc&) {
         result.Error = "out of memory drawing a " + SizeText(w, h) + " image";
     } catch (const std::exception& e) {
         result.Error = e.what();
-    }
-    return result;
-}
-
-RenderResult RenderTriStrips(const void* record, const RenderOptions& options, const char* pngPath) {
-    Image image;
-    RenderResult result = RenderTriStripsToImage(record, options, image);
-    if (result.Ok && !WritePng(image, pngPath)) {
-        result.Ok = false;
-        try {
-            result.Error = std::string("cannot write the PNG file ") + (pngPath ? pngPath : "(none)");
-        } catch (const std::bad_alloc&) {
-            result.Error.clear();  // Ok false says it all
-        }
     }
     return result;
 }

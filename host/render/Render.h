@@ -47,10 +47,15 @@ constexpr long long MaxImagePixels = 16LL * 1024 * 1024;
 
 // Draws the model whose record starts at `record` and writes it as a PNG
 // file to `pngPath`. Never throws; a failure comes back in Ok and Error.
+// These two read the record in place: 32-bit processes only.
 RenderResult RenderTriStrips(const void* record, const RenderOptions& options, const char* pngPath);
 
 // The same drawing into memory, for callers that want the pixels.
 RenderResult RenderTriStripsToImage(const void* record, const RenderOptions& options, Image& image);
+
+// The same drawing of a model read already (MeshView.h), in any process.
+struct MeshView;
+RenderResult RenderMeshToImage(const MeshView& mesh, const RenderOptions& options, Image& image);
 
 // Parse the command-line words of the options: "WxH" (e.g. "1024x768"),
 // "iso|top|front|side", "0|1|auto". Each returns false and leaves the

@@ -282,19 +282,23 @@ std::string LadderPlom(int base) {
 struct TFormatCase {
     const char* Extension;
     unsigned RawMeshes, RawVertices;  // what `assimp info --raw` reports for this format
+    const char* Option = "";          // written with this option
 };
 
 TEST(ConvertOutOfPlom, EveryFormatReadsBackWithTrianglesFacingOneWay) {
     // OBJ and STL readers give every face its own three vertices; PLY and STL
     // hold one mesh; glTF keeps only the vertices a face uses.
-    const TFormatCase formats[] = {{"obj", 2, 12}, {"ply", 1, 11}, {"stl", 1, 12}, {"glb", 2, 8}, {"gltf", 2, 8}};
+    const TFormatCase formats[] = {{"obj", 2, 12},  {"ply", 1, 11},           {"stl", 1, 12},
+                                   {"glb", 2, 8},   {"gltf", 2, 8},           {"ply", 1, 11, "--ascii"},
+                                   {"stl", 1, 12, "--ascii"}};
     for (int base : {0, 1}) {
         const std::string in = PathOf("ladder" + std::to_string(base) + ".plom");
         WriteFile(in, LadderPlom(base));
         for (const TFormatCase& f : formats) {
-            SCOPED_TRACE(std::string(f.Extension) + " base " + std::to_string(base));
-            const std::string out = PathOf("ladder" + std::to_string(base) + "." + f.Extension);
-            const TRun run = RunPlom("convert '" + in + "' '" + out + "'");
+            SCOPED_TRACE(std::string(f.Extension) + " " + f.Option + " base " + std::to_string(base));
+            const std::string out =
+                PathOf("ladder" + std::to_string(base) + (*f.Option ? "-text." : ".") + f.Extension);
+            const TRun run = RunPlom("convert '" + in + "' '" + out + "' " + f.Option);
             ASSERT_EQ(run.Status, 0) << run.Err;
             EXPECT_NE(run.Out.find("2 meshes, 11 vertices, 4 triangles, normals: yes, indices from " + std::to_string(base)),
                       std::string::npos)
@@ -334,6 +338,33 @@ TEST(ConvertOutOfPlom, EveryFormatReadsBackWithTrianglesFacingOneWay) {
             EXPECT_EQ(field("Faces"), 4) << report;
         }
     }
+}
+
+// The binary PLY byte by byte: the header, every mesh's vertices in turn
+// (position and normal as little-endian Singles), then each triangle as a
+// count of 3 and three 32-bit indices into them.
+TEST(ConvertOutOfPlom, BinaryPlyLaysOutItsBytes) {
+    const std::string in = PathOf("ladder-bytes.plom"), out = PathOf("ladder-bytes.ply");
+    WriteFile(in, LadderPlom(0));
+    ASSERT_EQ(RunPlom("convert '" + in + "' '" + out + "'").Status, 0);
+    std::string want = "ply\nformat binary_little_endian 1.0\ncomment written by plom convert\nelement vertex 11\n"
+                       "property float x\nproperty float y\nproperty float z\n"
+                       "property float nx\nproperty float ny\nproperty float nz\n"
+                       "element face 4\nproperty list uchar int vertex_index\nend_header\n";
+    auto single = [&want](float x) { want.append(reinterpret_cast<const char*>(&x), 4); };
+    auto index = [&want](int32_t i) { want.append(reinterpret_cast<const char*>(&i), 4); };
+    // The triangles' mesh has every vertex of the file; the strip's the five it uses.
+    for (int v : {0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4}) {
+        for (float x : {float(v % 2), float(v / 2), 0.0f}) single(x);
+        for (float x : {0.0f, 0.0f, 1.0f}) single(x);
+    }
+    // The strip 0 1 2 3 4 with every second triangle turned round, its
+    // vertices after the six of the triangles' mesh.
+    for (auto face : {std::array<int32_t, 3>{3, 5, 4}, {6, 7, 8}, {8, 7, 9}, {8, 9, 10}}) {
+        want += '\3';
+        for (int32_t i : face) index(i);
+    }
+    EXPECT_EQ(ReadFile(out), want);
 }
 
 TEST(ConvertOutOfPlom, StripsWithDrawnColoursShareOneMesh) {
@@ -711,7 +742,8 @@ TEST(ConvertFailures, UnreadableInputsWriteNothing) {
         const TRun check = RunPlom("check '" + in + "'");
         EXPECT_EQ(run.Status, 2);
         EXPECT_EQ(check.Status, 2);
-        EXPECT_EQ(run.Err.rfind(in + ":1:1: error: ", 0), 0u) << run.Err;
+        // The missing file at no place, the LF file at its first line.
+        EXPECT_EQ(run.Err.rfind(in + (in == PathOf("missing.plom") ? ": error: " : ":1:1: error: "), 0), 0u) << run.Err;
         EXPECT_EQ(run.Err, check.Out.substr(0, check.Out.rfind('\n', check.Out.size() - 2) + 1));
         ExpectNothingWritten(PathOf("never.glb"));
     }

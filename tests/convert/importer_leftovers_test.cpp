@@ -37,6 +37,17 @@ TEST(ConvertImporterLeftovers, AnEmptyMeshIsLeftOutAndCountedTheRestConverted) {
     EXPECT_FALSE(Exists(out));
 }
 
+// Bogus faces the OFF importer reads as triangles of one vertex: left out
+// like every degenerate triangle, which leaves nothing to write.
+TEST(ConvertImporterLeftovers, DegenerateTrianglesOfTheImportersOwnAreLeftOut) {
+    const std::string in = PathOf("invalid.off"), out = PathOf("invalid.plom");
+    WriteFile(in, "OFF\n3 4\n0.1 0.2 0.3\n0.2 0.3 0.4\n0.3 0.4 0.5\n0\n2\r20\n4\n");
+    const TRun run = RunPlom("convert '" + in + "' '" + out + "'");
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_NE(run.Err.find(in + ": error: no triangle is left: "), std::string::npos) << run.Err;
+    EXPECT_FALSE(Exists(out));
+}
+
 std::string Base64(const std::string& bytes) {
     const char* const digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string text;

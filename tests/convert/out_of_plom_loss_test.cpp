@@ -97,21 +97,22 @@ struct TFloatCase {
 };
 
 // Formats of 32-bit floats: a coordinate that does not survive is counted,
-// with the largest change; coordinates that are floats already say nothing.
-TEST(ConvertOutOfPlomNothingLost, FloatFormatsCountTheCoordinatesThatChange) {
+// with the largest change; floats, and decimals whose float gives their
+// digits back (0.1), say nothing.
+TEST(ConvertOutOfPlomNothingLost, FloatFormatsCountTheCoordinatesThatDoNotSurvive) {
     const std::string site = PathOf("site.plom"), plain = PathOf("plain.plom");
     WriteFile(site, Plom({"4512345.671 5412345.5 0.5", "4512346.5 5412345.5 0.5", "4512345.5 5412346.0 0.1"},
                          {"0 1 2"}));
-    WriteFile(plain, Plom({"0 0 0", "1 0 0.5", "0 1 0.25"}, {"0 1 2"}));
+    WriteFile(plain, Plom({"0 0 0", "1 0 0.5", "0.1 1.23 -7.77"}, {"0 1 2"}));
     const TFloatCase cases[] = {{"ply", "PLY"}, {"stl", "STL"}, {"gltf", "glTF"}, {"glb", "GLB"}};
     for (const TFloatCase& c : cases) {
         SCOPED_TRACE(c.Extension);
         const std::string out = PathOf(std::string("site.") + c.Extension);
         const TRun run = RunPlom("convert '" + site + "' '" + out + "'");
         EXPECT_EQ(run.Status, 0);
-        EXPECT_EQ(run.Err, out + ": warning: 2 of 9 coordinates change as the 32-bit floats " + c.Word +
-                               " holds; the largest: vertex 1's x, 4512345.671, written as 4512345.5 (a change of "
-                               "0.17100000008940697)\n");
+        EXPECT_EQ(run.Err, out + ": warning: 1 of 9 coordinates does not survive the 32-bit floats " + c.Word +
+                               " holds; the largest change: vertex 1's x, 4512345.671, written as 4512345.5 (a change "
+                               "of 0.17100000008940697)\n");
         EXPECT_TRUE(Exists(out));
         const std::string refused = PathOf(std::string("site-strict.") + c.Extension);
         const TRun strict = RunPlom("convert '" + site + "' '" + refused + "' --strict");
@@ -125,35 +126,71 @@ TEST(ConvertOutOfPlomNothingLost, FloatFormatsCountTheCoordinatesThatChange) {
     EXPECT_EQ(obj.Status, 0);
     EXPECT_EQ(obj.Err, "");
 
-    // Random coordinates, floats and not: the count and the largest change
-    // are those of the values themselves.
+    // Random coordinates: floats, short decimals whose float gives their
+    // digits back, and site coordinates that lose theirs. What the warning
+    // counts is what a way into PLOM again does not give back.
     std::mt19937_64 random(32);
     std::vector<std::string> vertices;
-    uint64_t changed = 0;
-    double largest = -1;
     for (int v = 0; v < 1000; ++v) {
         std::string line;
         for (int k = 0; k < 3; ++k) {
-            const double x = random() % 3 == 0 ? double(float(double(random() % 1000000) / 7.0))
-                                               : double(random() % 100000000) / 1000.0 + 4000000.0;
-            if (double(float(x)) != x) {
-                ++changed;
-                largest = std::max(largest, std::fabs(double(float(x)) - x));
-            }
+            const uint64_t kind = random() % 3;
+            const double x = kind == 0   ? double(float(double(random() % 1000000) / 7.0))
+                             : kind == 1 ? double(random() % 100000) / 100.0
+                                         : double(random() % 100000000) / 1000.0 + 4000000.0;
             char text[convert::MaxRealText];
             line += (k ? " " : "") + std::string(text, static_cast<size_t>(convert::WriteShortestDouble(x, text)));
         }
         vertices.push_back(line);
     }
-    const std::string many = PathOf("many-floats.plom"), ply = PathOf("many-floats.ply");
-    WriteFile(many, Plom(vertices, {"0 1 2"}));
+    std::vector<std::string> triangles;
+    for (size_t t = 0; t + 2 < vertices.size(); t += 3)
+        triangles.push_back(std::to_string(t) + " " + std::to_string(t + 1) + " " + std::to_string(t + 2));
+    const std::string many = PathOf("many-floats.plom"), ply = PathOf("many-floats.ply"),
+                      back = PathOf("many-floats-back.plom"), exact = PathOf("many-floats-exact.plom");
+    WriteFile(many, Plom(vertices, triangles));
     const TRun run = RunPlom("convert '" + many + "' '" + ply + "' --keep-degenerate");
     EXPECT_EQ(run.Status, 0);
+    // Back by the floats' shortest digits (the default) and by their exact
+    // values: a coordinate either gives back survives.
+    ASSERT_EQ(RunPlom("convert '" + ply + "' '" + back + "' --normals none --keep-degenerate").Status, 0);
+    ASSERT_EQ(RunPlom("convert '" + ply + "' '" + exact + "' --normals none --keep-degenerate --digits exact").Status,
+              0);
+    TLoaded before(many), after(back), afterExact(exact);
+    ASSERT_EQ(after->VertexCount, before->VertexCount);
+    ASSERT_EQ(afterExact->VertexCount, before->VertexCount);
+    uint64_t changed = 0;
+    double largest = 0;
+    for (int32_t v = 0; v < before->VertexCount; ++v) {
+        const TVertex &p = before->Vertices[v], &q = after->Vertices[v], &e = afterExact->Vertices[v];
+        const double xyz[3] = {p.X, p.Y, p.Z}, again[3] = {q.X, q.Y, q.Z}, widened[3] = {e.X, e.Y, e.Z};
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_EQ(float(xyz[k]), float(again[k])) << "vertex " << v;  // the same vertex, in order
+            if (SameBits(xyz[k], again[k]) || SameBits(xyz[k], widened[k])) continue;
+            ++changed;
+            largest = std::max(largest, std::fabs(double(float(xyz[k])) - xyz[k]));
+        }
+    }
+    ASSERT_GT(changed, 0u);
     char change[40];
     const std::string changeText(change, std::to_chars(change, change + sizeof change, largest).ptr);
-    EXPECT_EQ(run.Err.rfind(ply + ": warning: " + std::to_string(changed) + " of 3000 coordinates change", 0), 0u)
+    EXPECT_EQ(run.Err.rfind(ply + ": warning: " + std::to_string(changed) + " of 3000 coordinates do not survive", 0),
+              0u)
         << run.Err;
     EXPECT_NE(run.Err.find("(a change of " + changeText + ")\n"), std::string::npos) << run.Err;
+}
+
+// The box plom info shows is the record's, in 32-bit floats: a site
+// coordinate shows as its float, and the line says so.
+TEST(ConvertOutOfPlomNothingLost, InfoSaysItsBoxIsTheRecordsFloats) {
+    const std::string in = PathOf("site-info.plom");
+    WriteFile(in, Plom({"4512345.671 0 0", "4512346.5 1 0", "4512345.5 0 1"}, {"0 1 2"}));
+    const TRun run = RunPlom("info '" + in + "'");
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_NE(run.Out.find("\nbox:           x 4512345.5 .. 4512346.5  y 0 .. 1  z 0 .. 1 (the record's float box)\n"),
+              std::string::npos)
+        << run.Out;
+    EXPECT_NE(RunPlom("info --help").Out.find("the record's 32-bit floats"), std::string::npos);
 }
 
 // Triangles with two corners at one place, by index or by coordinates, are
@@ -176,6 +213,17 @@ TEST(ConvertOutOfPlomNothingLost, DegenerateTrianglesAreLeftOutAndCounted) {
     EXPECT_EQ(kept.Status, 0);
     EXPECT_EQ(kept.Err, checkWarning);
     EXPECT_EQ(ObjNumbers(ReadFile(out), "f ").size(), 9u);
+
+    // A file cut short inside a triangle line: "2 0" is read as 2 0 0, and
+    // the triangle never begun stays 0 0 0.
+    std::string cutShort = Plom({"0 0 0", "1 0 0", "0 1 0"}, {"0 1 2", "2 0"});
+    cutShort.replace(cutShort.find("triangles = 2"), 13, "triangles = 3");
+    cutShort.resize(cutShort.size() - 2);
+    WriteFile(in, cutShort);
+    const TRun cut3 = RunPlom("convert '" + in + "' '" + out + "'");
+    EXPECT_EQ(cut3.Status, 0);
+    EXPECT_NE(cut3.Err.find(in + ": warning: 2 degenerate triangles left out"), std::string::npos) << cut3.Err;
+    EXPECT_EQ(ObjNumbers(ReadFile(out), "f "), (std::vector<std::string>{"1", "2", "3"}));
 
     // Nothing else: nothing to write.
     const std::string cut = PathOf("cut.plom"), never = PathOf("cut.obj");

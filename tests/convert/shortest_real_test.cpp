@@ -150,15 +150,29 @@ TEST(ShortestSingleAsDouble, AwkwardValuesComeBackAsTheSameSingleWithTheFewestDi
     EXPECT_EQ(WriteAsDouble(-123456.789f), "-123456.79");
 }
 
-// The quick way (correct rounding's shortest text, checked) writes the very
-// bytes of the digit search alone, for every kind of number the writers take.
-TEST(ShortestText, QuickWayWritesWhatTheSearchAloneWrites) {
+// The writer (correct rounding's shortest text, taken where it surely reads
+// back and checked by the loader's conversion elsewhere) writes the very
+// bytes of the digit search alone, for every kind of number the writers take:
+// random bit patterns, coordinates, Singles widened, powers of two and the
+// values next to short decimals, where a decimal lies near a rounding bound.
+// A fresh seed each run, told on failure.
+TEST(ShortestText, WriterWritesWhatTheSearchAloneWrites) {
     std::vector<double> doubles;
     std::vector<float> singles(std::begin(AwkwardSingles), std::end(AwkwardSingles));
     for (const TDoubleCase& c : AwkwardDoubles) doubles.push_back(c.Value);
     doubles.insert(doubles.end(), {6.02214076e23, -2.5e-320, 0.056575, -0.0503644});  // the PLOM writer's, the dragon's
-    std::mt19937_64 rng(20261226);
-    for (int i = 0; i < 20000; ++i) {
+    for (int e = -1074; e <= 1023; ++e) {
+        const double power = std::ldexp(1.0, e);
+        doubles.insert(doubles.end(), {power, std::nextafter(power, 0.0), std::nextafter(power, 2 * power)});
+    }
+    for (int e = -149; e <= 127; ++e) {
+        const float power = std::ldexp(1.0f, e);
+        singles.insert(singles.end(), {power, std::nextafter(power, 0.0f), std::nextafter(power, 2 * power)});
+    }
+    const uint64_t seed = std::random_device()();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 rng(seed);
+    for (int i = 0; i < 100000; ++i) {
         const uint64_t bits = rng();
         double x;
         float f;
@@ -168,6 +182,17 @@ TEST(ShortestText, QuickWayWritesWhatTheSearchAloneWrites) {
         if (!std::isnan(f)) singles.push_back(f);
         doubles.push_back(std::uniform_real_distribution<double>(-1000.0, 1000.0)(rng));
         singles.push_back(static_cast<float>(std::uniform_real_distribution<double>(-3.0, 3.0)(rng)));
+        // A short decimal, the value nearest to it and the two beside that.
+        char text[64];
+        const int digits = 1 + static_cast<int>(rng() % 17);
+        std::snprintf(text, sizeof text, "%.*e", digits - 1,
+                      std::uniform_real_distribution<double>(1.0, 10.0)(rng) *
+                          std::pow(10.0, static_cast<int>(rng() % 61) - 30));
+        const double nearest = std::strtod(text, nullptr);
+        doubles.insert(doubles.end(), {nearest, std::nextafter(nearest, 0.0), std::nextafter(nearest, 1e300)});
+        const float nearestSingle = std::strtof(text, nullptr);
+        singles.insert(singles.end(), {nearestSingle, std::nextafter(nearestSingle, 0.0f),
+                                       std::nextafter(nearestSingle, 1e30f)});
     }
     for (float f : singles) doubles.push_back(static_cast<double>(f));  // Singles widened, as the importer gives them
     using TWriter = int (*)(double, char*);

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # What a Linux user installs: cmake --install into a fresh prefix, and the
 # .deb, unpacked: plom runs from there, its man page reads, the docs are
-# in place, and the package names the libraries plom needs.
-#   linux_install_test.sh BUILD_DIR VERSION
+# in place, the Python package plom works from there with the interpreter it
+# was built for, and the package names the libraries plom needs.
+#   linux_install_test.sh BUILD_DIR VERSION [PYTHON PYTHON_DIR]
 set -euo pipefail
-build=$1 version=$2
+build=$1 version=$2 python=${3:-} python_dir=${4:-}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -33,6 +34,23 @@ $page"
   # The footer names the program and its version, and nothing runs into the date.
   grep -qE "^plom $version +[A-Z][a-z]+ [0-9]{4} +PLOM\(1\)\$" <<<"$page" || fail "the man page's footer:
 $(tail -1 <<<"$page")"
+  [ -z "$python" ] || check_python "$root"
+}
+
+# The installed package, not the build tree's: read, write, check, meshio.
+check_python() {  # root of an installed tree
+  local root=$1 out
+  [ -f "$root/$python_dir/plom/__init__.py" ] || fail "no plom package in $root/$python_dir"
+  out=$(cd "$tmp" && env -u PYTHONPATH PYTHONPATH="$root/$python_dir" PYTHONDONTWRITEBYTECODE=1 "$python" -c '
+import sys, plom, plom.meshio, meshio
+root, version, out = sys.argv[1:]
+assert plom.__file__.startswith(root), plom.__file__
+assert plom.__version__ == version, plom.__version__
+mesh = plom.read(root + "/share/doc/plom-tools/examples/square.plom")
+plom.write(out, mesh)
+assert plom.check(out) == [] and meshio.read(out).points.shape == (4, 3)
+print(plom.__file__)
+' "$root" "$version" "$tmp/written.plom" 2>&1) || fail "the installed Python package in $root: $out"
 }
 
 cmake --install "$build" --prefix "$tmp/prefix" >/dev/null

@@ -1,6 +1,8 @@
 #pragma once
 // What `plom check` prints for one file, taken from the same functions the
-// command calls, with the fixture's path shown as FILE.
+// command calls, with the fixture's path shown as FILE. The hints that plom
+// fix repairs a finding are left out (fixHints), so that the tables show
+// the diagnostics themselves; their own test holds the hints.
 #include <string>
 #include <vector>
 
@@ -31,11 +33,11 @@ inline std::vector<std::string> LinesOf(const std::string& text, const std::stri
     return lines;
 }
 
-inline CheckOutput RunCheck(const std::string& path, int32_t blockSize) {
+inline CheckOutput RunCheck(const std::string& path, int32_t blockSize, bool fixHints = false) {
     CheckOutput out;
     const plomtool::TCheckedFile checked = plomtool::LoadAndCheck(path, {blockSize, true});
     out.Result = checked.Result;
-    out.Lines = LinesOf(plomtool::Text(checked), path);
+    out.Lines = LinesOf(plomtool::Text(checked, fixHints), path);
     return out;
 }
 

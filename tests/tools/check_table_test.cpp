@@ -380,6 +380,30 @@ TEST(CheckTable, EveryWarningKindWithItsLine) {
     for (const Case& c : Warnings()) ExpectLines(c);
 }
 
+// Every finding that plom fix repairs says so, and only those; a last line
+// counts them.
+TEST(CheckTable, EveryRepairableFindingSaysThatFixRepairsIt) {
+    for (const std::vector<Case>* table : {&Failures(), &Warnings()})
+        for (const Case& c : *table) {
+            SCOPED_TRACE(c.Name);
+            FixtureFile file(c.Bytes);
+            const plomtool::TCheckedFile checked = plomtool::LoadAndCheck(file.Path(), {128, true});
+            const std::vector<std::string> lines =
+                plomtest::LinesOf(plomtool::Text(checked, true), file.Path());
+            size_t diagnostic = 0, repairable = 0;
+            for (const std::string& line : lines) {
+                if (line.find(": error: ") == std::string::npos && line.find(": warning: ") == std::string::npos)
+                    continue;
+                ASSERT_LT(diagnostic, checked.Diagnostics.size()) << line;
+                const bool fixable = !checked.Diagnostics[diagnostic++].FixIts.empty();
+                repairable += fixable;
+                EXPECT_EQ(line.find(" (plom fix repairs this)") != std::string::npos, fixable) << line;
+            }
+            const bool counted = !lines.empty() && lines.back().rfind("FILE: note: plom fix repairs ", 0) == 0;
+            EXPECT_EQ(counted, repairable > 0) << (lines.empty() ? "" : lines.back());
+        }
+}
+
 // Every warning kind is found from the one reading of the load: the file is
 // opened once, whatever it holds.
 TEST(CheckTable, ACheckOpensItsFileOnce) {
@@ -450,12 +474,13 @@ TEST(CheckTable, EveryArrayLimitAtNAndOneMore) {
     }
 }
 
-// A file that cannot be opened names the system's reason.
+// A file that cannot be opened names the system's reason, at no place: the
+// diagnostic is of the file as a whole.
 TEST(CheckTable, FilesThatCannotBeOpened) {
     const CheckOutput missing = plomtest::RunCheck("no-such-folder/no-such-file.plom", 128);
     EXPECT_EQ(missing.Result, 21);
     ASSERT_EQ(missing.Lines.size(), 1u);
-    EXPECT_EQ(missing.Lines[0].rfind("FILE:1:1: error: File format error (code 21): a "
+    EXPECT_EQ(missing.Lines[0].rfind("FILE: error: File format error (code 21): a "
                                      "file that can be opened for reading, found no such file: ",
                                      0),
               0u)

@@ -16,7 +16,7 @@ TEST(CheckTable, FileInUseByAWriter) {
     CloseHandle(writer);
     EXPECT_EQ(out.Result, 21);
     ASSERT_EQ(out.Lines.size(), 1u);
-    EXPECT_EQ(out.Lines[0].rfind("FILE:1:1: error: File format error (code 21): a file that can be opened for "
+    EXPECT_EQ(out.Lines[0].rfind("FILE: error: File format error (code 21): a file that can be opened for "
                                  "reading, found the file in use by a writer: ",
                                  0),
               0u)

@@ -27,7 +27,7 @@ TEST(CheckText, ControlBytesInAFileNameAreEscaped) {
     const plomtool::TCheckedFile checked = plomtool::LoadAndCheck(name);
     ASSERT_NE(checked.Result, 0);
     const std::string text = PrintedText(checked);
-    EXPECT_EQ(text.rfind("no\\x0Asuch\\x1B[31m\\x09\\x7F.plom:1:1: error: ", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("no\\x0Asuch\\x1B[31m\\x09\\x7F.plom: error: ", 0), 0u) << text;
     for (const char c : text.substr(0, text.size() - 1))
         EXPECT_TRUE(c == '\n' || (static_cast<unsigned char>(c) >= 32 && c != 127)) << text;
     EXPECT_EQ(checked.TextName(), "no\\x0Asuch\\x1B[31m\\x09\\x7F.plom");

@@ -42,7 +42,7 @@ expect_usage_error("plom check: unknown option '--jsno'; did you mean '--json'\\
 expect_usage_error("plom check: unknown option '--no-warning'; did you mean '--no-warnings'\\?" check --no-warning square.plom)
 expect_usage_error("plom check: --block-size takes a whole number of bytes from 1, not '0'" check --block-size 0 square.plom)
 expect_usage_error("plom check: --block-size takes a whole number of bytes from 1, not '12abc'" check --block-size=12abc square.plom)
-expect_usage_error("plom info: more than one FILE given" info square.plom square.plom)
+expect(0 "^file: +square.plom\n.*\n\nfile: +cube-warnings.plom\n" info square.plom cube-warnings.plom)
 expect_usage_error("plom check: --quiet takes no value" check --quiet=1 square.plom)
 configure_file(${EXAMPLES}/square.plom ${EXAMPLES}/-square.plom COPYONLY)
 expect(0 "^square.plom: loads \\(code 0\\)\n-square.plom: loads" check --block-size 7 -- square.plom -square.plom)
@@ -136,7 +136,9 @@ execute_process(COMMAND ${EMULATOR} ${PLOM} info --json square.plom WORKING_DIRE
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/plom-info.json "${json}")
 execute_process(COMMAND python3 -c "
 import json, sys
-d = json.load(open(sys.argv[1]))
+doc = json.load(open(sys.argv[1]))
+assert set(doc) == {'version', 'files'} and doc['version'] == 1 and len(doc['files']) == 1, doc
+d = doc['files'][0]
 want = {'file': 'square.plom', 'result': 0, 'loads': True, 'format': 'plom', 'name': 'square',
         'description': 'two triangles and two strips', 'vertices': 4, 'triangles': 2, 'strips': 2,
         'normals': True, 'box': {'min': [0, 0, 0], 'max': [1, 1, 0]}, 'centre': [0.5, 0.5, 0],
@@ -153,7 +155,9 @@ execute_process(COMMAND ${EMULATOR} ${PLOM} info --json cube-broken.plom WORKING
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/plom-info-broken.json "${json}")
 execute_process(COMMAND python3 -c "
 import json, sys
-d = json.load(open(sys.argv[1]))
+d = json.load(open(sys.argv[1]))['files'][0]
+e = d.pop('diagnostics')[0]
+assert (e['kind'], e['code'], e['line'], e['column']) == ('invalid-number', 21, 17, 1), e
 sys.exit(0 if d == {'file': 'cube-broken.plom', 'result': 21, 'loads': False, 'message': 'File format error'} else repr(d))
 " ${CMAKE_CURRENT_BINARY_DIR}/plom-info-broken.json RESULT_VARIABLE parsed ERROR_VARIABLE why)
 if(NOT got EQUAL 2 OR NOT parsed EQUAL 0 OR NOT err MATCHES "cube-broken.plom:17:1: error: ")
@@ -167,7 +171,7 @@ file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/plom-check.json "${json}")
 execute_process(COMMAND python3 -c "
 import json, sys
 d = json.load(open(sys.argv[1]))
-assert set(d) == {'files', 'summary'}, d.keys()
+assert set(d) == {'version', 'files', 'summary'} and d['version'] == 1, d.keys()
 assert d['summary'] == {'files': 3, 'clean': 1, 'with_warnings': 1, 'not_loading': 1}, d['summary']
 square, warned, broken = d['files']
 keys = {'file', 'result', 'loads', 'counts', 'warnings', 'diagnostics', 'more'}
@@ -176,7 +180,9 @@ assert (square['result'], square['loads'], square['diagnostics']) == (0, True, [
 assert square['counts'] == {'vertices': 4, 'triangles': 2, 'strips': 2}
 assert warned['warnings'] == 2 and broken['result'] == 21 and not broken['loads']
 e = broken['diagnostics'][0]
-assert set(e) == {'kind', 'severity', 'message', 'line', 'column', 'offset', 'element', 'fix_it', 'notes'}, e
+assert set(e) == {'kind', 'severity', 'message', 'code', 'module_message', 'expected', 'found', 'line', 'column',
+                  'offset', 'element', 'fix_it', 'fix_its', 'notes'}, e
+assert (e['code'], e['module_message'], e['found']) == (21, 'File format error', '\"1.1.1\"'), e
 assert (e['kind'], e['severity'], e['line'], e['column']) == ('invalid-number', 'error', 17, 1), e
 assert e['message'].startswith('File format error (code 21): a real number for coordinate x of vertex 7 of 8'), e
 assert e['element'] == {'section': '[vertices]', 'number': 7, 'field': 'x'}, e
@@ -202,7 +208,7 @@ for name in (b'sq-\\xc3\\xa9.plom', b'sq-\\xff.plom'):
         check = json.loads(subprocess.run([plom, 'check', '--json', name], cwd=folder, capture_output=True).stdout)
     finally:
         os.remove(path)
-    for got in (info['file'], check['files'][0]['file']):
+    for got in (info['files'][0]['file'], check['files'][0]['file']):
         if got.encode('utf-8', 'surrogateescape') != name:
             sys.exit('%r named %r' % (name, got))
 " ${PLOM} ${EXAMPLES} RESULT_VARIABLE parsed ERROR_VARIABLE why)

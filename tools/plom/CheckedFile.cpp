@@ -54,11 +54,14 @@ TDiagnostic FailureDiagnostic(const TCheckedFile& f, TFileBytes& file) {
     TDiagnostic d;
     d.Severity = TSeverity::Error;
     d.Kind = FailureKindName(f.Load.Log.Failure.Kind);
-    // A file that could not be opened has no line: it is named at its start.
-    d.Place = PlaceOf(file, w.Offset < 0 ? 0 : w.Offset);
-    if (w.Offset < 0) d.Place.Line = 1, d.Place.Column = 1;
-    d.Message = MessageOnOneLine(f.Result) + " (code " + std::to_string(f.Result) + "): " + w.Expected +
-                ", found " + w.Found;
+    // A file that could not be opened has no line: the diagnostic is of the
+    // file as a whole, so that an editor jumps to no place in it.
+    d.Place = PlaceOf(file, w.Offset);
+    d.Code = f.Result;
+    d.ModuleMessage = MessageOnOneLine(f.Result);
+    d.Expected = w.Expected;
+    d.Found = w.Found;
+    d.Message = d.ModuleMessage + " (code " + std::to_string(f.Result) + "): " + w.Expected + ", found " + w.Found;
     for (const TNote& n : w.Notes) d.Notes.push_back({n.Offset < 0 ? TPlace() : PlaceOf(file, n.Offset), n.Text});
     d.FixIts = w.FixIts;
     const TLoadFailure& lf = f.Load.Log.Failure;

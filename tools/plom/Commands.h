@@ -1,5 +1,6 @@
 #pragma once
 // The commands of the plom program and the exit statuses they share.
+#include <cstdio>
 
 // 0: done, nothing to report; 1: done, with warnings; 2: a file did not load
 // or could not be written; 64: bad usage (as sysexits' EX_USAGE). convert
@@ -13,6 +14,8 @@ constexpr int ExitUsage = 64;
 int RunCheck(int argc, char** argv);  // CheckCommand.cpp
 int RunInfo(int argc, char** argv);   // InfoCommand.cpp
 int RunFix(int argc, char** argv);    // FixCommand.cpp
+// plom fix with what it prints to stdout written to out (the Python package).
+int RunFix(int argc, char** argv, std::FILE* out);
 // Meshes into PLOM and PLOM files out to OBJ, PLY, STL and glTF
 // (ConvertCommand.cpp).
 int RunConvert(int argc, char** argv);

@@ -57,7 +57,8 @@ const char* const Usage =
     "extension, in DIR or beside IN.\n"
     "  into PLOM:   any format the Open Asset Import Library reads (obj, ply, stl,\n"
     "               off, gltf, glb, dae, 3ds, fbx, ...; --list-formats)\n"
-    "  out of PLOM: obj, ply (binary), stl (binary), gltf, glb\n"
+    "  out of PLOM: obj, ply (binary; text with --ascii), stl (binary; text with\n"
+    "               --ascii), gltf, glb\n"
     "\n"
     "options:\n"
     "  --from FORMAT          the input's format when its extension does not say\n"
@@ -83,6 +84,8 @@ const char* const Usage =
     "                         (default) takes the base the file appears to use,\n"
     "                         with a warning when both would fit; writing PLOM\n"
     "                         the default is 0\n"
+    "  --ascii                out of PLOM: PLY and STL as text (by the Open Asset\n"
+    "                         Import Library's exporter), not binary\n"
     "  --accept-loss          out of PLOM: convert a file whose check found\n"
     "                         geometry lost (a section missing, lines passed\n"
     "                         over), as it loads; by default it is refused\n"
@@ -108,7 +111,7 @@ const char* const Usage =
     "  --list-formats         what convert reads and writes\n"
     "\n"
     "Out of PLOM, OBJ keeps each coordinate's digits; PLY, STL and glTF hold\n"
-    "32-bit floats, and a warning counts the coordinates that change.\n"
+    "32-bit floats, and a warning counts the coordinates that do not survive.\n"
     "An existing output is replaced, keeping its permissions; a symbolic link, a\n"
     "FIFO or a device in its place is refused. The output (and an OBJ's .mtl, a\n"
     "glTF's .bin) appears only when all is written; an interrupted run leaves none.\n"
@@ -185,6 +188,7 @@ int ParseOptions(int argc, char** argv, TCommandLine& c) {
                                       {"--strip-colors", nullptr, &colours},
                                       {"--keep-degenerate", &o.KeepDegenerate},
                                       {"--accept-loss", &o.AcceptLoss},
+                                      {"--ascii", &o.Ascii},
                                       {"--take", nullptr, &take, &o.TakeGiven},
                                       {"--index-base", nullptr, &base, &baseGiven},
                                       {"--strict", &o.Strict},
@@ -312,9 +316,11 @@ TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::st
                      times == 1 ? "" : (" (" + std::to_string(times) + " times)").c_str());
         warned = true;
     }
-    if (const uint64_t more = imported.ImporterWords.NotKept)
+    if (const uint64_t more = imported.ImporterWords.NotKept) {
+        progress.Clear();
         std::fprintf(stderr, "%s: warning: the importer says %s more\n", shownIn.c_str(),
                      Counted(more, "thing", "things").c_str());
+    }
     if (imported.EmptyMeshes) {
         progress.Clear();
         std::fprintf(stderr, "%s: warning: %llu of %s %s\n", shownIn.c_str(),
@@ -481,10 +487,10 @@ bool WarnOfExport(const std::string& shownIn, const std::string& shownOut, const
         const std::string toText(to, std::to_chars(to, to + sizeof to, f.To).ptr);
         const std::string change = std::isinf(f.Largest) ? "beyond a float's range" : "a change of " + Shortest(f.Largest);
         std::fprintf(stderr,
-                     "%s: warning: %llu of %llu coordinates %s as the 32-bit floats %s holds; the largest: vertex "
-                     "%u's %c, %s, written as %s (%s)\n",
+                     "%s: warning: %llu of %llu coordinates %s not survive the 32-bit floats %s holds; the "
+                     "largest change: vertex %u's %c, %s, written as %s (%s)\n",
                      shownOut.c_str(), static_cast<unsigned long long>(f.Changed),
-                     static_cast<unsigned long long>(f.Coordinates), f.Changed == 1 ? "changes" : "change",
+                     static_cast<unsigned long long>(f.Coordinates), f.Changed == 1 ? "does" : "do",
                      FormatWord(format), f.Vertex + 1, axis, Shortest(f.From).c_str(), toText.c_str(), change.c_str());
         warned = true;
     }
@@ -533,7 +539,7 @@ TOutcome OutOfPlom(const TConvertOptions& o, const std::string& in, const std::s
     TExportCounts counts;
     std::string error, errorFile;
     const std::vector<bool> drawn = plomtool::StripsWithDrawnColours(model, checked.Load.SeedBefore);
-    if (!ExportModel(model, drawn, choice, out, format, pending, counts, error, errorFile, progress))
+    if (!ExportModel(model, drawn, choice, out, format, pending, counts, error, errorFile, progress, o.Ascii))
         return Failed(errorFile.empty() ? in : errorFile, error);
     progress.Clear();
     if (WarnOfExport(shownIn, shownOut, format, counts)) warned = true;
@@ -573,10 +579,11 @@ std::string UsageProblem(const TConvertOptions& o, const std::string& in, const 
     if (to == "plom") {
         if (o.BaseGiven && o.Base == analysis::IndexBase::Auto)
             return "--index-base auto is for reading PLOM; writing takes 0 or 1";
-        if (o.TakeGiven || o.AcceptLoss) return "--take and --accept-loss are for reading PLOM";
+        if (o.TakeGiven || o.AcceptLoss || o.Ascii) return "--take, --accept-loss and --ascii are for reading PLOM";
         return {};
     }
     if (!FindExportFormat(to)) return "cannot write '" + to + "': out of PLOM go obj, ply, stl, gltf and glb";
+    if (o.Ascii && !FindExportFormat(to)->TextExporterId) return "--ascii is for PLY and STL: " + out + " is neither";
     if (o.Strips || o.HasName || o.HasDescription || o.DigitsGiven)
         return "--strips, --name, --description and --digits are for writing PLOM";
     return {};

@@ -26,6 +26,7 @@ struct TConvertOptions {
     bool TakeGiven = false;       // else: the triangles alone when the strips repeat them
     bool KeepDegenerate = false;  // keep triangles with two corners at one place
     bool AcceptLoss = false;      // out of PLOM: convert a file whose check found geometry lost
+    bool Ascii = false;           // out of PLOM: PLY and STL as text
     bool Strict = false;          // a warning keeps the file from being written
     // Into PLOM: the shortest digits of the importer's floats (Float), or
     // the very Doubles they widen to (Exact).

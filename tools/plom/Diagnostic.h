@@ -54,7 +54,12 @@ struct TDiagnostic {
     TSeverity Severity = TSeverity::Warning;
     std::string Kind;  // a name of the kind table (DiagnosticKinds.h)
     TPlace Place;
-    std::string Message;
+    std::string Message;  // the whole sentence, as text output prints it
+    // The parts of a failed load's Message, for scripts: the module's result
+    // code (-1: none), its message, what the rule expected and what the file
+    // held there (empty: none).
+    int32_t Code = -1;
+    std::string ModuleMessage, Expected, Found;
     std::vector<TDiagnosticNote> Notes;
     std::vector<TFixIt> FixIts;  // empty: no mechanical repair
 };

@@ -28,15 +28,33 @@ std::string JsonElement(const TElementPlace& e) {
 
 }  // namespace
 
-std::string Text(const TCheckedFile& file) {
+// A JSON string, or null for an empty text.
+std::string JsonStringOrNull(const std::string& s) { return s.empty() ? "null" : JsonString(s); }
+
+std::string JsonFixIts(const std::vector<TFixIt>& fixIts) {
+    std::string out = "[";
+    for (size_t i = 0; i < fixIts.size(); ++i)
+        out += std::string(i ? ", " : "") + "{\"offset\": " + std::to_string(fixIts[i].Begin) +
+               ", \"length\": " + std::to_string(fixIts[i].End - fixIts[i].Begin) +
+               ", \"replacement\": " + JsonString(fixIts[i].Replacement) + "}";
+    return out + "]";
+}
+
+constexpr const char* FixHint = " (plom fix repairs this)";
+
+std::string Text(const TCheckedFile& file, bool fixHints) {
     const std::string name = file.TextName();
     std::string out;
+    int64_t repairable = 0;
     for (const TDiagnostic& d : file.Diagnostics) {
         const std::string where = TextPlace(name, d.Place);
+        const bool repaired = fixHints && !d.FixIts.empty();
+        repairable += repaired;
         if (d.Severity == TSeverity::Error)
-            out += where + ": error: " + d.Message + "\n";
+            out += where + ": error: " + d.Message + (repaired ? FixHint : "") + "\n";
         else
-            out += where + ": " + SeverityName(d.Severity) + ": " + d.Message + " [" + d.Kind + "]\n";
+            out += where + ": " + SeverityName(d.Severity) + ": " + d.Message + (repaired ? FixHint : "") + " [" +
+                   d.Kind + "]\n";
         for (const TDiagnosticNote& n : d.Notes)
             out += (n.Place.Offset < 0 ? where : TextPlace(name, n.Place)) + ": note: " + n.Text + "\n";
     }
@@ -46,10 +64,19 @@ std::string Text(const TCheckedFile& file) {
             out += name + ": note: " + Grouped(more) + " more warning" + (more == 1 ? "" : "s") + " of this kind [" +
                    t.Kind + "]\n";
     }
+    if (repairable > 0) {
+        const int64_t shown = static_cast<int64_t>(file.Diagnostics.size());
+        const std::string which = shown == 1           ? "it"
+                                  : repairable == shown ? "all " + Grouped(shown) + " findings above"
+                                                        : Grouped(repairable) + " of the " + Grouped(shown) + " findings above";
+        out += name + ": note: plom fix repairs " + which + " (plom fix --dry-run --diff " + name + " shows how)\n";
+    }
     return out;
 }
 
-void PrintText(const TCheckedFile& file, std::FILE* out) { std::fputs(Text(file).c_str(), out); }
+void PrintText(const TCheckedFile& file, std::FILE* out, bool fixHints) {
+    std::fputs(Text(file, fixHints).c_str(), out);
+}
 
 void TCheckSummary::Add(const TCheckedFile& file) {
     ++Files;
@@ -58,7 +85,28 @@ void TCheckSummary::Add(const TCheckedFile& file) {
     else ++Clean;
 }
 
-void PrintJsonBegin(std::FILE* out) { std::fputs("{\"files\": [", out); }
+void PrintJsonBegin(std::FILE* out) {
+    std::fprintf(out, "{\"version\": %d, \"files\": [", JsonReportVersion);
+}
+
+std::string JsonDiagnostics(const TCheckedFile& file) {
+    std::string out = "[";
+    for (size_t i = 0; i < file.Diagnostics.size(); ++i) {
+        const TDiagnostic& d = file.Diagnostics[i];
+        out += std::string(i ? "," : "") + "\n    {\"kind\": " + JsonString(d.Kind) + ", \"severity\": \"" +
+               SeverityName(d.Severity) + "\", \"message\": " + JsonString(d.Message) +
+               ", \"code\": " + (d.Code < 0 ? std::string("null") : std::to_string(d.Code)) +
+               ", \"module_message\": " + JsonStringOrNull(d.ModuleMessage) +
+               ", \"expected\": " + JsonStringOrNull(d.Expected) + ", \"found\": " + JsonStringOrNull(d.Found) + ", " +
+               JsonPlace(d.Place) + ", \"element\": " + JsonElement(d.Place.Element) + ", \"fix_it\": " +
+               (d.FixIts.empty() ? "false" : "true") + ", \"fix_its\": " + JsonFixIts(d.FixIts) + ", \"notes\": [";
+        for (size_t k = 0; k < d.Notes.size(); ++k)
+            out += std::string(k ? ", " : "") + "{\"message\": " + JsonString(d.Notes[k].Text) + ", " +
+                   JsonPlace(d.Notes[k].Place.Offset < 0 ? d.Place : d.Notes[k].Place) + "}";
+        out += "]}";
+    }
+    return out + "]";
+}
 
 std::string JsonFile(const TCheckedFile& file) {
     const TTriStrips& m = *file.Model;
@@ -66,19 +114,8 @@ std::string JsonFile(const TCheckedFile& file) {
                       ", \"loads\": " + (file.Loads() ? "true" : "false");
     out += ", \"counts\": {\"vertices\": " + std::to_string(m.VertexCount) +
            ", \"triangles\": " + std::to_string(m.TriangleCount) + ", \"strips\": " + std::to_string(m.StripCount) + "}";
-    out += ", \"warnings\": " + std::to_string(file.WarningCount()) + ", \"diagnostics\": [";
-    for (size_t i = 0; i < file.Diagnostics.size(); ++i) {
-        const TDiagnostic& d = file.Diagnostics[i];
-        out += std::string(i ? "," : "") + "\n    {\"kind\": " + JsonString(d.Kind) + ", \"severity\": \"" +
-               SeverityName(d.Severity) + "\", \"message\": " + JsonString(d.Message) + ", " + JsonPlace(d.Place) +
-               ", \"element\": " + JsonElement(d.Place.Element) + ", \"fix_it\": " +
-               (d.FixIts.empty() ? "false" : "true") + ", \"notes\": [";
-        for (size_t k = 0; k < d.Notes.size(); ++k)
-            out += std::string(k ? ", " : "") + "{\"message\": " + JsonString(d.Notes[k].Text) + ", " +
-                   JsonPlace(d.Notes[k].Place.Offset < 0 ? d.Place : d.Notes[k].Place) + "}";
-        out += "]}";
-    }
-    out += "], \"more\": {";
+    out += ", \"warnings\": " + std::to_string(file.WarningCount()) + ", \"diagnostics\": " + JsonDiagnostics(file);
+    out += ", \"more\": {";
     bool first = true;
     for (const TKindTotal& t : file.Totals)
         if (t.Count > t.Kept) {

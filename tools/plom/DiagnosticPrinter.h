@@ -12,16 +12,24 @@
 
 namespace plomtool {
 
+// The version of the JSON documents of check, info and convert: it grows
+// when a key changes meaning or goes; new keys leave it as it is.
+constexpr int JsonReportVersion = 1;
+
 // The diagnostics of one file and, for kinds with more than were kept, how
-// many more there are.
-void PrintText(const TCheckedFile& file, std::FILE* out);
-std::string Text(const TCheckedFile& file);
+// many more there are. fixHints: each diagnostic that plom fix repairs says
+// so, and a last line counts them.
+void PrintText(const TCheckedFile& file, std::FILE* out, bool fixHints = true);
+std::string Text(const TCheckedFile& file, bool fixHints = true);
 
 // Across the files of one run.
 struct TCheckSummary {
     int64_t Files = 0, Clean = 0, WithWarnings = 0, NotLoading = 0;
     void Add(const TCheckedFile& file);
 };
+
+// The JSON array of the file's diagnostics.
+std::string JsonDiagnostics(const TCheckedFile& file);
 
 // The JSON report: PrintJsonBegin, one PrintJsonFile per file, PrintJsonEnd.
 void PrintJsonBegin(std::FILE* out);

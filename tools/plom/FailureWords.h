@@ -19,7 +19,7 @@ struct TNote {
 };
 
 struct TFailureWords {
-    int64_t Offset = -1;  // where the found text begins; -1: line 1, column 1
+    int64_t Offset = -1;  // where the found text begins; -1: the file as a whole
     std::string Expected;
     std::string Found;
     std::vector<TNote> Notes;

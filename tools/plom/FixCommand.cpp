@@ -89,8 +89,8 @@ std::string WarningsPhrase(int64_t n) {
 // One file's repair, from its first check to the rename.
 class TFileFix {
 public:
-    TFileFix(const std::string& path, const TFixOptions& o)
-        : path_(path), shown_(path == "-" ? "<stdin>" : path), o_(o), pending_(convert::TOutputRules{o.Force}) {}
+    TFileFix(const std::string& path, const TFixOptions& o, std::FILE* out)
+        : path_(path), shown_(path == "-" ? "<stdin>" : path), o_(o), out_(out), pending_(convert::TOutputRules{o.Force}) {}
 
     TFixOutcome Run() {
         TCheckedFile current = LoadAndCheck(path_);
@@ -179,7 +179,7 @@ public:
         const int64_t left = current.WarningCount();
         const TFixOutcome outcome = left == 0 ? TFixOutcome::Clean : TFixOutcome::Warnings;
         const std::string verdict = "loads (code 0)" + WarningsPhrase(left);
-        if (o_.Diff) std::fputs(UnifiedDiff(original, text, path_, target.empty() ? path_ : target).c_str(), stdout);
+        if (o_.Diff) std::fputs(UnifiedDiff(original, text, path_, target.empty() ? path_ : target).c_str(), out_);
         const std::string nothing = refused_.empty() ? "nothing to fix" : "nothing fixed";
         if (fixes == 0 && (o_.Out.empty() || o_.DryRun)) return Outcome(outcome, nothing + "; " + verdict);
         const std::string done = fixes == 0 ? nothing + ", copied" : Times(fixes) + ", written";
@@ -261,26 +261,27 @@ private:
         std::string where = shown_;
         if (place.Offset >= 0 && place.Line > 0)
             where += ":" + std::to_string(place.Line) + ":" + std::to_string(place.Column);
-        std::printf("%s: %s: %s\n", where.c_str(), verdict, what.c_str());
+        std::fprintf(out_, "%s: %s: %s\n", where.c_str(), verdict, what.c_str());
     }
 
     // What is left, told of the file the repaired text becomes (the file
     // itself while nothing is repaired).
     void PrintRemaining(TCheckedFile& current) {
         current.Path = fixes_ > 0 && !o_.Out.empty() ? o_.Out : path_;
-        PrintText(current, stdout);
+        PrintText(current, out_, false);
     }
 
     TFixOutcome NotWritten(const std::string& why) { return Outcome(TFixOutcome::NotFixed, "not written: " + why); }
 
     TFixOutcome Outcome(TFixOutcome outcome, const std::string& line) {
-        std::printf("%s: %s\n", shown_.c_str(), line.c_str());
+        std::fprintf(out_, "%s: %s\n", shown_.c_str(), line.c_str());
         return outcome;
     }
 
     const std::string path_;
     const std::string shown_;  // "<stdin>" for "-"
     const TFixOptions& o_;
+    std::FILE* out_;
     convert::TPendingFiles pending_;
     std::string target_;     // what the result replaces; empty: nothing (a dry run)
     std::string temporary_;  // the text last staged
@@ -293,7 +294,9 @@ int UsageError(const std::string& message) { return plomtool::UsageError("fix", 
 
 }  // namespace
 
-int RunFix(int argc, char** argv) {
+int RunFix(int argc, char** argv) { return RunFix(argc, argv, stdout); }
+
+int RunFix(int argc, char** argv, std::FILE* out) {
     TFixOptions o;
     std::vector<std::string> files;
     bool outGiven = false, noBackup = false, baseGiven = false, suffixGiven = false;
@@ -308,7 +311,7 @@ int RunFix(int argc, char** argv) {
                             {"--force", &o.Force},
                             {"--index-base-from", nullptr, &base, &baseGiven}},
                            files)) {
-        case TParsed::Help: std::fputs(Usage, stdout); return ExitClean;
+        case TParsed::Help: std::fputs(Usage, out); return ExitClean;
         case TParsed::UsageError: return ExitUsage;
         default: break;
     }
@@ -333,11 +336,11 @@ int RunFix(int argc, char** argv) {
 
     int64_t clean = 0, warned = 0, failed = 0;
     for (const std::string& path : files) {
-        const TFixOutcome outcome = TFileFix(path, o).Run();
+        const TFixOutcome outcome = TFileFix(path, o, out).Run();
         ++(outcome == TFixOutcome::Clean ? clean : outcome == TFixOutcome::Warnings ? warned : failed);
     }
     if (files.size() > 1)
-        std::printf("%zu files: %lld clean, %lld with warnings left, %lld not fixed\n", files.size(),
+        std::fprintf(out, "%zu files: %lld clean, %lld with warnings left, %lld not fixed\n", files.size(),
                     static_cast<long long>(clean), static_cast<long long>(warned), static_cast<long long>(failed));
     return failed ? ExitFailed : warned ? ExitWarnings : ExitClean;
 }

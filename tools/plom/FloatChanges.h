@@ -12,7 +12,9 @@ namespace convert {
 
 struct TFloatChanges {
     uint64_t Coordinates = 0;  // of the vertices written, three each
-    uint64_t Changed = 0;      // those that do not come back as the same Double
+    // Those that do not come back: neither the float nor its shortest
+    // digits, read into PLOM again, give the same Double.
+    uint64_t Changed = 0;
     // The largest change: its size (infinite when the value is beyond a
     // float's range), the 0-based model vertex, the axis (0 x, 1 y, 2 z),
     // the value and what is written for it.

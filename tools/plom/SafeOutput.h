@@ -48,6 +48,12 @@ std::FILE* CreateTemporary(const std::string& folder, bool isPrivate, std::strin
 // that file or the bits cannot be set.
 bool SetMode(const std::string& name, const TFileId& id, const TFileMode& mode, std::string& reason);
 
+// For a process whose signal handlers are another's (the Python package's
+// interpreter): CreateTemporary then leaves the handlers as they are, and a
+// signal that ends the process leaves the temporary behind. Called before
+// any temporary is made.
+void KeepSignalHandlers();
+
 // Whether name is, without following a link, the file id stands for.
 bool IsFile(const std::string& name, const TFileId& id);
 

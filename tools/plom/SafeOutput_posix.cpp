@@ -46,6 +46,12 @@ void SetHandlers() {
     }
 }
 
+}  // namespace
+
+void KeepSignalHandlers() { handlersSet = true; }
+
+namespace {
+
 // The slots change with the signals held back.
 class TSignalsHeld {
 public:

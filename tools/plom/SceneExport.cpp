@@ -15,12 +15,14 @@
 #include "tools/plom/ExportMeshes.h"
 #include "tools/plom/GltfWriter.h"
 #include "tools/plom/ObjWriter.h"
+#include "tools/plom/PlyWriter.h"
 
 namespace convert {
 namespace {
 
 const TExportFormat Formats[] = {
-    {"obj", nullptr}, {"ply", "plyb"}, {"stl", "stlb"}, {"gltf", nullptr}, {"glb", nullptr},
+    {"obj", nullptr, nullptr}, {"ply", nullptr, "ply"},      {"stl", "stlb", "stl"},
+    {"gltf", nullptr, nullptr}, {"glb", nullptr, nullptr},
 };
 
 // The first failure of the export's files: which file, and why.
@@ -153,7 +155,7 @@ std::vector<const char*> ExportExtensions() {
 bool ExportModel(const TTriStrips& model, const std::vector<bool>& drawnColours, const TExportChoice& choice,
                  const std::string& outName, const TExportFormat& format,
                  TPendingFiles& pending, TExportCounts& counts, std::string& error, std::string& errorFile,
-                 TProgress& progress) {
+                 TProgress& progress, bool text) {
     std::vector<TExportMesh> meshes;
     if (!GroupExportMeshes(model, drawnColours, choice, meshes, counts.Degenerate, error, progress)) return false;
     counts.Meshes = meshes.size();
@@ -164,7 +166,9 @@ bool ExportModel(const TTriStrips& model, const std::vector<bool>& drawnColours,
     const std::string extension = format.Extension;
     if (extension == "obj") return WriteObj(model, meshes, outName, pending, error, errorFile, progress);
     counts.Floats = FloatChangesOf(model, meshes);
-    if (format.ExporterId == nullptr) {
+    const char* exporterId = text ? format.TextExporterId : format.ExporterId;
+    if (exporterId == nullptr) {
+        if (extension == "ply") return WritePly(model, meshes, outName, pending, error, errorFile, progress);
         return WriteGltf(model, meshes, extension == "glb", outName, pending, error, errorFile, progress);
     }
 
@@ -195,7 +199,7 @@ bool ExportModel(const TTriStrips& model, const std::vector<bool>& drawnColours,
     {
         Assimp::Exporter exporter;
         exporter.SetIOHandler(new TPendingIO(pending, writeError, progress));  // the exporter owns it
-        if (exporter.Export(scene.get(), format.ExporterId, outName, 0) != AI_SUCCESS && writeError.File.empty()) {
+        if (exporter.Export(scene.get(), exporterId, outName, 0) != AI_SUCCESS && writeError.File.empty()) {
             writeError.File = outName;
             writeError.Reason = exporter.GetErrorString();
         }

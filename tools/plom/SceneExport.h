@@ -1,7 +1,8 @@
 #pragma once
 // Writes a loaded PLOM model as its export meshes (ExportMeshes.h): OBJ (in
-// the Doubles' own digits) and glTF by our own writers, PLY and STL through the Open Asset Import
-// Library's exporter; normals go with the vertices when the file has them.
+// the Doubles' own digits), glTF and binary PLY by our own writers, STL and
+// PLY as text through the Open Asset Import Library's exporter; normals go
+// with the vertices when the file has them.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ namespace convert {
 struct TExportFormat {
     const char* Extension;  // as on the command line: obj, ply, stl, gltf, glb
     const char* ExporterId;  // the library's name for the exporter; null: our own writer
+    const char* TextExporterId;  // the library's exporter of the format as text (--ascii), or null
 };
 // The formats out of PLOM, or null for an extension not among them.
 const TExportFormat* FindExportFormat(const std::string& extension);
@@ -34,10 +36,11 @@ struct TExportCounts {
 // error when an index is outside the vertices or nothing is left to write
 // (errorFile empty: the input is at fault), or when a file cannot be written
 // or the exporter fails (errorFile names the file). Every file the exporter writes (an OBJ's
-// .mtl, a .gltf's .bin) goes through pending.
+// .mtl, a .gltf's .bin) goes through pending. text: the format as text, by
+// its TextExporterId (which it must have).
 bool ExportModel(const TTriStrips& model, const std::vector<bool>& drawnColours, const TExportChoice& choice,
                  const std::string& outName, const TExportFormat& format,
                  TPendingFiles& pending, TExportCounts& counts, std::string& error, std::string& errorFile,
-                 TProgress& progress);
+                 TProgress& progress, bool text = false);
 
 }  // namespace convert

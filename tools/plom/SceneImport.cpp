@@ -104,15 +104,21 @@ bool CheckReadScene(const aiScene* scene, bool normals, TImported& out, std::str
     return true;
 }
 
-void RenumberNodeMeshes(aiNode* node, const std::vector<int64_t>& number) {
-    if (!node) return;
-    unsigned int kept = 0;
-    for (unsigned int i = 0; i < node->mNumMeshes; ++i) {
-        const unsigned int m = node->mMeshes[i];
-        if (m < number.size() && number[m] >= 0) node->mMeshes[kept++] = static_cast<unsigned int>(number[m]);
+// Every node of the tree, however deep, without a call per level.
+void RenumberNodeMeshes(aiNode* root, const std::vector<int64_t>& number) {
+    std::vector<aiNode*> open = {root};
+    while (!open.empty()) {
+        aiNode* node = open.back();
+        open.pop_back();
+        if (!node) continue;
+        unsigned int kept = 0;
+        for (unsigned int i = 0; i < node->mNumMeshes; ++i) {
+            const unsigned int m = node->mMeshes[i];
+            if (m < number.size() && number[m] >= 0) node->mMeshes[kept++] = static_cast<unsigned int>(number[m]);
+        }
+        node->mNumMeshes = kept;
+        if (node->mChildren) open.insert(open.end(), node->mChildren, node->mChildren + node->mNumChildren);
     }
-    node->mNumMeshes = kept;
-    for (unsigned int c = 0; c < node->mNumChildren; ++c) RenumberNodeMeshes(node->mChildren[c], number);
 }
 
 // Leaves out the meshes without vertices or faces (an STL's empty solid),

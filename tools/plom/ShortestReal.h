@@ -8,7 +8,8 @@ namespace convert {
 // Room enough for every text the two writers produce.
 constexpr int MaxRealText = 40;
 
-// Writes x into out and returns the length of the text (no terminator).
+// Writes x into out and returns the length of the text (no terminator). out
+// has room for MaxRealText bytes, and those past the text may be changed.
 // Infinities are written as 1e5120, which the loader reads as infinity; a NaN
 // has no PLOM text and raises std::domain_error.
 int WriteShortestDouble(double x, char* out);

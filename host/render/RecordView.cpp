@@ -1,4 +1,4 @@
-#include "host/render/MeshView.h"
+#include "host/render/RecordView.h"
 
 #include <algorithm>
 
@@ -28,19 +28,20 @@ MeshView ReadMeshView(const unsigned char* record) {
     m.centre[2] = ReadSingle(record + TTriStrips_CenterZ);
     m.vertices = ReadArray(record + TTriStrips_Vertices);
     m.triangles = ReadArray(record + TTriStrips_Triangles);
-    m.strips = ReadArray(record + TTriStrips_Strips);
+    const ArrayRef strips = ReadArray(record + TTriStrips_Strips);
+    m.strips.resize(static_cast<std::size_t>(strips.length));
+    for (std::int32_t s = 0; s < strips.length; ++s) {
+        const unsigned char* e = Element(strips, s, TStrip_Size);
+        StripView& strip = m.strips[static_cast<std::size_t>(s)];
+        for (int k = 0; k < 3; ++k) strip.colour[k] = ReadSingle(e + TStrip_Color + 4 * k);
+        strip.indices = ReadArray(e + TStrip_Indices);
+        strip.indices.length = std::min(strip.indices.length, std::max<std::int32_t>(ReadInt32(e + TStrip_Len), 0));
+        if (strip.indices.length == 0) strip.indices.first = nullptr;
+    }
     m.normals = ReadArray(record + TTriStrips_Normals);
     // Normals that do not cover every vertex cannot light the mesh.
     m.hasNormals = record[TTriStrips_HasNormals] == 1 && m.normals.length >= m.vertices.length;
     return m;
-}
-
-ArrayRef StripIndices(const ArrayRef& strips, std::int32_t strip) {
-    const unsigned char* s = Element(strips, strip, TStrip_Size);
-    ArrayRef indices = ReadArray(s + TStrip_Indices);
-    indices.length = std::min(indices.length, std::max<std::int32_t>(ReadInt32(s + TStrip_Len), 0));
-    if (indices.length == 0) indices.first = nullptr;
-    return indices;
 }
 
 }  // namespace render

@@ -1,0 +1,73 @@
+#include "python/native/WriteMesh.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "platform/FpuControl.h"
+#include "tools/plom/FollowingCheck.h"
+#include "tools/plom/PendingFiles.h"
+#include "tools/plom/PlomLimits.h"
+#include "tools/plom/Progress.h"
+
+namespace plompy {
+
+TWriteOutcome WriteMesh(const std::string& path, const convert::TPlomMesh& mesh, int indexBase,
+                        convert::TDigits digits, bool check) {
+    FpuControlScope fpu(ModuleFpuControlWord);
+    TWriteOutcome outcome;
+    convert::TPlomCounts counts;
+    counts.Vertices = mesh.VertexCount();
+    counts.Triangles = mesh.TriangleCount();
+    counts.Strips = mesh.Strips.size();
+    for (const convert::TMeshStrip& s : mesh.Strips) counts.LongestStrip = std::max<uint64_t>(counts.LongestStrip, s.Count);
+    outcome.Reason = convert::CheckPlomCounts(counts, indexBase);
+    if (!outcome.Reason.empty()) return outcome;
+
+    convert::TPendingFiles pending;
+    std::string temporary;
+    errno = 0;
+    std::FILE* f = pending.Create(path, outcome.Reason, &temporary);
+    if (!f) {
+        outcome.Errno = errno;
+        return outcome;
+    }
+    convert::TProgress progress;
+    std::unique_ptr<convert::TFollowingCheck> following;
+    if (check) following = std::make_unique<convert::TFollowingCheck>(temporary);
+    bool written = false;
+    try {
+        written = convert::TPlomWriter(mesh, digits).Write(indexBase, f, progress, following ? &following->File() : nullptr);
+        outcome.Errno = errno;
+    } catch (...) {
+        std::fclose(f);  // the temporary file goes with pending
+        throw;
+    }
+    if (std::fclose(f) != 0 && written) {
+        written = false;
+        outcome.Errno = errno;
+    }
+    if (!written) {
+        outcome.Reason = std::string("cannot write: ") + std::strerror(outcome.Errno);
+        return outcome;
+    }
+    if (following) outcome.Check = following->Result();
+    outcome.Check.Path = path;  // found in the temporary file, told of the one it becomes
+    if (following && !outcome.Check.Loads()) {
+        outcome.Errno = 0;
+        outcome.Reason = "not written: the file made does not load (code " + std::to_string(outcome.Check.Result) + ")";
+        return outcome;
+    }
+    std::string file;
+    errno = 0;
+    if (!pending.Commit(file, outcome.Reason)) {
+        outcome.Errno = errno;
+        return outcome;
+    }
+    outcome.Errno = 0;
+    outcome.Written = true;
+    return outcome;
+}
+
+}  // namespace plompy
