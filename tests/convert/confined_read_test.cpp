@@ -45,13 +45,24 @@ std::string GltfWithBuffer(const std::string& uri) {
            R"("min":[0,0,0],"max":[1,1,1]}]})";
 }
 
-// The folder of a test, made afresh.
-std::string FreshFolder(const std::string& name) {
-    const std::string path = PathOf(name);
-    std::system(("rm -rf '" + path + "'").c_str());
-    mkdir(path.c_str(), 0755);
-    return path;
-}
+// The folder of a test, made afresh and removed with the holder: by rm,
+// which walks by descriptors, since the link chains' folders lie deeper
+// than a name can reach.
+class TFreshFolder {
+public:
+    explicit TFreshFolder(const std::string& name) : path_(PathOf(name)) {
+        Remove();
+        mkdir(path_.c_str(), 0755);
+    }
+    ~TFreshFolder() { Remove(); }
+    TFreshFolder(const TFreshFolder&) = delete;
+    TFreshFolder& operator=(const TFreshFolder&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    void Remove() const { std::system(("rm -rf '" + path_ + "'").c_str()); }
+    std::string path_;
+};
 
 // What reference opens to beneath folder, by resolver: the outcome, and the
 // file's bytes when it opened.
@@ -99,7 +110,8 @@ void LongChain(const std::string& folder, const std::string& link, int climb, co
 }
 
 TEST(ConfinedRead, EachKindOfReferenceOpensOnlyInsideTheFolder) {
-    const std::string top = FreshFolder("tree"), model = top + "/model";
+    const TFreshFolder fresh("tree");
+    const std::string top = fresh.Path(), model = top + "/model";
     mkdir(model.c_str(), 0755);
     mkdir((model + "/data").c_str(), 0755);
     WriteFile(top + "/outside.bin", "outside");
@@ -154,7 +166,8 @@ TEST(ConfinedRead, EachKindOfReferenceOpensOnlyInsideTheFolder) {
 }
 
 TEST(ConfinedRead, ALinkChainTooLongToResolveByNameIsRefusedNotLetThrough) {
-    const std::string top = FreshFolder("chain"), model = top + "/model";
+    const TFreshFolder fresh("chain");
+    const std::string top = fresh.Path(), model = top + "/model";
     mkdir(model.c_str(), 0755);
     WriteFile(top + "/outside.bin", TriangleBuffer(7));
     WriteFile(model + "/inside.bin", TriangleBuffer(0));
@@ -205,7 +218,8 @@ private:
 };
 
 TEST(ConfinedRead, ALinkSwappedWhileTheFileIsOpenedNeverLeadsOutside) {
-    const std::string top = FreshFolder("race"), model = top + "/model";
+    const TFreshFolder fresh("race");
+    const std::string top = fresh.Path(), model = top + "/model";
     mkdir(model.c_str(), 0755);
     WriteFile(top + "/outside.bin", TriangleBuffer(7));
     WriteFile(model + "/inside.bin", TriangleBuffer(0));
@@ -255,7 +269,8 @@ TEST(ConfinedRead, ForRandomTreesOfLinksNothingOutsideTheFolderIsOpened) {
             for (int i = 0, n = 1 + pick(most); i < n; ++i) p += (i ? "/" : "") + std::string(Names[pick(8)]);
             return p;
         };
-        const std::string top = FreshFolder("random"), model = top + "/model";
+        const TFreshFolder fresh("random");
+        const std::string top = fresh.Path(), model = top + "/model";
         mkdir(model.c_str(), 0755);
         // Folders and files inside and outside, then links anywhere.
         const std::string places[] = {top, model, model + "/a", model + "/a/b", top + "/c"};

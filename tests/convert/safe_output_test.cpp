@@ -6,11 +6,16 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <dirent.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -142,12 +147,31 @@ TEST(ConvertOutput, NamesUpToTheSystemsLimitWork) {
     EXPECT_EQ(HiddenFiles(), std::vector<std::string>());
 }
 
-// A temporary swapped for a link before the rename: the link is not moved
-// into the output's place, nor is its target touched.
+std::vector<std::string> Entries(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+        closedir(d);
+    }
+    return names;
+}
+
+// Temporaries made the way systems without unnamed files make them, for
+// the life of the holder.
+class TNamedTemporaries {
+public:
+    TNamedTemporaries() { convert::AllowUnnamedTemporaries(false); }
+    ~TNamedTemporaries() { convert::AllowUnnamedTemporaries(true); }
+};
+
+// A named temporary swapped for a link before the rename: the link is not
+// moved into the output's place, nor is its target touched.
 TEST(ConvertOutput, ATemporarySwappedForALinkIsNotCommitted) {
     WriteFile(PathOf("victim"), "keep me");
     const std::string out = PathOf("swapped.plom");
     std::string reason, file;
+    TNamedTemporaries named;
     {
         convert::TPendingFiles pending;
         std::FILE* f = pending.Create(out, reason);
@@ -166,6 +190,82 @@ TEST(ConvertOutput, ATemporarySwappedForALinkIsNotCommitted) {
     }
     EXPECT_FALSE(Exists(out));
     EXPECT_EQ(ReadFile(PathOf("victim")), "keep me");
+}
+
+// The output's folder swapped for a link while the file is written: the
+// rename is refused, and the temporary goes from the folder it was made in
+// (not from wherever the folder's name leads now), named or not.
+TEST(ConvertOutput, AFolderSwappedForALinkMidwayGetsNothingAndKeepsNothing) {
+    const std::string folder = PathOf("swapped-folder"), moved = PathOf("moved-folder"),
+                      elsewhere = PathOf("elsewhere");
+    for (bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed" : "named");
+        convert::AllowUnnamedTemporaries(unnamed);
+        for (const std::string& f : {folder, moved, elsewhere}) std::system(("rm -rf '" + f + "'").c_str());
+        mkdir(folder.c_str(), 0755);
+        mkdir(elsewhere.c_str(), 0755);
+        std::string reason, file;
+        {
+            convert::TPendingFiles pending;
+            std::FILE* f = pending.Create(folder + "/out.plom", reason);
+            ASSERT_NE(f, nullptr) << reason;
+            std::fputs("data", f);
+            std::fclose(f);
+            ASSERT_EQ(rename(folder.c_str(), moved.c_str()), 0);
+            ASSERT_EQ(symlink(elsewhere.c_str(), folder.c_str()), 0);
+            EXPECT_FALSE(pending.Commit(file, reason));
+            EXPECT_EQ(reason, "not replaced: its folder was changed by someone else");
+        }
+        for (const std::string& f : {moved, elsewhere}) EXPECT_EQ(Entries(f), std::vector<std::string>()) << f;
+        unlink(folder.c_str());
+    }
+    convert::AllowUnnamedTemporaries(true);
+}
+
+// The input, and every file the input names, is never an output nor a side
+// file of one, whatever name leads to it.
+TEST(ConvertOutput, NoInputIsEverWrittenOver) {
+    WriteFile(PathOf("triangle.obj"), Triangle);
+    ASSERT_EQ(RunPlom(Convert(PathOf("triangle.obj"), PathOf("input.plom"))).Status, 0);
+    const std::string plom = ReadFile(PathOf("input.plom"));
+    mkdir(PathOf("named").c_str(), 0755);
+    symlink(Folder().c_str(), PathOf("here").c_str());
+    struct TCase {
+        std::string In, Out, Options, Refused, Reason;
+    };
+    WriteFile(PathOf("named/scene.obj"), "mtllib scene.mtl\nusemtl a\n" + Triangle);
+    WriteFile(PathOf("named/scene.mtl"), "newmtl a\nKd 1 0 0\n");
+    const TCase cases[] = {
+        // A PLOM file named as a glTF's buffer or an OBJ's material library.
+        {"a.bin", "a.gltf", "--from plom", "a.bin", "it is the input"},
+        {"b.mtl", "b.obj", "--from plom", "b.mtl", "it is the input"},
+        {"c.bin", "here/c.gltf", "--from plom", "here/c.bin", "it is the input"},
+        // A file the input reads, as the output.
+        {"named/scene.obj", "named/scene.mtl", "--to plom", "named/scene.mtl", "it is a file the input refers to"},
+        {"named/scene.obj", "here/named/scene.mtl", "--to plom", "here/named/scene.mtl",
+         "it is a file the input refers to"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.In + " " + c.Out);
+        if (c.In.find("named/") != 0) WriteFile(PathOf(c.In), plom);
+        const std::string before = ReadFile(PathOf(c.In)), named = ReadFile(PathOf("named/scene.mtl"));
+        const TRun run = RunPlom(Convert(PathOf(c.In), PathOf(c.Out), c.Options));
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(run.Err, PathOf(c.Refused) + ": error: not written: " + c.Reason + "\n");
+        EXPECT_EQ(ReadFile(PathOf(c.In)), before);
+        EXPECT_EQ(ReadFile(PathOf("named/scene.mtl")), named);
+    }
+    // A hard link is the same file under another name.
+    WriteFile(PathOf("e.bin"), plom);
+    ASSERT_EQ(link(PathOf("e.bin").c_str(), PathOf("f.bin").c_str()), 0);
+    const TRun hard = RunPlom(Convert(PathOf("e.bin"), PathOf("f.gltf"), "--from plom"));
+    EXPECT_EQ(hard.Status, 2);
+    EXPECT_EQ(hard.Err, PathOf("f.bin") + ": error: not written: it is the input\n");
+    EXPECT_EQ(ReadFile(PathOf("e.bin")), plom);
+    EXPECT_FALSE(Exists(PathOf("a.gltf")));
+    EXPECT_FALSE(Exists(PathOf("b.obj")));
+    EXPECT_EQ(HiddenFiles(), std::vector<std::string>());
+    unlink(PathOf("here").c_str());
 }
 
 // A mesh big enough that writing it takes a while.
@@ -190,10 +290,28 @@ void WriteBigPly(const std::string& path) {
     WriteFile(path, b);
 }
 
+// Whether process holds a temporary of the test folder open: unnamed
+// ("#inode (deleted)") or named.
+bool HoldsTemporary(pid_t process) {
+    const std::string fds = "/proc/" + std::to_string(process) + "/fd";
+    for (const std::string& fd : Entries(fds)) {
+        char target[4096];
+        const ssize_t n = readlink((fds + "/" + fd).c_str(), target, sizeof target - 1);
+        if (n <= 0) continue;
+        const std::string t(target, size_t(n));
+        if (t.rfind(Folder() + "/", 0) == 0 &&
+            (t.find("/#") != std::string::npos || t.find("/.plom-") != std::string::npos))
+            return true;
+    }
+    return false;
+}
+
 TEST(ConvertOutput, ASignalMidwayLeavesNothing) {
     const std::string in = PathOf("big.ply"), out = PathOf("big.plom");
     WriteBigPly(in);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    // The unnamed temporary: no signal at all can leave it, SIGKILL included.
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL, SIGPIPE, SIGUSR1, SIGALRM}) {
+        SCOPED_TRACE(strsignal(signal));
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -205,13 +323,59 @@ TEST(ConvertOutput, ASignalMidwayLeavesNothing) {
         }
         // Once the temporary is there, the signal.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (HiddenFiles().empty() && std::chrono::steady_clock::now() < deadline)
+        while (!HoldsTemporary(child) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         kill(child, signal);
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "finished before the signal: " << status;
         EXPECT_EQ(WTERMSIG(status), signal);
+        EXPECT_FALSE(Exists(out));
+        EXPECT_EQ(HiddenFiles(), std::vector<std::string>());
+    }
+    // Named, as systems without unnamed files make it: every signal that
+    // ends the process and may be caught removes it, a fault too.
+    const int faultBySignal = 0, faultByAbort = -1, faultByMemory = -2;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM,
+                       SIGPROF, SIGPWR, SIGRTMIN + 1, SIGRTMAX, faultBySignal, faultByAbort, faultByMemory}) {
+        SCOPED_TRACE(signal);
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const rlimit noCore = {0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 2);
+            convert::AllowUnnamedTemporaries(false);
+            convert::TPendingFiles pending;
+            std::string reason;
+            if (!pending.Create(out, reason)) _exit(1);
+            (void)!write(ready[1], "r", 1);
+            if (signal == faultByAbort) std::abort();
+            if (signal == faultByMemory) {
+                // A page that may not be touched: a real fault, which no
+                // sanitizer turns into an exit of its own beforehand.
+                void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                *static_cast<volatile int*>(page) = 1;
+            }
+            if (signal == faultBySignal) raise(SIGSEGV);
+            pause();
+            _exit(0);
+        }
+        close(ready[1]);
+        char r = 0;
+        ASSERT_EQ(read(ready[0], &r, 1), 1);
+        close(ready[0]);
+        if (signal > 0) kill(child, signal);
+        int status = 0;
+        waitpid(child, &status, 0);
+        // A sanitizer may end a fault with its own report and status.
+        if (signal > 0 || !PLOM_SANITIZED) {
+            ASSERT_TRUE(WIFSIGNALED(status)) << status;
+            if (signal > 0) EXPECT_EQ(WTERMSIG(status), signal);
+        }
         EXPECT_FALSE(Exists(out));
         EXPECT_EQ(HiddenFiles(), std::vector<std::string>());
     }

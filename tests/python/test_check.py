@@ -35,6 +35,7 @@ BROKEN = {
     "count-above-elements": GOOD.replace(b"vertices  = 3", b"vertices  = 5"),
     "file-ends-inside": GOOD[:-5],
     "index-outside": GOOD.replace(b"0 1 2", b"0 1 7"),
+    "indices-from-1": GOOD.replace(b"0 1 2", b"1 2 3"),
     "degenerate": GOOD.replace(b"0 1 2", b"0 1 1"),
     "non-finite": GOOD.replace(b"1 0 0", b"1e999 0 0"),
     "non-finite-normal": GOOD + b"\r\n[vertices' normals]\r\n0 0 1\r\n0 -1e400 1\r\n0 0 1\r\n",

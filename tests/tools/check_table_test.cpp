@@ -310,6 +310,40 @@ const std::vector<Case>& Warnings() {
           "them passed over, the first \"2 1 0\"; their data is lost [lines-after-section]",
           "FILE:11:1: note: a triangle line holds 3 indices and the count in the header says how many lines are "
           "read: with the count 3 these lines are read"}},
+        // A writer's padding rows are left out of the count the repair gives.
+        {"a padding row after the triangle lines",
+         Header("3", "triangles = 1\r\n") + "[vertices]\r\ndim=1\r\n0 1 2\r\n[triangles]\r\n0 1 2\r\n2 1 0\r\n0 0 0\r\n", 0,
+         {"FILE:11:1: warning: \"[triangles]\" holds more than the header's count of triangles (1): 2 lines after "
+          "them passed over, the first \"2 1 0\"; their data is lost [lines-after-section]",
+          "FILE:11:1: note: a triangle line holds 3 indices and the count in the header says how many lines are "
+          "read: with the count 2 the lines before the padding are read",
+          "FILE:11:1: note: 1 line after the section looks like padding; left out"}},
+        {"padding rows only",
+         Header("3", "triangles = 1\r\n") + "[vertices]\r\ndim=1\r\n0 1 2\r\n[triangles]\r\n0 1 2\r\n-1 -1 -1\r\n"
+                                            "-1 -1 -1\r\n",
+         0,
+         {"FILE:11:1: warning: \"[triangles]\" holds more than the header's count of triangles (1): 2 lines after "
+          "them passed over, the first \"-1 -1 -1\"; their data is lost [lines-after-section]",
+          "FILE:11:1: note: 2 lines after the section look like padding; left out"}},
+        {"numbers after a header on its line",
+         Header("3", "triangles = 1\r\n") + "[vertices]\r\ndim=1\r\n0 1 2\r\n[triangles] 0 1 2\r\n", 0,
+         {"FILE:4:1: warning: the header declares 1 triangles but the file has no \"[triangles]\" section: they stay "
+          "0 0 0 [section-missing]",
+          "FILE:9:1: warning: the line \"[triangles] 0 1 2\" looks like a section header but is none of "
+          "\"[vertices]\", \"[vertices' normals]\", \"[triangles]\", \"[strips]\" (letter case aside); it was passed "
+          "over: did you mean \"[triangles]\"? [misspelt-header]",
+          "FILE:9:1: note: text stands beside the header on its line (\"0 1 2\"): a header line holds the header "
+          "alone, and the text is not deleted mechanically; put it on a line of its own"}},
+        // No index 0, and each within 1 to the vertex count: whatever the
+        // base taken, the warning says so.
+        {"indices counting from 1, the last vertex unused",
+         Header("4", "triangles = 2\r\n") + "[vertices]\r\ndim=1\r\n0 1 2 3\r\n[triangles]\r\n1 2 3\r\n1 3 2\r\n", 0,
+         {"FILE:10:1: warning: the indices appear to count from 1; `plom fix --index-base-from 1` renumbers them "
+          "[indices-from-1]"}},
+        {"strip indices counting from 1, every vertex used",
+         Header("3", "strips    = 1\r\n") + "[vertices]\r\ndim=1\r\n0 1 2\r\n[strips]\r\nlen=3\r\n1\r\n2\r\n3\r\n", 0,
+         {"FILE:11:1: warning: the indices appear to count from 1; `plom fix --index-base-from 1` renumbers them "
+          "[indices-from-1]"}},
         {"a quad line", Header("3", "triangles = 2\r\n") + "[vertices]\r\ndim=1\r\n0 1 2\r\n[triangles]\r\n0 1 2 1\r\n"
                                                           "0 2 1\r\n",
          0,

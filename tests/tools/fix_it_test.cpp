@@ -8,6 +8,7 @@
 
 #include "tests/support/parser_load.h"
 #include "tools/plom/CheckedFile.h"
+#include "tools/plom/FixIts.h"
 
 namespace {
 
@@ -68,6 +69,41 @@ TEST(FixIts, ApplyingThemGivesTheFileItsAuthorMeant) {
         const plomtool::TCheckedFile after = plomtool::LoadAndCheck(again.Path());
         EXPECT_TRUE(after.Loads());
         EXPECT_EQ(after.WarningCount(), 0);
+    }
+}
+
+// Two repairs of the same bytes: the one that keeps every number there goes
+// first, whichever comes first; between two alike, the first.
+TEST(FixIts, OfTwoRepairsOfTheSameBytesTheOneThatKeepsTheNumbersGoesFirst) {
+    const std::string text = "[triangles]\n0 1 2";
+    auto repair = [](int64_t begin, int64_t end, const std::string& with) {
+        plomtool::TDiagnostic d;
+        d.FixIts.push_back({begin, end, with});
+        return d;
+    };
+    struct TCase {
+        const char* Name;
+        std::vector<plomtool::TDiagnostic> Repairs;
+        std::string Bytes;
+        size_t Applied;  // the index of the one applied
+    };
+    const TCase cases[] = {
+        {"the line made a header, then a CR before its LF", {repair(0, 17, "[triangles]"), repair(11, 11, "\r")},
+         "[triangles]\r\n0 1 2", 1},
+        {"a CR before the LF, then the line made a header", {repair(11, 11, "\r"), repair(0, 17, "[triangles]")},
+         "[triangles]\r\n0 1 2", 0},
+        {"a number lost, then a CR before the LF", {repair(10, 13, "]\r\n"), repair(11, 11, "\r")},
+         "[triangles]\r\n0 1 2", 1},
+        {"two that keep the numbers", {repair(11, 11, "\r"), repair(11, 11, "\r\n")}, "[triangles]\r\n0 1 2", 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const plomtool::TFixedText fixed = plomtool::ApplyFixIts(text, c.Repairs);
+        EXPECT_EQ(fixed.Bytes, c.Bytes);
+        ASSERT_EQ(fixed.Applied.size(), 1u);
+        EXPECT_EQ(fixed.Applied[0], &c.Repairs[c.Applied]);
+        ASSERT_EQ(fixed.Overlapping.size(), 1u);
+        EXPECT_EQ(fixed.Overlapping[0], &c.Repairs[1 - c.Applied]);
     }
 }
 

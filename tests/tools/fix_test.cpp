@@ -178,6 +178,41 @@ TEST(Fix, EachRepairIsReportedAndTheModelIsTheHandRepairedOne) {
          "FILE:25:1: fixed: \"3\" made \"2\" on line 5 [invalid-number]\n"
          "FILE: 1 fix, written to OUT; loads (code 0)\n",
          0},
+        // Headers as they are typed by hand.
+        {"a key padded short on the format line", Replaced(Square, "format    = plom", "format = plom"), Square,
+         "FILE:2:1: fixed: \"format = \" made \"format    = \" on line 2 [bad-format-key]\n"
+         "FILE: 1 fix, written to OUT; loads (code 0)\n",
+         0},
+        {"a TAB on the format line", Replaced(Square, "format    = plom", "format\t= plom"), Square,
+         "FILE:2:1: fixed: \"format\\t= \" made \"format    = \" on line 2 [bad-format-key]\n"
+         "FILE: 1 fix, written to OUT; loads (code 0)\n",
+         0},
+        {"a blank too many on the format line", Replaced(Square, "format    = plom", "format     = plom"), Square,
+         "FILE:2:13: fixed: \"format     = \" made \"format    = \" on line 2 [bad-format-word]\n"
+         "FILE: 1 fix, written to OUT; loads (code 0)\n",
+         0},
+        {"one blank before the name's =", Replaced(Square, "name      = square", "name = square"), Square,
+         "FILE:3:14: fixed: \"name = \" made \"name      = \" on line 3 [no-vertex-count]\n"
+         "FILE: 1 fix, written to OUT; loads (code 0)\n",
+         0},
+        {"[info] with a trailing blank", Replaced(Square, "[info]", "[info] "), Square,
+         "FILE:1:1: fixed: \" \" removed on line 1 [bad-info-line]\n"
+         "FILE: 1 fix, written to OUT; loads (code 0)\n",
+         0},
+        {"dim = 3", Replaced(Square, "dim=3", "dim = 3"), Square,
+         "FILE:9:1: fixed: \"dim = \" made \"dim=\" on line 9 [bad-dim-tag]\n"
+         "FILE: 1 fix, written to OUT; loads (code 0)\n",
+         0},
+        {"no triangle count", Replaced(Square, "triangles = 2\r\n", ""),
+         Replaced(Square, "triangles = 2\r\nstrips    = 1\r\n", "strips    = 1\r\ntriangles = 2\r\n"),
+         "FILE:21:1: fixed: \"triangles = 2\\r\\n\" inserted on line 6 [lines-after-section]\n"
+         "FILE: 1 fix, written to OUT; loads (code 0)\n",
+         0},
+        // The LF is mended, and the triangles after it stay.
+        {"LF alone after a header", Replaced(Square, "[triangles]\r\n", "[triangles]\n"), Square,
+         "FILE:21:12: fixed: a CR put before 1 LF: the lines end in CR LF [lf-line-end]\n"
+         "FILE: 1 fix, written to OUT; loads (code 0)\n",
+         0},
         // The last section, cut short after a whole element.
         {"a count above the elements present", Replaced(NoStrips, "triangles = 2", "triangles = 3"), NoStrips,
          "FILE:24:1: fixed: \"3\" made \"2\" on line 5 [file-ends-inside-section]\n"
@@ -231,6 +266,38 @@ TEST(Fix, WhatHasNoMechanicalRepairIsLeftAndSaid) {
          "mean \"[vertices' normals]\"? [misspelt-header]\n"
          "FILE: 1 fix, written to OUT; loads (code 0) with 1 warning\n",
          1},
+        // A padding row after the count stays passed over.
+        {"a padding row after the triangles", Replaced(Square, "0 2 3\r\n", "0 2 3\r\n-1 -1 -1\r\n"),
+         Replaced(Square, "0 2 3\r\n", "0 2 3\r\n-1 -1 -1\r\n"),
+         "FILE:24:1: warning: \"[triangles]\" holds more than the header's count of triangles (2): 1 line after them "
+         "passed over, the first \"-1 -1 -1\"; their data is lost [lines-after-section]\n"
+         "FILE:24:1: note: 1 line after the section looks like padding; left out\n"
+         "FILE: nothing to fix, copied to OUT; loads (code 0) with 1 warning\n",
+         1},
+        // Split, the quad would give a degenerate triangle.
+        {"a repair that brings a warning of another kind",
+         Replaced(Replaced(Square, "0 1 2\r\n0 2 3\r\n", "0 1 2 2\r\n"), "triangles = 2", "triangles = 1"),
+         Replaced(Replaced(Square, "0 1 2\r\n0 2 3\r\n", "0 1 2 2\r\n"), "triangles = 2", "triangles = 1"),
+         "FILE:22:1: not fixed: the repair (\"1\" made \"2\" on line 5; \"0 1 2 2\" made \"0 1 2\\r\\n0 2 2\" on line "
+         "22) would bring a warning of another kind (1 degenerate-triangle) [more-numbers-than-element]\n"
+         "FILE:22:1: warning: 1 line of \"[triangles]\" holds more than the 3 numbers of a triangle, the first "
+         "\"0 1 2 2\"; the numbers past them are passed over [more-numbers-than-element]\n"
+         "FILE:22:1: note: a line of 4 indices is a quad, read as its first 3: split it into the triangles a b c and "
+         "a c d, and raise the header's count by one for each\n"
+         "FILE: nothing fixed, copied to OUT; loads (code 0) with 1 warning\n",
+         1},
+        // Numbers after a header on its line are never deleted.
+        {"numbers after a header on its line", Replaced(Square, "[triangles]\r\n0 1 2\r\n", "[triangles] 0 1 2\r\n"),
+         Replaced(Square, "[triangles]\r\n0 1 2\r\n", "[triangles] 0 1 2\r\n"),
+         "FILE:5:1: warning: the header declares 2 triangles but the file has no \"[triangles]\" section: they stay 0 0 "
+         "0 [section-missing]\n"
+         "FILE:21:1: warning: the line \"[triangles] 0 1 2\" looks like a section header but is none of "
+         "\"[vertices]\", \"[vertices' normals]\", \"[triangles]\", \"[strips]\" (letter case aside); it was passed "
+         "over: did you mean \"[triangles]\"? [misspelt-header]\n"
+         "FILE:21:1: note: text stands beside the header on its line (\"0 1 2\"): a header line holds the header "
+         "alone, and the text is not deleted mechanically; put it on a line of its own\n"
+         "FILE: nothing to fix, copied to OUT; loads (code 0) with 2 warnings\n",
+         1},
         // Copied as it is, with the warning that stays.
         {"an index outside the vertices", outside, outside,
          "FILE:23:1: warning: 1 index lies outside the 4 vertices for index base 0 (the base the file appears to "
@@ -249,6 +316,13 @@ TEST(Fix, IndicesCountedFromOneAreRenumberedOnlyOnRequest) {
                  "FILE:22:1: fixed: 10 indices counted from 1 renumbered to count from 0\n"
                  "FILE: 1 fix, written to OUT; loads (code 0)\n",
                  0, "--index-base-from 1"});
+    // Read at last, the triangles show the file's base: the repair stands.
+    ExpectFixes({"a misspelt header over indices from 1", Replaced(fromOne, "[triangles]", "[triangle]"), fromOne,
+                 "FILE:21:1: fixed: \"[triangle]\" made \"[triangles]\" on line 21 [misspelt-header]\n"
+                 "OUT:22:1: warning: the indices appear to count from 1; `plom fix --index-base-from 1` renumbers "
+                 "them [indices-from-1]\n"
+                 "FILE: 1 fix, written to OUT; loads (code 0) with 1 warning\n",
+                 1});
     ExpectFixes({"an index 0 among them", Replaced(fromOne, "1 3 4", "0 3 4"), Square,
                  "FILE: not fixed: the index \"0\" at line 23 column 1 does not count from 1\n", 2,
                  "--index-base-from 1"});
@@ -291,8 +365,12 @@ TEST(Fix, InPlaceKeepsTheOriginalAndWritesNothingUnproven) {
     WriteFile(file, broken);
     run = RunPlom("fix --in-place '" + file + "'");
     EXPECT_EQ(run.Status, 2);
-    EXPECT_NE(run.Out.find(file + ": not written: with 1 fix it still does not load (code 21)\n"), std::string::npos)
-        << run.Out;
+    // Its error is the input's, at a line of the repaired text.
+    EXPECT_EQ(run.Out, file + ":1:1: fixed: a CR put before 31 LFs: the lines end in CR LF [bad-info-line]\n" + file +
+                           ":10:1: error: File format error (code 21): a real number for coordinate x of vertex 1 of 4, "
+                           "found \"0.1.1\"\n" +
+                           file + ": not written: with 1 fix it still does not load (code 21); the lines named count "
+                                  "in the repaired text\n");
     EXPECT_EQ(ReadFile(file), broken);
     EXPECT_FALSE(Exists(backup));
     DIR* d = opendir(Folder().c_str());
@@ -432,6 +510,65 @@ TEST(Fix, WhatIsNoRegularFileOrIsReadOnlyIsNotReplacedAndNothingIsLeft) {
     EXPECT_EQ(ReadFile(victim), "keep me");
     std::remove((in + ".orig").c_str());
     EXPECT_EQ(HiddenFiles(), std::vector<std::string>());
+}
+
+// -o - is standard output: the repaired text there, and the report on
+// stderr; what does not load puts nothing there, and a write that fails is
+// a failure.
+TEST(Fix, StandardOutputTakesTheTextAndStderrTheReport) {
+    const std::string in = PathOf("to-stdout.plom"), bom = "\xEF\xBB\xBF" + Square;
+    WriteFile(in, bom);
+    TRun run = RunPlom("fix '" + in + "' -o -");
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, Square);
+    EXPECT_EQ(run.Err, in + ":1:1: fixed: the UTF-8 byte-order mark removed [utf8-bom]\n" + in +
+                           ": 1 fix, written to standard output; loads (code 0)\n");
+    EXPECT_FALSE(Exists("-"));
+
+    run = RunPlom("fix - -o - <'" + in + "'");
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, Square);
+    EXPECT_EQ(run.Err, "<stdin>:1:1: fixed: the UTF-8 byte-order mark removed [utf8-bom]\n"
+                       "<stdin>: 1 fix, written to standard output; loads (code 0)\n");
+
+    // Warnings left are told of what standard output holds.
+    WriteFile(in, Replaced(Square, "0 2 3\r\n", "0 2 7\r\n"));
+    run = RunPlom("fix '" + in + "' -o -");
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, Replaced(Square, "0 2 3\r\n", "0 2 7\r\n"));
+    EXPECT_EQ(run.Err.substr(run.Err.rfind(in + ": ")),
+              in + ": nothing to fix, copied to standard output; loads (code 0) with 1 warning\n");
+
+    WriteFile(in, Replaced(bom, "0.1 0 -0", "0.1.1 0 -0"));
+    run = RunPlom("fix '" + in + "' -o -");
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Out, "");
+
+    WriteFile(in, bom);
+    const std::string err = PathOf("full.err");
+    const int full = std::system(("'" PLOM_PROGRAM "' fix '" + in + "' -o - >/dev/full 2>'" + err + "'").c_str());
+    EXPECT_EQ(WEXITSTATUS(full), 2);
+    EXPECT_EQ(ReadFile(err).substr(ReadFile(err).rfind(in + ": ")),
+              in + ": not written: standard output: cannot write: No space left on device\n");
+    EXPECT_EQ(HiddenFiles(), std::vector<std::string>());
+}
+
+// Names as check prints them: a control byte never reaches the terminal.
+TEST(Fix, NamesAreEscapedAsCheckEscapesThem) {
+    const std::string in = PathOf("line\nbreak.plom"), out = PathOf("out\x1b[31m.plom");
+    const std::string inShown = PathOf("line\\x0Abreak.plom"), outShown = PathOf("out\\x1B[31m.plom");
+    WriteFile(in, "\xEF\xBB\xBF" + Replaced(Square, "0 2 3\r\n", "0 2 7\r\n"));
+    const TRun run = RunPlom("fix '" + in + "' -o '" + out + "'");
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, inShown + ":1:1: fixed: the UTF-8 byte-order mark removed [utf8-bom]\n" + outShown +
+                           ":23:1: warning: 1 index lies outside the 4 vertices for index base 0 (the base the file "
+                           "appears to use: 0 to 3); the first: triangle 2 has 7 [index-outside-vertices]\n" +
+                           inShown + ": 1 fix, written to " + outShown + "; loads (code 0) with 1 warning\n");
+    EXPECT_EQ(ReadFile(out), Replaced(Square, "0 2 3\r\n", "0 2 7\r\n"));
+    const TRun inPlace = RunPlom("fix --in-place '" + in + "'");
+    EXPECT_EQ(inPlace.Out.substr(inPlace.Out.rfind(inShown + ": ")),
+              inShown + ": 1 fix, written to " + inShown + " (the original kept as " + inShown +
+                  ".orig); loads (code 0) with 1 warning\n");
 }
 
 // The temporary name is short: an output name of the system's limit works;

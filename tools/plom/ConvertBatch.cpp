@@ -71,10 +71,16 @@ int ConvertMany(const TConvertOptions& options, const std::string& folder, const
         std::fprintf(stderr, "%s: error: cannot make the folder: %s\n", folder.c_str(), std::strerror(errno));
         return ExitFailed;
     }
+    // No output is written over another input, converted already or not.
+    TConvertOptions each = options;
+    for (const auto& [in, out] : pairs) {
+        TFileId id;
+        if (FileOf(in, id)) each.Rules.Inputs.push_back(id);
+    }
     size_t written = 0, warned = 0, failed = 0;
     TOutcome worst = TOutcome::Written;
     for (const auto& [in, out] : pairs) {
-        const TOutcome outcome = ConvertFile(options, in, out);
+        const TOutcome outcome = ConvertFile(each, in, out);
         std::fflush(stdout);  // each outcome in its place among the warnings on stderr
         if (outcome == TOutcome::NotWritten) {
             ++failed;

@@ -115,6 +115,7 @@ const char* const Usage =
     "An existing output is replaced, keeping its permissions; a symbolic link, a\n"
     "FIFO or a device in its place is refused. The output (and an OBJ's .mtl, a\n"
     "glTF's .bin) appears only when all is written; an interrupted run leaves none.\n"
+    "The input, and any file it names, is never written over, by any name.\n"
     "\n"
     "exit status: 0 written (warnings included); 2 some file not written (it did\n"
     "not load, could not be written, or had warnings under --strict); 64 bad\n"
@@ -281,6 +282,16 @@ bool IsIntoPlom(const TConvertOptions& o, const std::string& in, const std::stri
 
 const char* const RefusedUnderStrict = "not written: --strict refuses a file with warnings";
 
+// The output rules of one conversion: the input is never written over, by
+// any name.
+TOutputRules RulesFor(const TConvertOptions& o, const std::string& in) {
+    TOutputRules rules = o.Rules;
+    struct stat st;
+    if (stat(in.c_str(), &st) == 0)
+        rules.Inputs.push_back({static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)});
+    return rules;
+}
+
 TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::string& out) {
     TProgress progress;
     const std::string shownIn = plomtool::ControlBytesEscaped(in), shownOut = plomtool::ControlBytesEscaped(out);
@@ -391,7 +402,9 @@ TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::st
     const std::string why = CheckPlomCounts(counts, base);
     if (!why.empty()) return Failed(in, why);
 
-    TPendingFiles pending(o.Rules);
+    TOutputRules rules = RulesFor(o, in);
+    rules.Named = imported.NamedFiles;  // a glTF's buffers, an OBJ's materials
+    TPendingFiles pending(rules);
     std::string temporary;
     std::FILE* f = pending.Create(out, error, &temporary);
     if (!f) return Failed(out, error);
@@ -535,7 +548,7 @@ TOutcome OutOfPlom(const TConvertOptions& o, const std::string& in, const std::s
     const bool repeats = !o.TakeGiven && StripsRepeatTriangles(model);
     if (repeats) choice.Take = TTake::Triangles;
 
-    TPendingFiles pending(o.Rules);
+    TPendingFiles pending(RulesFor(o, in));
     TExportCounts counts;
     std::string error, errorFile;
     const std::vector<bool> drawn = plomtool::StripsWithDrawnColours(model, checked.Load.SeedBefore);

@@ -29,6 +29,7 @@ const std::vector<TDiagnosticKind>& DiagnosticKinds() {
         {"section-missing", W, "a count in the header without its section: its elements stay 0"},
         {"file-ends-inside-section", W, "the file ends before a section's count is read"},
         {"index-outside-vertices", W, "indices outside the vertices for the index base the file appears to use"},
+        {"indices-from-1", W, "no index is 0 and every one lies within 1 to the vertex count: the indices appear to count from 1"},
         {"degenerate-triangle", W, "a triangle that repeats a vertex"},
         {"non-finite-coordinate", W, "a coordinate too large for a Double, read as infinity"},
         {"non-finite-normal", W, "a normal component too large for a Double, read as infinity"},

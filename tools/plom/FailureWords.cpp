@@ -1,5 +1,6 @@
 #include "tools/plom/FailureWords.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -172,6 +173,31 @@ void KeyColumnsNote(const std::string& columns, const char* key, TFailureWords& 
                                    "separator bytes, then the value from column 13: \"" + word + "= ...\""});
 }
 
+// The format line's key and separators set in their columns, when its value
+// is the format word: "format = plom", a TAB for the blanks, a blank too many.
+void FormatLineFix(TFileBytes& file, int64_t lineStart, TFailureWords& w) {
+    const std::string line = file.LineAt(lineStart, 256);
+    if (MeantHeaderKey(line.substr(0, std::min<size_t>(line.size(), plomrule::KeyWidth))) != plomword::FormatKey) return;
+    const auto fix = KeyLineFix(file, lineStart, plomword::FormatKey);
+    if (!fix) return;
+    const std::string value = line.substr(static_cast<size_t>(fix->End - lineStart));
+    if (Lower(value).compare(0, std::strlen(plomword::FormatWord), plomword::FormatWord) == 0) w.FixIts.push_back(*fix);
+}
+
+// The line after "[vertices]" as "dim" and its value with blanks, "=" or
+// ":" between or a blank before: "dim=" right before the value.
+void DimLineFix(TFileBytes& file, int64_t lineStart, TFailureWords& w) {
+    const std::string line = file.LineAt(lineStart, 256);
+    size_t at = 0;
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+    if (Lower(line.substr(at, 3)) != "dim") return;
+    at += 3;
+    const size_t separators = at;
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t' || line[at] == '=' || line[at] == ':')) ++at;
+    if (at == separators || at >= line.size() || !std::isdigit(static_cast<unsigned char>(line[at]))) return;
+    w.FixIts.push_back({lineStart, lineStart + static_cast<int64_t>(at), plomword::DimTag});
+}
+
 void FileTroubleWords(const TCheckedLoad& load, const char* doing, TFailureWords& w) {
     const int32_t code = load.Log.Failure.IoCode;
     const std::string reason = SystemReason(code) + " (system code " + std::to_string(code) + ")";
@@ -192,10 +218,12 @@ std::optional<TFixIt> KeyLineFix(TFileBytes& file, int64_t offset, const std::st
     while (value < line.size() && !plomrule::EndsToken(static_cast<unsigned char>(line[value])) && line[value] != '=' &&
            line[value] != ':')
         ++value;
-    while (value < line.size() &&
-           (plomrule::EndsToken(static_cast<unsigned char>(line[value])) || line[value] == '=' || line[value] == ':'))
+    // Blanks, TABs and one sign; a value that begins with another control
+    // byte (an LF that joins the next line) is left as it is.
+    while (value < line.size() && (line[value] == ' ' || line[value] == '\t' || line[value] == '=' || line[value] == ':'))
         ++value;
-    if (value == 0 || value >= line.size()) return std::nullopt;
+    if (value == 0 || value >= line.size() || plomrule::EndsToken(static_cast<unsigned char>(line[value])))
+        return std::nullopt;
     return TFixIt{offset, offset + static_cast<int64_t>(value), key + "= "};
 }
 
@@ -229,21 +257,31 @@ TFailureWords DescribeFailure(const TCheckedLoad& load, const TTriStrips& m, TFi
             LoneLfNote(file, w);
             if (!raw.empty() && raw[0] == '#') w.Notes.push_back({-1, NoCommentsNote});
             if (Lower(raw).rfind(plomword::InfoLine, 0) == 0 && raw.size() > std::strlen(plomword::InfoLine) &&
-                raw.find('\n') == std::string::npos)
+                raw.find('\n') == std::string::npos) {
                 w.Notes.push_back({-1, std::string("bytes after \"") + plomword::InfoLine +
                                            "\" make it another line; nothing may follow it"});
+                // Blanks only: they go.
+                const size_t word = std::strlen(plomword::InfoLine);
+                bool blanks = true;
+                for (size_t i = word; i < raw.size(); ++i) blanks = blanks && plomrule::EndsToken(static_cast<unsigned char>(raw[i]));
+                const int64_t at = w.Offset < 0 ? 0 : w.Offset;
+                if (blanks) w.FixIts.push_back({at + static_cast<int64_t>(word), at + static_cast<int64_t>(raw.size()), ""});
+            }
             break;
         case TLoadFailureKind::FormatKey:
             w.Expected = "the key \"format    \" in columns 1 to 10 of line 2";
             w.Found = FoundAt(file, w.Offset, TFoundShape::Field, plomrule::KeyWidth, &raw);
             KeyColumnsNote(raw, plomword::FormatKey, w);
+            if (w.Offset >= 0) FormatLineFix(file, file.LineStart(w.Offset), w);
             break;
         case TLoadFailureKind::FormatWord:
             w.Expected = "the format word \"plom\" from column 13 of line 2";
             w.Found = FoundAt(file, w.Offset, TFoundShape::Line, 0, &raw);
-            if (!raw.empty() && (raw[0] == ' ' || raw[0] == '=' || raw[0] == '\t'))
+            if (!raw.empty() && (raw[0] == ' ' || raw[0] == '=' || raw[0] == '\t')) {
                 w.Notes.push_back({-1, "columns 11 and 12 hold two separator bytes, not examined, and the value "
                                        "begins at column 13: \"format    = plom\""});
+                if (w.Offset >= 0) FormatLineFix(file, file.LineStart(w.Offset), w);
+            }
             break;
         case TLoadFailureKind::NoVertexCount:
             if (f.Shape == TFoundShape::Token) {
@@ -257,12 +295,21 @@ TFailureWords DescribeFailure(const TCheckedLoad& load, const TTriStrips& m, TFi
                         std::string text = "the header group " + Quote(g.Group) +
                                            " is no key; what follows it on its line is read as further groups of "
                                            "ten bytes";
-                        if (MeantHeaderKey(g.Group) == plomword::VertexCountKey) {
+                        // A bracket begins a section's header, never a key.
+                        const std::string meant = g.Group[0] == '[' ? "" : MeantHeaderKey(g.Group);
+                        if (meant == plomword::VertexCountKey) {
                             text = "the header group " + Quote(g.Group) + " is no key: the key \"vertices\" is "
                                    "padded with blanks to exactly 10 bytes, then two separator bytes, then the count "
                                    "from column 13";
                             if (const auto fix = KeyLineFix(file, g.Offset, plomword::VertexCountKey))
                                 w.FixIts.push_back(*fix);
+                        } else if (!meant.empty() && meant != plomword::FormatKey) {
+                            // The header ended at it, before its vertex count.
+                            const std::string bare = meant.substr(0, meant.find(' '));
+                            text = "the header group " + Quote(g.Group) + " is no key, and the header ended there: "
+                                   "the key \"" + bare + "\" is padded with blanks to exactly 10 bytes, then two "
+                                   "separator bytes, then the value from column 13";
+                            if (const auto fix = KeyLineFix(file, g.Offset, meant)) w.FixIts.push_back(*fix);
                         } else if (g.Group[0] == '[') {
                             text = "the header ran into " + Quote(g.Group) + " before any vertex count";
                         }
@@ -279,6 +326,7 @@ TFailureWords DescribeFailure(const TCheckedLoad& load, const TTriStrips& m, TFi
                                            "\" and its \"dim=\" line"});
             else if (!raw.empty() && plomrule::EndsToken(static_cast<unsigned char>(raw[0])))
                 w.Notes.push_back({-1, "no blank may stand before \"dim=\""});
+            if (!raw.empty() && w.Offset >= 0) DimLineFix(file, file.LineStart(w.Offset), w);
             break;
         case TLoadFailureKind::DimRange:
             w.Expected = "a dimension 1, 2 or 3 after \"dim=\"";

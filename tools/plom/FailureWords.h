@@ -27,8 +27,9 @@ struct TFailureWords {
 };
 
 // The header line at offset with its key written as key (ten bytes) and its
-// two separator bytes: the key word, blanks, an optional "=" or ":" and blanks
-// before the value are replaced. None for a line without a value.
+// two separator bytes: the key word and the blanks, TABs, "=" or ":" before
+// the value are replaced. None for a line without a value, or one whose value
+// begins with another control byte.
 std::optional<TFixIt> KeyLineFix(TFileBytes& file, int64_t offset, const std::string& key);
 
 TFailureWords DescribeFailure(const TCheckedLoad& load, const TTriStrips& model, TFileBytes& file);

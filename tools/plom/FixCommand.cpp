@@ -22,6 +22,11 @@
 #include "tools/plom/QuotedText.h"
 #include "tools/plom/UnifiedDiff.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace {
 
 using namespace plomtool;
@@ -39,7 +44,8 @@ const char Usage[] =
     "  FILE:LINE:COLUMN: fixed: <what was done> [kind]\n"
     "then the warnings that remain, and one line with the file's outcome.\n"
     "\n"
-    "  -o OUT                write the repaired file to OUT (one FILE)\n"
+    "  -o OUT                write the repaired file to OUT (one FILE); OUT - is\n"
+    "                        standard output, and the report goes to stderr\n"
     "  --in-place            replace FILE, keeping the original as FILE.orig with\n"
     "                        its mode and owner; an existing FILE.orig is never\n"
     "                        replaced\n"
@@ -86,11 +92,43 @@ std::string WarningsPhrase(int64_t n) {
     return n == 0 ? "" : " with " + Grouped(n) + (n == 1 ? " warning" : " warnings");
 }
 
+// What a repair did to a file that loads beyond what it was made for: it
+// keeps the file from loading, or it brings diagnostics of kinds other than
+// its own (a count raised into a padding row: a degenerate triangle, an
+// index of -1). Indices that appear to count from 1 are the file's as a
+// whole, brought to light when its triangles are read at last: no harm.
+// Empty when nothing.
+std::string Harm(const TCheckedFile& before, const TCheckedFile& after, const std::vector<const TDiagnostic*>& repairs) {
+    if (!before.Loads()) return "";
+    if (!after.Loads()) return "would keep the file from loading (code " + std::to_string(after.Result) + ")";
+    std::string brought;
+    int64_t total = 0;
+    for (const TKindTotal& t : after.Totals) {
+        bool own = false;
+        for (const TDiagnostic* d : repairs) own = own || d->Kind == t.Kind;
+        int64_t was = 0;
+        for (const TKindTotal& k : before.Totals)
+            if (k.Kind == t.Kind) was = k.Count;
+        if (own || t.Count <= was || t.Kind == "indices-from-1") continue;
+        brought += (brought.empty() ? "" : ", ") + Grouped(t.Count - was) + " " + t.Kind;
+        total += t.Count - was;
+    }
+    if (brought.empty()) return "";
+    return std::string("would bring ") + (total == 1 ? "a warning" : "warnings") + " of another kind (" + brought + ")";
+}
+
 // One file's repair, from its first check to the rename.
 class TFileFix {
 public:
+    // out: what stands for standard output.
     TFileFix(const std::string& path, const TFixOptions& o, std::FILE* out)
-        : path_(path), shown_(path == "-" ? "<stdin>" : path), o_(o), out_(out), pending_(convert::TOutputRules{o.Force}) {}
+        : path_(path),
+          shown_(ControlBytesEscaped(path == "-" ? "<stdin>" : path)),
+          o_(o),
+          toStdout_(o.Out == "-"),
+          out_(out),
+          report_(o.Out == "-" ? stderr : out),
+          pending_(convert::TOutputRules{o.Force}) {}
 
     TFixOutcome Run() {
         TCheckedFile current = LoadAndCheck(path_);
@@ -102,19 +140,17 @@ public:
         if (kind == "cannot-open" || kind == "cannot-read" || kind == "cannot-close" ||
             (!whole && !ReadBytes(path_, original)) ||
             original.compare(0, current.Load.Bytes().size(), current.Load.Bytes()) != 0) {
-            PrintRemaining(current);
+            PrintRemaining(current, path_);
             return Outcome(TFixOutcome::NotFixed, "not fixed: it cannot be read");
         }
         // Where the result is proven: beside the file it becomes, or (for a
-        // dry run) in the temporary folder.
-        target_ = !o_.Out.empty() ? o_.Out : o_.InPlace ? path_ : "";
-        const std::string& target = target_;
+        // dry run and standard output) in the temporary folder.
+        target_ = toStdout_ ? "" : !o_.Out.empty() ? o_.Out : o_.InPlace ? path_ : "";
 
         std::string text = original;
         int64_t& fixes = fixes_;
         for (int round = 0; round < MaxRounds; ++round) {
-            // A repair that would keep a loading file from loading (its
-            // section then reads into the next) is left, and said.
+            // A repair that would harm a loading file is left, and said.
             std::vector<TDiagnostic> candidates;
             for (const TDiagnostic& d : current.Diagnostics)
                 if (!d.FixIts.empty() && !Refused(d)) candidates.push_back(d);
@@ -124,22 +160,21 @@ public:
             if (fixed.Applied.empty()) break;
             TCheckedFile next;
             if (!Prove(fixed.Bytes, next)) return NotWritten(why_);
-            if (current.Loads() && !next.Loads()) {
-                // Each alone, against the same text: those that break it go.
+            if (!Harm(current, next, fixed.Applied).empty()) {
+                // Each alone, against the same text: those that harm it go.
                 for (const TDiagnostic* d : fixed.Applied) {
                     TCheckedFile alone;
                     if (!Prove(ApplyFixIts(text, {*d}).Bytes, alone)) return NotWritten(why_);
-                    if (alone.Loads()) {
+                    const std::string harm = Harm(current, alone, {d});
+                    if (harm.empty()) {
                         kept.push_back(*d);
                     } else {
                         refused_.push_back(*d);
-                        Report(d->Place, "not fixed", "the repair (" + FixWords(*d, text) +
-                                                          ") would keep the file from loading (code " +
-                                                          std::to_string(alone.Result) + ") [" + d->Kind + "]");
+                        Report(d->Place, "not fixed", "the repair (" + FixWords(*d, text) + ") " + harm + " [" + d->Kind + "]");
                     }
                 }
                 fixed = ApplyFixIts(text, kept);
-                if (fixed.Applied.empty() || !Prove(fixed.Bytes, next) || !next.Loads()) {
+                if (fixed.Applied.empty() || !Prove(fixed.Bytes, next) || !Harm(current, next, fixed.Applied).empty()) {
                     Prove(text, current);  // the last text that loads stays the result
                     break;
                 }
@@ -152,7 +187,7 @@ public:
         }
         if (o_.FromOne) {
             if (!current.Loads()) {
-                PrintRemaining(current);
+                PrintRemaining(current, path_);
                 return Outcome(TFixOutcome::NotFixed, "not fixed: --index-base-from 1 needs a file that loads");
             }
             const TRenumbering r = RenumberFromOne(current);
@@ -168,23 +203,36 @@ public:
             }
         }
 
-        PrintRemaining(current);
+        // What is written, and under which name its diagnostics are told: a
+        // repaired text that is not written is the input file's (its line
+        // numbers are the repaired text's, said below).
+        const bool dryRun = o_.DryRun || (target_.empty() && !toStdout_);
+        const bool writes = current.Loads() && !dryRun && (fixes > 0 || !o_.Out.empty());
+        PrintRemaining(current, writes && fixes > 0 ? (toStdout_ ? "<stdout>" : target_) : path_);
         if (!current.Loads()) {
             const std::string code = "(code " + std::to_string(current.Result) + ")";
             return Outcome(TFixOutcome::NotFixed,
                            fixes == 0 ? "not fixed: it does not load " + code + " and nothing in it has a "
                                                                               "mechanical repair"
-                                      : "not written: with " + Times(fixes) + " it still does not load " + code);
+                                      : "not written: with " + Times(fixes) + " it still does not load " + code +
+                                            "; the lines named count in the repaired text");
         }
         const int64_t left = current.WarningCount();
         const TFixOutcome outcome = left == 0 ? TFixOutcome::Clean : TFixOutcome::Warnings;
         const std::string verdict = "loads (code 0)" + WarningsPhrase(left);
-        if (o_.Diff) std::fputs(UnifiedDiff(original, text, path_, target.empty() ? path_ : target).c_str(), out_);
+        const std::string targetShown = toStdout_ ? "standard output" : ControlBytesEscaped(target_);
+        if (o_.Diff)
+            std::fputs(UnifiedDiff(original, text, shown_, target_.empty() ? toStdout_ ? "<stdout>" : shown_ : targetShown)
+                           .c_str(),
+                       report_);
         const std::string nothing = refused_.empty() ? "nothing to fix" : "nothing fixed";
-        if (fixes == 0 && (o_.Out.empty() || o_.DryRun)) return Outcome(outcome, nothing + "; " + verdict);
+        if (!writes && fixes == 0) return Outcome(outcome, nothing + "; " + verdict);
         const std::string done = fixes == 0 ? nothing + ", copied" : Times(fixes) + ", written";
-        if (o_.DryRun || target.empty())
-            return Outcome(outcome, Times(fixes) + " (dry run: nothing written); then it " + verdict);
+        if (!writes) return Outcome(outcome, Times(fixes) + " (dry run: nothing written); then it " + verdict);
+        if (toStdout_) {
+            if (!WriteStandardOutput(text)) return NotWritten("standard output: " + why_);
+            return Outcome(outcome, done + " to standard output; " + verdict);
+        }
 
         // The proven text is in the temporary file; the original goes to
         // FILE.orig (through a temporary file of its own) before FILE is
@@ -198,11 +246,13 @@ public:
         if (backup) {
             std::FILE* f = pending_.Create(orig, reason, nullptr, {path_, true});
             if (f && !WriteAndClose(f, original, reason)) f = nullptr;
-            if (!f) return NotWritten(orig + ": " + reason + ExistsAdvice(reason));
+            if (!f) return NotWritten(ControlBytesEscaped(orig) + ": " + reason + ExistsAdvice(reason));
         }
-        if (!pending_.Commit(file, reason)) return NotWritten(file + ": " + reason + ExistsAdvice(reason));
-        return Outcome(outcome, done + " to " + target + (backup ? " (the original kept as " + orig + ")" : "") +
-                                    "; " + verdict);
+        if (!pending_.Commit(file, reason))
+            return NotWritten(ControlBytesEscaped(file) + ": " + reason + ExistsAdvice(reason));
+        return Outcome(outcome, done + " to " + targetShown +
+                                    (backup ? " (the original kept as " + ControlBytesEscaped(orig) + ")" : "") + "; " +
+                                    verdict);
     }
 
 private:
@@ -218,7 +268,8 @@ private:
         std::error_code error;
         std::filesystem::path folder = std::filesystem::temp_directory_path(error);
         if (error) folder = ".";
-        return (folder / std::filesystem::path(path_).filename()).string();
+        const std::string name = path_ == "-" ? "stdin.plom" : std::filesystem::path(path_).filename().string();
+        return (folder / name).string();
     }
 
     static TPlace PlaceIn(const TCheckedFile& f, int64_t offset) {
@@ -239,14 +290,15 @@ private:
     }
 
     // Writes text to a new temporary file that becomes the target (for a
-    // dry run, a scratch file in the temporary folder); false with why_.
+    // dry run and standard output, a scratch file in the temporary folder);
+    // false with why_.
     bool Stage(const std::string& text) {
         const std::string name = target_.empty() ? TemporaryFolderName() : target_;
         std::string reason;
         std::FILE* f = target_.empty() ? pending_.CreateScratch(name, reason, temporary_)
                                        : pending_.Create(name, reason, &temporary_);
         if (f && WriteAndClose(f, text, reason)) return true;
-        why_ = name + ": " + reason;
+        why_ = ControlBytesEscaped(name) + ": " + reason;
         return false;
     }
 
@@ -257,37 +309,50 @@ private:
         return true;
     }
 
+    // The repaired text as the bytes it is; false with why_.
+    bool WriteStandardOutput(const std::string& text) {
+#ifdef _WIN32
+        _setmode(_fileno(out_), _O_BINARY);  // no LF made CR LF
+#endif
+        std::fflush(out_);
+        if (std::fwrite(text.data(), 1, text.size(), out_) == text.size() && std::fflush(out_) == 0) return true;
+        why_ = std::string("cannot write: ") + std::strerror(errno);
+        std::clearerr(out_);  // said here, once
+        return false;
+    }
+
     void Report(const TPlace& place, const char* verdict, const std::string& what) {
         std::string where = shown_;
         if (place.Offset >= 0 && place.Line > 0)
             where += ":" + std::to_string(place.Line) + ":" + std::to_string(place.Column);
-        std::fprintf(out_, "%s: %s: %s\n", where.c_str(), verdict, what.c_str());
+        std::fprintf(report_, "%s: %s: %s\n", where.c_str(), verdict, what.c_str());
     }
 
-    // What is left, told of the file the repaired text becomes (the file
-    // itself while nothing is repaired).
-    void PrintRemaining(TCheckedFile& current) {
-        current.Path = fixes_ > 0 && !o_.Out.empty() ? o_.Out : path_;
-        PrintText(current, out_, false);
+    // What is left, told of the file named.
+    void PrintRemaining(TCheckedFile& current, const std::string& name) {
+        current.Path = name;
+        PrintText(current, report_, false);
     }
 
     TFixOutcome NotWritten(const std::string& why) { return Outcome(TFixOutcome::NotFixed, "not written: " + why); }
 
     TFixOutcome Outcome(TFixOutcome outcome, const std::string& line) {
-        std::fprintf(out_, "%s: %s\n", shown_.c_str(), line.c_str());
+        std::fprintf(report_, "%s: %s\n", shown_.c_str(), line.c_str());
         return outcome;
     }
 
     const std::string path_;
-    const std::string shown_;  // "<stdin>" for "-"
+    const std::string shown_;  // escaped; "<stdin>" for "-"
     const TFixOptions& o_;
-    std::FILE* out_;
+    const bool toStdout_;      // -o -: the repaired text goes to standard output
+    std::FILE* const out_;     // standard output
+    std::FILE* const report_;  // where the report goes: stderr when the text takes standard output
     convert::TPendingFiles pending_;
-    std::string target_;     // what the result replaces; empty: nothing (a dry run)
+    std::string target_;     // what the result replaces; empty: nothing (a dry run, standard output)
     std::string temporary_;  // the text last staged
     std::string why_;
     int64_t fixes_ = 0;
-    std::vector<TDiagnostic> refused_;  // repairs that would keep the file from loading
+    std::vector<TDiagnostic> refused_;  // repairs that would harm the file
 };
 
 int UsageError(const std::string& message) { return plomtool::UsageError("fix", message); }

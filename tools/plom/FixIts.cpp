@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "loader/RealConversion.h"
+#include "loader/ReadingRules.h"
+
 namespace plomtool {
 namespace {
 
@@ -19,6 +22,45 @@ bool Clash(const TFixIt& a, const TFixIt& b) {
     return a.Begin < b.End && b.Begin < a.End;
 }
 
+// The runs of bytes above 32 in text that the reader takes as numbers.
+std::vector<std::string> Numbers(const std::string& text) {
+    std::vector<std::string> numbers;
+    for (size_t at = 0; at < text.size();) {
+        if (plomrule::EndsToken(static_cast<unsigned char>(text[at]))) {
+            ++at;
+            continue;
+        }
+        size_t end = at;
+        while (end < text.size() && !plomrule::EndsToken(static_cast<unsigned char>(text[end]))) ++end;
+        long double value;
+        if (ConvertRealToken(text.data() + at, static_cast<int32_t>(end - at), value))
+            numbers.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return numbers;
+}
+
+// Whether every number the fix-its touch, taken whole, is still there in
+// order after them.
+bool KeepsNumbers(const std::string& bytes, const TDiagnostic& d) {
+    const size_t size = bytes.size();
+    auto inToken = [&bytes](size_t i) { return !plomrule::EndsToken(static_cast<unsigned char>(bytes[i])); };
+    for (const TFixIt& f : d.FixIts) {
+        size_t begin = static_cast<size_t>(f.Begin), end = static_cast<size_t>(f.End);
+        while (begin > 0 && inToken(begin - 1)) --begin;
+        while (end < size && inToken(end)) ++end;
+        const std::vector<std::string> before = Numbers(bytes.substr(begin, end - begin));
+        const std::vector<std::string> after =
+            Numbers(bytes.substr(begin, static_cast<size_t>(f.Begin) - begin) + f.Replacement +
+                    bytes.substr(static_cast<size_t>(f.End), end - static_cast<size_t>(f.End)));
+        size_t kept = 0;
+        for (size_t j = 0; kept < before.size() && j < after.size(); ++j)
+            if (before[kept] == after[j]) ++kept;
+        if (kept < before.size()) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 TFixedText ApplyFixIts(const std::string& bytes, const std::vector<TDiagnostic>& diagnostics) {
@@ -30,10 +72,13 @@ TFixedText ApplyFixIts(const std::string& bytes, const std::vector<TDiagnostic>&
             return f.Begin >= 0 && f.Begin <= f.End && f.End <= size;
         });
     }
+    std::vector<bool> keeps(diagnostics.size(), false);
+    for (size_t d = 0; d < diagnostics.size(); ++d) keeps[d] = taken[d] && KeepsNumbers(bytes, diagnostics[d]);
     TFixedText result;
     std::vector<TEdit> edits;
-    // Sorted by place, a clash lies between neighbours; the later diagnostic
-    // of a clashing pair waits, and the rest are sorted again.
+    // Sorted by place, a clash lies between neighbours; of a clashing pair
+    // the one that keeps every number it touches goes first, else the
+    // earlier, and the other waits; the rest are sorted again.
     for (bool clashed = true; clashed;) {
         clashed = false;
         edits.clear();
@@ -49,9 +94,10 @@ TFixedText ApplyFixIts(const std::string& bytes, const std::vector<TDiagnostic>&
         for (size_t i = 1; i < edits.size() && !clashed; ++i) {
             for (const size_t k : {i - 1, furthest}) {
                 if (clashed || edits[k].Owner == edits[i].Owner || !Clash(*edits[k].Fix, *edits[i].Fix)) continue;
-                const size_t later = std::max(edits[k].Owner, edits[i].Owner);
-                taken[later] = false;
-                result.Overlapping.push_back(&diagnostics[later]);
+                const size_t a = edits[k].Owner, b = edits[i].Owner;
+                const size_t waits = keeps[a] != keeps[b] ? (keeps[a] ? b : a) : std::max(a, b);
+                taken[waits] = false;
+                result.Overlapping.push_back(&diagnostics[waits]);
                 clashed = true;
             }
             if (edits[i].Fix->End > edits[furthest].Fix->End) furthest = i;

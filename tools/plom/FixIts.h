@@ -16,7 +16,9 @@ struct TFixedText {
 
 // Every diagnostic with fix-its is applied, in the order given, unless one of
 // its fix-its lies outside the text or touches bytes (or an insertion point)
-// of one applied before it.
+// of one applied before it. Of two that touch the same bytes, one that keeps
+// every number there (the bytes above 32 that read as one) goes before one
+// that does not.
 TFixedText ApplyFixIts(const std::string& bytes, const std::vector<TDiagnostic>& diagnostics);
 
 }  // namespace plomtool

@@ -28,10 +28,16 @@ TFileMode KeptMode(const TTarget& file, bool newContent) {
 }  // namespace
 
 TPendingFiles::~TPendingFiles() {
-    for (const TFile& f : files_) {
-        std::remove(f.Temporary.c_str());
-        ForgetTemporary(f.Temporary);
-    }
+    for (const TFile& f : files_) RemoveTemporary(f.Temporary);
+}
+
+std::string TPendingFiles::Untouchable(const TTarget& target) const {
+    if (target.Kind != TTargetKind::Regular) return {};
+    for (const TFileId& id : rules_.Inputs)
+        if (id == target.Id) return "not written: it is the input";
+    for (const TFileId& id : rules_.Named)
+        if (id == target.Id) return "not written: it is a file the input refers to";
+    return {};
 }
 
 std::FILE* TPendingFiles::Create(const std::string& finalName, std::string& reason, std::string* temporaryName,
@@ -51,6 +57,8 @@ std::FILE* TPendingFiles::Create(const std::string& finalName, std::string& reas
         reason = std::string("not replaced: it is ") + target.What + ", not a regular file";
         return nullptr;
     case TTargetKind::Regular:
+        reason = Untouchable(target);
+        if (!reason.empty()) return nullptr;
         if (how.NoReplace) {
             reason = "not replaced: it exists";
             return nullptr;
@@ -83,21 +91,19 @@ std::FILE* TPendingFiles::Make(const std::string& finalName, bool scratch, const
                                std::string& reason, std::string* temporaryName) {
     for (TFile& f : files_) {
         if (f.Final != finalName || f.Scratch != scratch) continue;
-        std::remove(f.Temporary.c_str());
-        ForgetTemporary(f.Temporary);
+        RemoveTemporary(f.Temporary);
         f = files_.back();
         files_.pop_back();
         break;
     }
-    std::string temporary;
-    TFileId id;
-    std::FILE* file = CreateTemporary(FolderOf(finalName), mode.Keep, temporary, id, reason);
+    TTemporary temporary;
+    std::FILE* file = CreateTemporary(FolderOf(finalName), mode.Keep, temporary, reason);
     if (!file) {
         reason = "cannot write: " + reason;
         return nullptr;
     }
-    files_.push_back({finalName, temporary, id.Device, id.Inode, scratch, mode, noReplace});
-    if (temporaryName) *temporaryName = temporary;
+    files_.push_back({finalName, temporary, scratch, mode, noReplace});
+    if (temporaryName) *temporaryName = temporary.Name;
     return file;
 }
 
@@ -105,14 +111,13 @@ bool TPendingFiles::Commit(std::string& file, std::string& reason) {
     while (!files_.empty()) {
         const TFile& f = files_.back();
         if (f.Scratch) {
-            std::remove(f.Temporary.c_str());
-            ForgetTemporary(f.Temporary);
+            RemoveTemporary(f.Temporary);
             files_.pop_back();
             continue;
         }
         // Someone who may write to the folder may have swapped the temporary
         // for a link, or put a link or a FIFO in the target's place.
-        if (!IsFile(f.Temporary, {f.Device, f.Inode})) {
+        if (!IsFile(f.Temporary)) {
             file = f.Final;
             reason = "not replaced: the temporary file was changed by someone else";
             return false;
@@ -124,7 +129,12 @@ bool TPendingFiles::Commit(std::string& file, std::string& reason) {
             reason = "not replaced: it is no longer a regular file";
             return false;
         }
-        if (f.Mode.Keep && !SetMode(f.Temporary, {f.Device, f.Inode}, f.Mode, reason)) {
+        reason = Untouchable(target);
+        if (!reason.empty()) {
+            file = f.Final;
+            return false;
+        }
+        if (f.Mode.Keep && !SetMode(f.Temporary, f.Mode, reason)) {
             file = f.Final;
             return false;
         }
@@ -135,7 +145,6 @@ bool TPendingFiles::Commit(std::string& file, std::string& reason) {
                 reason = "not replaced: it exists";
             return false;
         }
-        ForgetTemporary(f.Temporary);
         files_.pop_back();
     }
     return true;

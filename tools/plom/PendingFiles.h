@@ -1,11 +1,15 @@
 #pragma once
 // Output files that appear under their names only when the whole conversion
-// has succeeded. Each is written to a temporary file made exclusively, with a
-// random short name, in its own folder (so that names up to the system's
-// limit work and the rename never crosses file systems), and renamed over
-// its final name at the end; whatever is not committed is removed, also when
-// SIGINT, SIGTERM, SIGHUP or SIGXFSZ ends the process (on Windows: Ctrl-C,
-// Ctrl-Break or the console closed).
+// has succeeded. Each is written to a temporary file in its own folder (so
+// that names up to the system's limit work and the rename never crosses file
+// systems), which gets its final name at the end; whatever is not committed
+// is removed. On Linux the temporary has no name until then where the file
+// system allows, so that nothing, SIGKILL included, can leave it behind;
+// else it has a random short name, made exclusively, and every signal that
+// ends the process and may be caught removes it (on Windows: Ctrl-C,
+// Ctrl-Break or the console closed). The folder is held from Create on: a
+// folder swapped for a link meanwhile is refused at Commit, and the
+// temporary removed from the folder it is in.
 //
 // What may be replaced: a missing name or a regular file, which keeps its
 // permission bits, 0 included, and its owner where the system permits; the
@@ -15,7 +19,7 @@
 // A file that keeps bits is readable by its owner only until the rename. A symbolic
 // link, a FIFO, a device or a folder is never replaced nor written through:
 // Create refuses it. A read-only file is refused unless Force, any existing
-// file with NoClobber.
+// file with NoClobber, an input or a file an input names always.
 //
 //   TPendingFiles pending(rules);
 //   std::FILE* f = pending.Create("out.plom", reason);   // null: reason says why
@@ -35,6 +39,9 @@ namespace convert {
 struct TOutputRules {
     bool Force = false;      // replace a read-only file
     bool NoClobber = false;  // replace no existing file
+    // Files never written over, whatever name leads to them (a link, "./",
+    // a hard link): the inputs, and the files an input names.
+    std::vector<TFileId> Inputs, Named;
 };
 
 // One file's own rules, beyond the rules of all.
@@ -69,12 +76,14 @@ public:
 
 private:
     struct TFile {
-        std::string Final, Temporary;
-        uint64_t Device = 0, Inode = 0;  // the temporary as made
+        std::string Final;
+        TTemporary Temporary;
         bool Scratch = false;
         TFileMode Mode;
         bool NoReplace = false;
     };
+    // Why target may not be written over, or empty.
+    std::string Untouchable(const TTarget& target) const;
     std::FILE* Make(const std::string& finalName, bool scratch, const TFileMode& mode, bool noReplace,
                     std::string& reason, std::string* temporaryName);
     TOutputRules rules_;

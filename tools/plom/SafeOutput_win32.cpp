@@ -54,6 +54,12 @@ TFileId IdOf(HANDLE h) {
     return {info.dwVolumeSerialNumber, (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
+void Forget(int slot) {
+    EnterCriticalSection(&slotsLock);
+    pendingUsed[slot] = false;
+    LeaveCriticalSection(&slotsLock);
+}
+
 }  // namespace
 
 bool InspectTarget(const std::string& name, TTarget& target, std::string& reason) {
@@ -74,7 +80,10 @@ bool InspectTarget(const std::string& name, TTarget& target, std::string& reason
         // NUL, CON and the like answer with attributes too.
         const HANDLE h = LookAt(name);
         const DWORD type = h == INVALID_HANDLE_VALUE ? FILE_TYPE_DISK : GetFileType(h);
-        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+        if (h != INVALID_HANDLE_VALUE) {
+            target.Id = IdOf(h);
+            CloseHandle(h);
+        }
         if (type != FILE_TYPE_DISK) {
             target.Kind = TTargetKind::Other;
             target.What = "a device";
@@ -88,8 +97,8 @@ bool InspectTarget(const std::string& name, TTarget& target, std::string& reason
 
 // A new file's attributes are the folder's defaults; the read-only one of a
 // replaced file is carried over by MoveIntoPlace.
-std::FILE* CreateTemporary(const std::string& folder, bool, std::string& temporary, TFileId& id,
-                           std::string& reason) {
+std::FILE* CreateTemporary(const std::string& folder, bool, TTemporary& temporary, std::string& reason) {
+    temporary = TTemporary();
     SetHandler();
     EnterCriticalSection(&slotsLock);
     int slot = 0;
@@ -122,7 +131,7 @@ std::FILE* CreateTemporary(const std::string& folder, bool, std::string& tempora
             reason = LastReason();
             return nullptr;
         }
-        id = IdOf(h);
+        const TFileId id = IdOf(h);
         const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY);
         std::FILE* f = fd < 0 ? nullptr : _fdopen(fd, "wb");
         if (!f) {
@@ -131,7 +140,9 @@ std::FILE* CreateTemporary(const std::string& folder, bool, std::string& tempora
             DeleteFileA(name.c_str());
             return nullptr;
         }
-        temporary = name;
+        temporary.Name = name;
+        temporary.Id = id;
+        temporary.Slot = slot;
         EnterCriticalSection(&slotsLock);
         std::memcpy(pendingNames[slot], name.c_str(), name.size() + 1);
         pendingUsed[slot] = true;
@@ -144,13 +155,15 @@ std::FILE* CreateTemporary(const std::string& folder, bool, std::string& tempora
 
 // The read-only flag of a replaced file is MoveIntoPlace's; a new file has
 // the folder's defaults.
-bool SetMode(const std::string& name, const TFileId& id, const TFileMode&, std::string& reason) {
-    if (IsFile(name, id)) return true;
+bool SetMode(const TTemporary& temporary, const TFileMode&, std::string& reason) {
+    if (IsFile(temporary)) return true;
     reason = "not replaced: the temporary file was changed by someone else";
     return false;
 }
 
-bool IsFile(const std::string& name, const TFileId& id) {
+bool IsFile(const TTemporary& temporary) {
+    const std::string& name = temporary.Name;
+    const TFileId& id = temporary.Id;
     const DWORD attributes = GetFileAttributesA(name.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES ||
         (attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)))
@@ -164,8 +177,8 @@ bool IsFile(const std::string& name, const TFileId& id) {
 
 // A read-only file refuses its replacement: its flag is lifted for the move
 // (Create let it through only when forced) and set on the new file.
-bool MoveIntoPlace(const std::string& temporary, const std::string& finalName, bool noReplace,
-                   std::string& reason) {
+bool MoveIntoPlace(const TTemporary& pending, const std::string& finalName, bool noReplace, std::string& reason) {
+    const std::string& temporary = pending.Name;
     const DWORD attributes = GetFileAttributesA(finalName.c_str());
     const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
     if (readOnly && !noReplace) SetFileAttributesA(finalName.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
@@ -173,6 +186,7 @@ bool MoveIntoPlace(const std::string& temporary, const std::string& finalName, b
     if (MoveFileExA(temporary.c_str(), finalName.c_str(), flags)) {
         if (readOnly && !noReplace)
             SetFileAttributesA(finalName.c_str(), GetFileAttributesA(finalName.c_str()) | FILE_ATTRIBUTE_READONLY);
+        Forget(pending.Slot);
         return true;
     }
     const DWORD error = GetLastError();
@@ -183,13 +197,14 @@ bool MoveIntoPlace(const std::string& temporary, const std::string& finalName, b
     return false;
 }
 
-void ForgetTemporary(const std::string& temporary) {
-    if (!handlerSet) return;
-    EnterCriticalSection(&slotsLock);
-    for (int i = 0; i < Slots; ++i)
-        if (pendingUsed[i] && temporary == pendingNames[i]) pendingUsed[i] = false;
-    LeaveCriticalSection(&slotsLock);
+void RemoveTemporary(const TTemporary& temporary) {
+    if (temporary.Slot < 0) return;
+    DeleteFileA(temporary.Name.c_str());
+    Forget(temporary.Slot);
 }
+
+// Names are all Windows has.
+void AllowUnnamedTemporaries(bool) {}
 
 bool TemporaryReadableWhileWritten() { return false; }
 

@@ -1,5 +1,6 @@
 #include "tools/plom/Warnings.h"
 
+#include <cctype>
 #include <cmath>
 #include <optional>
 
@@ -106,6 +107,12 @@ private:
                                     plomrule::EndsToken(static_cast<unsigned char>(p.Text.front()))))
                 text += " (a header line has no blank before or after it)";
             TWarning w{p.Offset, text};
+            // Text beside the header on its line may be numbers: it stays.
+            const std::string after = TextBesideHeader(file_.LineAt(p.Offset, 1 << 20));
+            if (!after.empty())
+                w.Notes.push_back({-1, "text stands beside the header on its line (" + Quote(after) +
+                                           "): a header line holds the header alone, and the text is not deleted "
+                                           "mechanically; put it on a line of its own"});
             // The repair only when the header meant is read nowhere else and
             // no other line means it too.
             int32_t stage = 0;
@@ -113,7 +120,7 @@ private:
                 if (SectionOf(s) == meant) stage = s;
             int64_t meaning = 0;
             for (const TPassedLine& q : load_.Log.HeaderLike) meaning += MeantSectionHeader(q.Text) == meant;
-            if (stage != 0 && meaning == 1 && load_.Log.VisitsOf(stage).empty())
+            if (stage != 0 && meaning == 1 && load_.Log.VisitsOf(stage).empty() && after.empty())
                 w.FixIts.push_back(
                     {p.Offset, p.Offset + static_cast<int64_t>(file_.LineAt(p.Offset, 1 << 20).size()), meant});
             Add("misspelt-header", std::move(w));
@@ -121,6 +128,36 @@ private:
         // Those beyond the ones kept are counted all the same.
         const int64_t unkept = load_.Log.HeaderLikeCount - static_cast<int64_t>(load_.Log.HeaderLike.size());
         if (unkept > 0) Kind("misspelt-header").Count += unkept;
+    }
+
+    // What stands beside a header on its line: the text before its "[" or
+    // after its "]", else from its first number on (no header holds one);
+    // empty for a line that is the header alone, blanks aside.
+    static std::string TextBesideHeader(const std::string& line) {
+        auto blank = [](char c) { return plomrule::EndsToken(static_cast<unsigned char>(c)); };
+        size_t a = 0, b = line.size();
+        while (a < b && blank(line[a])) ++a;
+        while (b > a && blank(line[b - 1])) --b;
+        const std::string t = line.substr(a, b - a);
+        const size_t open = t.find('['), close = t.find(']');
+        if (open != std::string::npos && open > 0) {
+            size_t end = open;
+            while (end > 0 && blank(t[end - 1])) --end;
+            return t.substr(0, end);
+        }
+        if (close != std::string::npos && close + 1 < t.size()) {
+            size_t from = close + 1;
+            while (from < t.size() && blank(t[from])) ++from;
+            return t.substr(from);
+        }
+        for (size_t at = 0; at < t.size();) {
+            size_t end = at;
+            while (end < t.size() && !blank(t[end])) ++end;
+            long double value;
+            if (end > at && ConvertRealToken(t.data() + at, static_cast<int32_t>(end - at), value)) return t.substr(at);
+            at = end + 1;
+        }
+        return "";
     }
 
     void HeaderGroups() {
@@ -161,6 +198,44 @@ private:
                              std::to_string(count)};
             }
         return fix;
+    }
+
+    // A count line for a header without key: inserted after the header's
+    // last key line.
+    std::optional<TFixIt> CountLineFix(const char* key, int64_t count) {
+        const THeaderGroup* last = nullptr;
+        for (const THeaderGroup& g : load_.Log.Groups) {
+            // A key written wrongly has a repair of its own.
+            if (g.IsKey ? CompareNoCase(g.Group, key) == 0 : MeantHeaderKey(g.Group) == key) return std::nullopt;
+            if (g.IsKey) last = &g;
+        }
+        if (!last) return std::nullopt;
+        const int64_t at = file_.NextLine(last->Offset);
+        return TFixIt{at, at, std::string(key) + "= " + std::to_string(count) + "\r\n"};
+    }
+
+    // Of the lines passed over after a section's elements, how many at the
+    // end are a writer's padding: one value repeated ("0 0 0", "-1 -1 -1").
+    int64_t PaddingLines(const TLinesAfterSection& a) {
+        int64_t padding = 0, seen = 0;
+        for (int64_t p = a.First.Offset; seen < a.Lines && p < file_.Size(); p = file_.NextLine(p)) {
+            const int64_t first = file_.SkipBlanks(p);
+            const int64_t tokens = file_.TokensBeforeLineEnd(p);
+            if (tokens == 0) continue;
+            ++seen;
+            std::string t[3];
+            int64_t at = first;
+            for (std::string& token : t) {
+                at = file_.SkipBlanks(at);
+                token = file_.TokenAt(at, 64);
+                at += static_cast<int64_t>(token.size());
+            }
+            int32_t value = 0;
+            const bool repeated = tokens == 3 && t[0] == t[1] && t[1] == t[2] &&
+                                  ConvertIntegerToken(t[0].data(), static_cast<int32_t>(t[0].size()), value);
+            padding = repeated ? padding + 1 : 0;
+        }
+        return seen == a.Lines ? padding : 0;
     }
 
     // The dimension a vertex section declared.
@@ -236,6 +311,7 @@ private:
         const int32_t base = indexBase_;
         const int64_t low = base, high = int64_t(m_.VertexCount) - 1 + base;
         const TIndexSummary all = SummariseIndices(m_, trianglesRead_);
+        if (all.Any && !all.Zero && all.Smallest >= 1 && all.Largest <= m_.VertexCount) FromOne();
         if (!all.Any || (all.Smallest >= low && all.Largest <= high)) return;  // the common model, in one quick walk
         int64_t outside = 0;
         int32_t firstStage = 0, element = -1, part = -1, value = 0;
@@ -272,6 +348,20 @@ private:
                 Grouped(m_.VertexCount) + " vertices for index base " + std::to_string(base) + " (the base the file " +
                 "appears to use: " + std::to_string(low) + " to " + std::to_string(high) + "); the first: " + first;
         Add("index-outside-vertices", std::move(w));
+    }
+
+    // No index is 0 and every one names a vertex when counted from 1.
+    void FromOne() {
+        int32_t stage = CodeBadTriangles;
+        TElementRef first{0, 0};
+        if (trianglesRead_ == 0) {
+            stage = CodeBadStrips;
+            while (first.Element < m_.Strips.Length() && m_.Strips[first.Element].Indices.Length() == 0) ++first.Element;
+        }
+        TWarning w{Places(stage, {first})[0],
+                   "the indices appear to count from 1; `plom fix --index-base-from 1` renumbers them"};
+        w.Element = ElementOf(stage, first);
+        Add("indices-from-1", std::move(w));
     }
 
     void DegenerateTriangles() {
@@ -352,11 +442,22 @@ private:
                                            (a.Lines == 1 ? " line" : " lines") + " after them passed over, the "
                                            "first " + Quote(a.First.Text, a.First.Cut) + "; their data is lost"};
             if (a.Stage == CodeBadTriangles) {
-                w.Notes.push_back({-1, "a triangle line holds 3 indices and the count in the header says how many "
-                                       "lines are read: with the count " +
-                                           std::to_string(int64_t(counts[s]) + a.Lines) + " these lines are read"});
-                if (const auto fix = CountFix(plomword::TriangleCountKey, int64_t(counts[s]) + a.Lines))
-                    w.FixIts = {*fix};
+                // A writer's padding rows after the last triangle are left
+                // out: as triangles they would be degenerate or name no vertex.
+                const int64_t padding = PaddingLines(a), read = a.Lines - padding;
+                const int64_t count = int64_t(counts[s]) + read;
+                if (read > 0) {
+                    w.Notes.push_back({-1, "a triangle line holds 3 indices and the count in the header says how "
+                                           "many lines are read: with the count " + std::to_string(count) + " " +
+                                               (padding > 0 ? "the lines before the padding" : "these lines") +
+                                               " are read"});
+                    if (const auto fix = CountFix(plomword::TriangleCountKey, count)) w.FixIts = {*fix};
+                    else if (const auto line = CountLineFix(plomword::TriangleCountKey, count)) w.FixIts = {*line};
+                }
+                if (padding > 0)
+                    w.Notes.push_back({-1, Grouped(padding) + (padding == 1 ? " line after the section looks"
+                                                                            : " lines after the section look") +
+                                               " like padding; left out"});
             } else {
                 w.Notes.push_back({-1, "the header's count says how many elements are read; the rest of the "
                                        "section is passed over line by line"});
