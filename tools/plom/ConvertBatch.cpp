@@ -75,7 +75,7 @@ int ConvertMany(const TConvertOptions& options, const std::string& folder, const
     TConvertOptions each = options;
     for (const auto& [in, out] : pairs) {
         TFileId id;
-        if (FileOf(in, id)) each.Rules.Inputs.push_back(id);
+        if (FileIdOf(in, id)) each.Rules.Inputs.push_back(id);
     }
     size_t written = 0, warned = 0, failed = 0;
     TOutcome worst = TOutcome::Written;
