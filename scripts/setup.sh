@@ -5,7 +5,7 @@
 set -euo pipefail
 
 native_tools=(
-  cmake make g++ googletest libstb-dev libassimp-dev libmeshoptimizer-dev help2man
+  cmake make g++ googletest libstb-dev libassimp-dev libmeshoptimizer-dev libfast-float-dev help2man
   python3 python3-dev pybind11-dev python3-numpy  # the Python package plom
 )
 case ${1:-all} in
@@ -16,7 +16,7 @@ case ${1:-all} in
       g++-mingw-w64-i686-win32 wine wine32:i386
       libutfcpp-dev rapidjson-dev libz-mingw-w64-dev  # what plom.exe's converter libraries are built with
       xvfb xauth xdotool x11-apps imagemagick fonts-wine
-      assimp-utils nodejs
+      assimp-utils assimp-testmodels nodejs  # assimp's own models, which our readers are held against
       python3-meshio python3-pytest  # the Python package's meshio format and its tests
       dpkg-dev man-db unzip lintian  # the packages built and tested as users get them
       python3-jsonschema  # the JSON reports held to their schemas

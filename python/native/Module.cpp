@@ -165,6 +165,7 @@ py::tuple Fix(const std::vector<std::string>& arguments) {
     {
         py::gil_scoped_release free;
         FpuControlScope fpu(ModuleFpuControlWord);
+        std::lock_guard<std::mutex> turn(plompy::PendingListLock());
         status = RunFix(static_cast<int>(words.size()), argv.data(), out);
         std::fclose(out);
     }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "platform/FpuControl.h"
 #include "tools/plom/FollowingCheck.h"
@@ -12,6 +13,35 @@
 #include "tools/plom/Progress.h"
 
 namespace plompy {
+namespace {
+
+// The pending files, with their list taken in turns.
+class TPendingInTurn {
+public:
+    TPendingInTurn() = default;
+    ~TPendingInTurn() {
+        std::lock_guard<std::mutex> turn(PendingListLock());
+        files_.reset();
+    }
+    std::FILE* Create(const std::string& name, std::string& reason, std::string* temporary) {
+        std::lock_guard<std::mutex> turn(PendingListLock());
+        return files_->Create(name, reason, temporary);
+    }
+    bool Commit(std::string& file, std::string& reason) {
+        std::lock_guard<std::mutex> turn(PendingListLock());
+        return files_->Commit(file, reason);
+    }
+
+private:
+    std::optional<convert::TPendingFiles> files_{std::in_place};
+};
+
+}  // namespace
+
+std::mutex& PendingListLock() {
+    static std::mutex lock;
+    return lock;
+}
 
 TWriteOutcome WriteMesh(const std::string& path, const convert::TPlomMesh& mesh, int indexBase,
                         convert::TDigits digits, bool check) {
@@ -25,7 +55,7 @@ TWriteOutcome WriteMesh(const std::string& path, const convert::TPlomMesh& mesh,
     outcome.Reason = convert::CheckPlomCounts(counts, indexBase);
     if (!outcome.Reason.empty()) return outcome;
 
-    convert::TPendingFiles pending;
+    TPendingInTurn pending;
     std::string temporary;
     errno = 0;
     std::FILE* f = pending.Create(path, outcome.Reason, &temporary);

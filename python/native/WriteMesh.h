@@ -3,6 +3,7 @@
 // into a temporary file made beside the target, renamed over the target at
 // the end; when asked, also checked as plom check checks it while it is
 // written, and renamed only when it loads.
+#include <mutex>
 #include <string>
 
 #include "tools/plom/CheckedFile.h"
@@ -17,6 +18,10 @@ struct TWriteOutcome {
     std::string Reason;             // why nothing was written
     plomtool::TCheckedFile Check;   // of the file written, when checked
 };
+
+// The safe output keeps one list of temporaries for the process (for its
+// signal handler): writes and repairs on several threads take turns at it.
+std::mutex& PendingListLock();
 
 // Runs without the interpreter: the caller has let the GIL go. The mesh has
 // been validated: finite numbers, indices inside its vertices.

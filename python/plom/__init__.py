@@ -249,6 +249,8 @@ class Mesh:
         if vertices.ndim != 2 or vertices.shape[1] != 3:
             raise ValueError(f"vertices: shape (N, 3), not {vertices.shape}")
         normals = None if self.normals is None else np.ascontiguousarray(self.normals, dtype=np.float64)
+        if normals is not None and (normals.ndim != 2 or normals.shape[1] != 3):
+            raise ValueError(f"normals: shape (N, 3), not {normals.shape}")
         triangles = np.ascontiguousarray(self.triangles, dtype=np.int32).reshape(-1, 3)
         strips = [np.ascontiguousarray(s, dtype=np.int32).reshape(-1) for s in self.strips]
         colours = np.ascontiguousarray(self.strip_colours, dtype=np.float32).reshape(-1, 3)

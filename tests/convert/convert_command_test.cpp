@@ -678,8 +678,9 @@ TEST(ConvertIntoPlom, DragonKeepsOneVertexPerDistinctPosition) {
     std::remove(out.c_str());
 }
 
-// Cut in half at a line end, the scan's faces end early and the importer
-// repeats the last one it read up to the promised count.
+// Cut in half at a line end, the scan's faces end early: our reader keeps
+// those before and says where the file ended, assimp's repeats the last one
+// it read up to the promised count.
 TEST(ConvertIntoPlom, TheBunnyCutInHalfKeepsEachTriangleOnceAndSaysSo) {
     std::string why;
     const std::string bunny = FetchBunny(why);
@@ -687,20 +688,26 @@ TEST(ConvertIntoPlom, TheBunnyCutInHalfKeepsEachTriangleOnceAndSaysSo) {
     const std::string whole = ReadFile(bunny);
     const std::string cut = PathOf("bunny-cut.ply"), out = PathOf("bunny-cut.plom");
     WriteFile(cut, whole.substr(0, whole.find('\n', whole.size() / 2) + 1));
-    const TRun run = RunPlom("convert '" + cut + "' '" + out + "'");
-    EXPECT_EQ(run.Status, 0);  // written, warnings included
-    EXPECT_NE(run.Err.find(cut + ": warning: "), std::string::npos);
-    EXPECT_NE(run.Err.find(" of 3674 triangles repeat another exactly and are left out\n"), std::string::npos)
-        << run.Err;
-    EXPECT_NE(run.Err.find(" of 1839 vertices are used by no face; the file may be cut short\n"), std::string::npos)
-        << run.Err;
-    TLoaded m(out);
-    ASSERT_EQ(m.Result, CodeOk);
-    std::map<TCorners, int> triangles;
-    for (int32_t t = 0; t < m->TriangleCount; ++t)
-        ++triangles[Key(*m, m->Triangles[t].V[0], m->Triangles[t].V[1], m->Triangles[t].V[2])];
-    EXPECT_EQ(triangles.size(), static_cast<size_t>(m->TriangleCount));
-    EXPECT_LT(m->TriangleCount, 3674 / 2);
+    for (const char* importer : {"own", "assimp"}) {
+        const TRun run = RunPlom("convert '" + cut + "' '" + out + "' --importer " + importer);
+        EXPECT_EQ(run.Status, 0);  // written, warnings included
+        EXPECT_NE(run.Err.find(cut + ": warning: "), std::string::npos);
+        EXPECT_NE(run.Err.find(importer == std::string("own")
+                                   ? ": warning: the importer says: the file ends in face 178 of 3674; what came before "
+                                     "it is converted\n"
+                                   : " of 3674 triangles repeat another exactly and are left out\n"),
+                  std::string::npos)
+            << run.Err;
+        EXPECT_NE(run.Err.find(" of 1839 vertices are used by no face; the file may be cut short\n"), std::string::npos)
+            << run.Err;
+        TLoaded m(out);
+        ASSERT_EQ(m.Result, CodeOk);
+        std::map<TCorners, int> triangles;
+        for (int32_t t = 0; t < m->TriangleCount; ++t)
+            ++triangles[Key(*m, m->Triangles[t].V[0], m->Triangles[t].V[1], m->Triangles[t].V[2])];
+        EXPECT_EQ(triangles.size(), static_cast<size_t>(m->TriangleCount));
+        EXPECT_LT(m->TriangleCount, 3674 / 2);
+    }
 }
 
 // --- failures -------------------------------------------------------------

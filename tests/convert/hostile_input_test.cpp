@@ -57,13 +57,13 @@ TEST(ConvertHostileInput, AnImporterThatCrashesLoopsOrTakesAllMemoryEndsInOneLin
         const char* Reason;
     };
     const TCase cases[] = {
-        // Reads its header line for ever.
-        {"endless-loop.ply", "--max-seconds 2", "the importer did not finish in 2 s"},
+        // Reads its header line for ever (assimp's reader).
+        {"endless-loop.ply", "--max-seconds 2 --importer assimp", "the importer did not finish in 2 s"},
         // A vertex count the importer allocates before it reads one.
         {"endless-memory.off", "--max-memory 300", "the importer needed more than 300 MiB"},
         {"endless-memory.off", "--max-memory 307200K", "the importer needed more than 300 MiB"},
         {"endless-memory.off", "--max-memory=1g", "the importer needed more than 1024 MiB"},
-        {"crash.ply", "", "the importer crashed (signal "},
+        {"crash.ply", "--importer assimp", "the importer crashed (signal "},
     };
     for (TCase c : cases) {
         const std::string in = Hostile + c.File, out = PathOf("never.plom");
@@ -87,13 +87,19 @@ TEST(ConvertHostileInput, AFileCutShortLosesItsRepeatedFacesWithCountedWarnings)
     std::string vertices;
     for (int v = 0; v < 8; ++v) vertices += std::to_string(v) + " " + std::to_string(v * v) + " 1\n";
     WriteFile(in, AsciiPly(vertices, 8, "3 0 1 2\n3 1 2 3\n", 6));
-    const TRun run = RunPlom("convert '" + in + "' '" + out + "'");
-    EXPECT_EQ(run.Status, 0) << run.Err;  // written, warnings included
-    EXPECT_EQ(run.Err, in + ": warning: 4 of 6 triangles repeat another exactly and are left out\n" + in +
-                           ": warning: 4 of 8 vertices are used by no face; the file may be cut short\n");
-    TLoaded m(out);
-    ASSERT_EQ(m.Result, CodeOk);
-    EXPECT_EQ(m->TriangleCount, 2);
+    // assimp's reader repeats the last face; ours keeps the two and says where the file ended.
+    const std::string repeats = in + ": warning: 4 of 6 triangles repeat another exactly and are left out\n";
+    const std::string ended = in + ": warning: the importer says: the file ends in face 3 of 6; what came before it "
+                                   "is converted\n";
+    for (const char* importer : {"assimp", "own"}) {
+        const TRun run = RunPlom("convert '" + in + "' '" + out + "' --importer " + importer);
+        EXPECT_EQ(run.Status, 0) << run.Err;  // written, warnings included
+        EXPECT_EQ(run.Err, (importer == std::string("own") ? ended : repeats) + in +
+                               ": warning: 4 of 8 vertices are used by no face; the file may be cut short\n");
+        TLoaded m(out);
+        ASSERT_EQ(m.Result, CodeOk);
+        EXPECT_EQ(m->TriangleCount, 2);
+    }
 
     // A repeat from another corner is a repeat; the other winding is not.
     WriteFile(in, AsciiPly(vertices, 8, "3 0 1 2\n3 1 2 0\n3 2 0 1\n3 0 2 1\n3 4 5 6\n3 3 6 7\n", 6));

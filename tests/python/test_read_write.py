@@ -208,3 +208,33 @@ except KeyboardInterrupt:
 """
     out = subprocess.run([sys.executable, "-c", script, str(tmp_path)], capture_output=True, text=True, timeout=60)
     assert (out.returncode, out.stdout) == (0, "interrupted\n"), out.stderr
+
+
+def test_writes_on_threads_each_give_their_file_and_leave_no_temporary(tmp_path):
+    rng = np.random.default_rng(9)
+    meshes = [rng.normal(size=(3000, 3)) for _ in range(6)]
+    alone = tmp_path / "alone"
+    alone.mkdir()
+    for i, v in enumerate(meshes):
+        plom.write(alone / f"{i}.plom", v, check=i % 2 == 0)
+    together = tmp_path / "together"
+    together.mkdir()
+    errors = []
+
+    def write(i):
+        try:
+            plom.write(together / f"{i}.plom", meshes[i], check=i % 2 == 0)
+            plom.write(together / "same.plom", meshes[i])
+        except Exception as e:  # noqa: BLE001 (told below)
+            errors.append(e)
+
+    threads = [threading.Thread(target=write, args=(i,)) for i in range(len(meshes))]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    assert errors == []
+    assert sorted(os.listdir(together)) == sorted([f"{i}.plom" for i in range(len(meshes))] + ["same.plom"])
+    for i in range(len(meshes)):
+        assert (together / f"{i}.plom").read_bytes() == (alone / f"{i}.plom").read_bytes()
+    assert (together / "same.plom").read_bytes() in [(alone / f"{i}.plom").read_bytes() for i in range(len(meshes))]

@@ -69,3 +69,18 @@ def test_render_writes_a_png_and_notebooks_get_one(tmp_path):
 def test_bad_picture_options(options, words):
     with pytest.raises(ValueError, match=words):
         plom.Mesh([[0, 0, 0]]).render(**options)
+
+
+def test_a_mesh_changed_after_reading_draws_what_it_holds_now():
+    mesh = plom.read(SOURCE / "examples" / "square.plom")
+    before = pixels(mesh.render(width=64, height=48, view="top"))
+    mesh.strips = []
+    mesh.strip_colours = mesh.strip_colours[:0]
+    after = pixels(mesh.render(width=64, height=48, view="top"))
+    assert not (before == after).all()  # the orange strip is gone: the grey triangles show
+    mesh.normals = np.zeros((4, 2))
+    with pytest.raises(ValueError, match="normals"):
+        mesh.render()
+    mesh.normals = None
+    mesh.triangles = np.array([[0, 1, 99]])  # an index outside the vertices is passed over, as vexohost does
+    assert pixels(mesh.render(width=64, height=48)).shape == (48, 64, 3)

@@ -68,7 +68,14 @@ const char* const Usage =
     "  --description TEXT     the PLOM description (default: the input's format)\n"
     "  --normals keep|smooth|none\n"
     "                         keep: the file's normals when every mesh has them\n"
-    "                         (default); smooth: generated per vertex; none\n"
+    "                         (default, but for STL); smooth: generated per\n"
+    "                         vertex; none (the default for STL, whose normals\n"
+    "                         are the facets': its corners are joined by\n"
+    "                         position; keep keeps the facets apart)\n"
+    "  --importer own|assimp  into PLOM: OBJ, PLY and STL by our own readers\n"
+    "                         (default: each number the nearest float to its\n"
+    "                         text) or by the Open Asset Import Library, which\n"
+    "                         reads every other format\n"
     "  --strips               also write the triangles as strips\n"
     "  --strip-colours material|drawn\n"
     "                         strips take their mesh's diffuse colour (default),\n"
@@ -175,7 +182,7 @@ struct TCommandLine {
 // 0 when parsed; otherwise the exit status (usage).
 int ParseOptions(int argc, char** argv, TCommandLine& c) {
     TConvertOptions& o = c.Options;
-    std::string normals, colours, take, base, digits, maxMemory, maxSeconds;
+    std::string normals, colours, take, base, digits, maxMemory, maxSeconds, importer;
     bool baseGiven = false, maxMemoryGiven = false, maxSecondsGiven = false;
     switch (plomtool::ParseArguments("convert", argc, argv,
                                      {{"--from", nullptr, &o.From},
@@ -183,7 +190,8 @@ int ParseOptions(int argc, char** argv, TCommandLine& c) {
                                       {"-o", nullptr, &c.Folder},
                                       {"--name", nullptr, &o.Name, &o.HasName},
                                       {"--description", nullptr, &o.Description, &o.HasDescription},
-                                      {"--normals", nullptr, &normals},
+                                      {"--normals", nullptr, &normals, &o.NormalsGiven},
+                                      {"--importer", nullptr, &importer},
                                       {"--strips", &o.Strips},
                                       {"--strip-colours", nullptr, &colours},
                                       {"--strip-colors", nullptr, &colours},
@@ -211,6 +219,9 @@ int ParseOptions(int argc, char** argv, TCommandLine& c) {
     else if (normals == "smooth") o.Normals = NormalsMode::Smooth;
     else if (normals == "none") o.Normals = NormalsMode::None;
     else return UsageError("--normals takes keep, smooth or none, not '" + normals + "'");
+    if (importer == "assimp") o.UseAssimp = true;
+    else if (!importer.empty() && importer != "own")
+        return UsageError("--importer takes own or assimp, not '" + importer + "'");
     if (colours == "material" || colours.empty()) o.StripColours = true;
     else if (colours == "drawn") o.StripColours = false;
     else return UsageError("--strip-colours takes material or drawn, not '" + colours + "'");
@@ -300,6 +311,10 @@ TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::st
     TImportOptions importOptions;
     if (!o.From.empty() && o.From != Extension(in)) importOptions.FormatHint = o.From;
     importOptions.Normals = o.Normals;
+    // An STL's normals are its facets': on the corners they would keep every
+    // facet apart.
+    if (!o.NormalsGiven && FromOf(o, in) == "stl") importOptions.Normals = NormalsMode::None;
+    importOptions.UseAssimp = o.UseAssimp;
     importOptions.AllowOutsideFiles = o.AllowOutsideFiles;
     struct stat st;
     TImportCeilings ceilings;

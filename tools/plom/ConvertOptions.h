@@ -18,6 +18,8 @@ struct TConvertOptions {
     std::string From, To, Name, Description;  // From, To: lower case; empty: by extension
     bool HasName = false, HasDescription = false;
     NormalsMode Normals = NormalsMode::Keep;
+    bool NormalsGiven = false;  // else an STL's facet normals are not kept
+    bool UseAssimp = false;     // --importer assimp: OBJ, PLY and STL by the library too
     bool Strips = false;
     bool StripColours = true;
     analysis::IndexBase Base = analysis::IndexBase::Auto;

@@ -18,6 +18,7 @@
 
 #include "tools/plom/ConfinedIoSystem.h"
 #include "tools/plom/ElementNumber.h"
+#include "tools/plom/MeshReaders.h"
 
 namespace convert {
 namespace {
@@ -146,6 +147,14 @@ unsigned int RemoveEmptyMeshes(aiScene* scene) {
 
 bool ImportScene(const std::string& fileName, const TImportOptions& options, TImported& out,
                  std::string& error, TProgress& progress) {
+    const size_t dot = fileName.rfind('.');
+    std::string format = options.FormatHint;
+    if (format.empty() && dot != std::string::npos && fileName.find('/', dot) == std::string::npos)
+        format = fileName.substr(dot + 1);
+    for (char& c : format) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!options.UseAssimp && OwnReaderReads(format))
+        return ImportWithOwnReader(fileName, format, options, out, error, progress);
+
     TImporterLog log;
     Assimp::Importer importer;
     progress.Phase("reading", 1000);
@@ -282,10 +291,7 @@ bool ImportScene(const std::string& fileName, const TImportOptions& options, TIm
     }
 
     // The name of the format, as the extension gives it.
-    const size_t dot = fileName.rfind('.');
-    std::string ext = options.FormatHint;
-    if (ext.empty() && dot != std::string::npos && fileName.find('/', dot) == std::string::npos)
-        ext = fileName.substr(dot + 1);
+    std::string ext = format;
     for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     out.Format = ext.empty() ? "a mesh file" : ext;
     return true;
