@@ -32,13 +32,16 @@ plom_debian_source(ASSIMP_SOURCE libassimp-dev)
 plom_debian_source(MESHOPTIMIZER_SOURCE libmeshoptimizer-dev)
 plom_debian_source(ZLIB_SOURCE zlib1g-dev)
 
-# Headers assimp takes from Debian's -dev packages, each folder alone: the
-# build machine's include folder as a whole has no place in a cross build.
+# Header-only libraries from Debian's -dev packages (assimp's rapidjson and
+# stb, the converter's fast_float), each folder alone: the build machine's
+# include folder as a whole has no place in a cross build.
 set(header_folders ${PROJECT_BINARY_DIR}/debian-headers)
 file(MAKE_DIRECTORY ${header_folders})
-foreach(folder rapidjson stb)
+foreach(folder rapidjson stb fast_float)
   file(CREATE_LINK /usr/include/${folder} ${header_folders}/${folder} SYMBOLIC)
 endforeach()
+add_library(debian_headers INTERFACE)
+target_include_directories(debian_headers SYSTEM INTERFACE ${header_folders})
 
 # minizip from zlib's source (assimp reads zip containers with it), against
 # the mingw zlib (libz-mingw-w64-dev).

@@ -23,14 +23,14 @@ check() {  # file, options, reason
     echo "refused: $file: $err"
   fi
 }
-check endless-loop.ply "--max-seconds 2" "the importer did not finish in 2 s"
+check endless-loop.ply "--max-seconds 2 --importer assimp" "the importer did not finish in 2 s"
 check endless-memory.off "--max-memory 300" "the importer needed more than 300 MiB"
-check crash.ply "" "the importer crashed (signal 11)"
+check crash.ply "--importer assimp" "the importer crashed (signal 11)"
 
 # A batch: the crash does not stop the good file after it.
 printf 'ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n' >good.ply
 cp "$hostile/crash.ply" crash.ply
-out=$(timeout 60 wine "$exe" convert crash.ply good.ply --to plom 2>/dev/null | tr -d '\r')
+out=$(timeout 60 wine "$exe" convert crash.ply good.ply --to plom --importer assimp 2>/dev/null | tr -d '\r')
 status=$?
 if [ $status -ne 2 ] || [ ! -s good.plom ] || [ -e crash.plom ] || [[ "$out" != *"2 files: 1 written, 1 not written"* ]]; then
   echo "FAIL the batch: exit $status"; echo "$out"; ls -A

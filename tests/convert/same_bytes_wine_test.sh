@@ -2,7 +2,7 @@
 # plom.exe convert under Wine writes the native plom's bytes: real models of
 # several formats (the Open Asset Import Library's own test models, from
 # Debian's source package that the Windows build compiles, and the scanned
-# bunny) into PLOM, and the PLOM back to OBJ, PLY, STL, glTF and GLB; both
+# bunny; OBJ, PLY and STL by both readers) into PLOM, and the PLOM back to OBJ, PLY, STL, glTF and GLB; both
 # programs run in folders of the same name, so that names written into the
 # files agree.
 #   same_bytes_wine_test.sh NATIVE_PLOM PLOM_EXE ASSIMP_SOURCE WORK_FOLDER
@@ -52,12 +52,21 @@ same() {  # what
   fi
   echo "same: $1"
 }
+# OBJ, PLY and STL by our own readers and again by the library's.
+runs=()
 for in in "${inputs[@]}"; do
+  runs+=("$in|")
+  case $in in *.obj|*.ply|*.stl) runs+=("$in|--importer assimp") ;; esac
+done
+for run in "${runs[@]}"; do
+  in=${run%%|*} options=${run#*|}
   [ -f "$in" ] || { echo "FAIL: $in is missing"; failed=$((failed + 1)); continue; }
-  name=$(basename "$in")
+  name="$(basename "$in")${options:+ $options}"
   for side in native wine; do rm -rf "$work/$side"; mkdir -p "$work/$side/run"; done
-  convert_in native "$native" -- "$in" model.plom
-  convert_in wine wine "$exe" -- "$(winepath -w "$in")" model.plom
+  # shellcheck disable=SC2086 # the options are words
+  convert_in native "$native" -- "$in" model.plom $options
+  # shellcheck disable=SC2086
+  convert_in wine wine "$exe" -- "$(winepath -w "$in")" model.plom $options
   # Wine's console writes CRLF; the bytes of the files are what counts.
   tr -d '\r' <"$work/wine/out.txt" >"$work/wine/out.tmp" && mv "$work/wine/out.tmp" "$work/wine/out.txt"
   same "$name -> PLOM"

@@ -96,20 +96,21 @@ LONG WINAPI OnCrash(EXCEPTION_POINTERS* crash) {
     return EXCEPTION_EXECUTE_HANDLER;
 }
 
-// The request, as the parent writes it and the child reads it.
+// The request, as the parent writes it and the child reads it: the file and
+// every field of TImportOptions but the callback, which the child makes.
 struct TRequest {
     std::string FileName, FormatHint;
-    uint8_t Normals = 0, AllowOutsideFiles = 0;
+    uint8_t Normals = 0, AllowOutsideFiles = 0, UseAssimp = 0;
 };
 
 bool WriteRequest(HANDLE h, const TRequest& r) {
     return WriteText(h, r.FileName) && WriteText(h, r.FormatHint) && WriteAll(h, &r.Normals, 1) &&
-           WriteAll(h, &r.AllowOutsideFiles, 1);
+           WriteAll(h, &r.AllowOutsideFiles, 1) && WriteAll(h, &r.UseAssimp, 1);
 }
 
 bool ReadRequest(HANDLE h, TRequest& r) {
     return ReadText(h, r.FileName) && ReadText(h, r.FormatHint) && ReadAll(h, &r.Normals, 1) &&
-           ReadAll(h, &r.AllowOutsideFiles, 1);
+           ReadAll(h, &r.AllowOutsideFiles, 1) && ReadAll(h, &r.UseAssimp, 1);
 }
 
 [[noreturn]] void RunChild() {
@@ -128,6 +129,7 @@ bool ReadRequest(HANDLE h, TRequest& r) {
     told.FormatHint = request.FormatHint;
     told.Normals = static_cast<NormalsMode>(request.Normals);
     told.AllowOutsideFiles = request.AllowOutsideFiles != 0;
+    told.UseAssimp = request.UseAssimp != 0;
     told.FileRead = [fd](const TFileId& file, uint64_t bytesRead) {
         const TFileRead read = {file, bytesRead};
         if (!WriteAll(fd, &SentFileRead, 1) || !WriteAll(fd, &read, sizeof read)) ExitProcess(1);
@@ -380,6 +382,7 @@ bool ImportInChild(const std::string& fileName, const TImportOptions& options, c
     request.FormatHint = options.FormatHint;
     request.Normals = static_cast<uint8_t>(options.Normals);
     request.AllowOutsideFiles = options.AllowOutsideFiles ? 1 : 0;
+    request.UseAssimp = options.UseAssimp ? 1 : 0;
     WriteRequest(requestWrite.H, request);
     requestWrite.Reset(nullptr);
 
