@@ -18,6 +18,7 @@
 #include "loader/LineReader.h"
 #include "tools/plom/CheckedLoad.h"
 #include "tools/plom/Diagnostic.h"
+#include "tools/plom/FileBytes.h"
 
 namespace plomtool {
 
@@ -52,5 +53,10 @@ public:
 };
 
 TCheckedFile LoadAndCheck(const std::string& path, const TCheckOptions& options = {});
+
+// The one place offsets become lines and columns (by the module's line
+// ends): of diagnostics and their notes, made on byte offsets; of a place.
+void PlaceDiagnostics(std::vector<TDiagnostic>& diagnostics, TFileBytes& file);
+void PlaceAt(TFileBytes& file, TPlace& place);
 
 }  // namespace plomtool

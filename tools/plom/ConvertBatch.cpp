@@ -79,8 +79,10 @@ int ConvertMany(const TConvertOptions& options, const std::string& folder, const
     }
     size_t written = 0, warned = 0, failed = 0;
     TOutcome worst = TOutcome::Written;
+    std::vector<TFileReport> reports;
     for (const auto& [in, out] : pairs) {
-        const TOutcome outcome = ConvertFile(each, in, out);
+        reports.emplace_back();
+        const TOutcome outcome = ConvertFile(each, in, out, reports.back());
         std::fflush(stdout);  // each outcome in its place among the warnings on stderr
         if (outcome == TOutcome::NotWritten) {
             ++failed;
@@ -89,6 +91,10 @@ int ConvertMany(const TConvertOptions& options, const std::string& folder, const
             ++written;
             if (outcome == TOutcome::WrittenWithWarnings) ++warned;
         }
+    }
+    if (options.Json) {
+        PrintJsonReport(reports, stdout);
+        return ExitStatusOf(worst);
     }
     std::printf("%zu file%s: %zu written", pairs.size(), pairs.size() == 1 ? "" : "s", written);
     if (warned) std::printf(" (%zu with warnings)", warned);

@@ -2,6 +2,8 @@
 
 #include <assimp/IOStream.hpp>
 
+#include <cmath>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <unordered_map>
@@ -85,6 +87,12 @@ bool TObjReader::ReadTriple(const char* p, const char* end, std::vector<float>& 
         if (!ReadReal(p, end, xyz[k]))
             return Fail(std::string("a number for coordinate ") + axes[k] + " of " + what + " " +
                         std::to_string(to.size() / 3 + 1) + ", found " + Quoted(TokenAt(p, end)));
+    if (!std::isfinite(xyz[0]) || !std::isfinite(xyz[1]) || !std::isfinite(xyz[2])) {
+        char text[96];
+        std::snprintf(text, sizeof text, "%g %g %g", double(xyz[0]), double(xyz[1]), double(xyz[2]));
+        return Fail(std::string(what) + " " + std::to_string(to.size() / 3 + 1) + " is (" + text +
+                    "), not finite numbers; PLOM holds finite numbers only");
+    }
     to.insert(to.end(), xyz, xyz + 3);
     return true;
 }
