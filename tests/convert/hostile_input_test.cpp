@@ -90,7 +90,7 @@ TEST(ConvertHostileInput, AFileCutShortLosesItsRepeatedFacesWithCountedWarnings)
     // assimp's reader repeats the last face; ours keeps the two and says where the file ended.
     const std::string repeats = in + ": warning: 4 of 6 triangles repeat another exactly and are left out [repeated-triangle]\n";
     const std::string ended = in + ": warning: the importer says: the file ends in face 3 of 6; what came before it "
-                                   "is converted\n";
+                                   "is converted [importer-message]\n";
     for (const char* importer : {"assimp", "own"}) {
         const TRun run = RunPlom("convert '" + in + "' '" + out + "' --importer " + importer);
         EXPECT_EQ(run.Status, 0) << run.Err;  // written, warnings included
