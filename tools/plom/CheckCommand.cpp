@@ -17,7 +17,7 @@
 namespace {
 
 const char Usage[] =
-    "usage: plom check [-q|--quiet] [--no-warnings] [--json] FILE...\n"
+    "usage: plom check [-q|--quiet] [--no-warnings] [--json] [--all] FILE...\n"
     "       plom check --list\n"
     "\n"
     "Loads each FILE with the module's own loader (no message box) and prints\n"
@@ -41,7 +41,7 @@ void PrintKinds() {
 }  // namespace
 
 int RunCheck(int argc, char** argv) {
-    bool quiet = false, noWarnings = false, json = false, list = false;
+    bool quiet = false, noWarnings = false, json = false, list = false, all = false;
     std::string blockText;
     std::vector<std::string> files;
     plomtool::TOption quietOption = plomtool::FlagOption("--quiet", &quiet, "only the summary line of each file");
@@ -50,6 +50,7 @@ int RunCheck(int argc, char** argv) {
         quietOption,
         plomtool::FlagOption("--no-warnings", &noWarnings, "no warnings: a file that loads is clean"),
         plomtool::FlagOption("--json", &json, "one JSON report on stdout (keys: see docs/plom-format.md)"),
+        plomtool::FlagOption("--all", &all, "every warning, not the first three of each kind"),
         plomtool::FlagOption("--list", &list, "every kind of diagnostic with its severity and meaning"),
         {"--block-size", nullptr, &blockText},  // for tests: the reader's block size
     };
@@ -74,7 +75,11 @@ int RunCheck(int argc, char** argv) {
     plomtool::TCheckSummary summary;
     if (json) plomtool::PrintJsonBegin(stdout);
     for (const std::string& path : files) {
-        const plomtool::TCheckedFile checked = plomtool::LoadAndCheck(path, {blockSize, warnings});
+        plomtool::TCheckOptions checkOptions;
+        checkOptions.BlockSize = blockSize;
+        checkOptions.Warnings = warnings;
+        checkOptions.AllWarnings = all;
+        const plomtool::TCheckedFile checked = plomtool::LoadAndCheck(path, checkOptions);
         summary.Add(checked);
         if (json) {
             plomtool::PrintJsonFile(checked, summary.Files == 1, stdout);

@@ -115,7 +115,8 @@ TCheckedFile LoadAndCheck(const std::string& path, const TCheckOptions& options)
     }
     if (f.Loads()) f.IndexBase = ModelIndexBase(*f.Model);
     if (options.Warnings) {
-        std::vector<TWarningKind> kinds = f.Loads() ? CollectWarnings(f.Load, *f.Model, f.IndexBase, file)
+        std::vector<TWarningKind> kinds = f.Loads() ? CollectWarnings(f.Load, *f.Model, f.IndexBase, file,
+                                                                    options.AllWarnings ? INT64_MAX : WarningsShownPerKind)
                                                     : CollectLineEndWarnings(f.Load, *f.Model, file);
         for (TWarningKind& k : kinds) {
             f.Totals.push_back({k.Kind, k.Count, static_cast<int64_t>(k.First.size())});

@@ -25,6 +25,7 @@ namespace plomtool {
 struct TCheckOptions {
     int32_t BlockSize = TLineReader::DefaultBlockSize;
     bool Warnings = true;  // false: only the verdict and the error of a failed load
+    bool AllWarnings = false;  // every warning made, none only counted
     TFileGrowth* Growing = nullptr;  // a file still being written: read as it grows
 };
 

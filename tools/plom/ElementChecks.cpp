@@ -21,7 +21,7 @@ void NonFinite(TWarningSearch& ws, TKind kind, int32_t stage, const AVertex& a, 
         const double c[3] = {a[i].X, a[i].Y, a[i].Z};
         for (int32_t j = 0; j < 3; ++j) {
             if (std::isfinite(c[j])) continue;
-            if (count++ < static_cast<int64_t>(WarningsShownPerKind)) {
+            if (count++ < ws.ShownPerKind) {
                 refs.push_back({i, stage == CodeBadVertices ? j : 0});
                 texts.push_back(std::string(what) + " " + ElementNumberText(i) + " has " + part + " that is " +
                                 (std::isnan(c[j]) ? "not a number" : "infinite") +
@@ -100,7 +100,7 @@ void DegenerateTriangles(TWarningSearch& ws) {
     for (int32_t i = 0; i < ws.TrianglesRead; ++i) {
         const int32_t* v = ws.Model.Triangles[i].V;
         if (v[0] != v[1] && v[1] != v[2] && v[0] != v[2]) continue;
-        if (count++ < static_cast<int64_t>(WarningsShownPerKind)) {
+        if (count++ < ws.ShownPerKind) {
             refs.push_back({i, 0});
             texts.push_back("triangle " + ElementNumberText(i) + " is degenerate: " + std::to_string(v[0]) +
                             " " + std::to_string(v[1]) + " " + std::to_string(v[2]) + " repeats a vertex");
@@ -125,7 +125,7 @@ void ShortStrips(TWarningSearch& ws) {
     for (int32_t i = 0; i < ws.Model.Strips.Length(); ++i) {
         const int32_t len = ws.Model.Strips[i].Len;
         if (len >= 3) continue;
-        if (count++ < static_cast<int64_t>(WarningsShownPerKind)) {
+        if (count++ < ws.ShownPerKind) {
             refs.push_back({i, StripLengthPart});
             texts.push_back("strip " + ElementNumberText(i) + " has " + std::to_string(len) +
                             (len == 1 ? " index" : " indices") + "; a strip needs at least 3");

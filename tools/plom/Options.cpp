@@ -48,11 +48,11 @@ TParsed ParseArguments(const char* command, int argc, char** argv, const std::ve
         }
         if (a == "--help" || a == "-h") return TParsed::Help;
         const size_t equals = a.find('=');
-        // -q is --quiet wherever a command has it.
-        const std::string name = a.substr(0, equals) == "-q" ? "--quiet" : a.substr(0, equals);
+        std::string name = a.substr(0, equals);
         size_t index = options.size();
         for (size_t k = 0; k < options.size(); ++k)
-            if (name == options[k].Name) index = k;
+            if (name == options[k].Name || (options[k].Alias && name == options[k].Alias)) index = k;
+        if (index < options.size()) name = options[index].Name;
         if (index == options.size()) {
             std::vector<std::string> names = {"--help"};
             for (const TOption& o : options) names.push_back(o.Name);

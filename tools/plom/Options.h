@@ -2,7 +2,7 @@
 // The one option parser of every plom command, from a table in the manner of
 // git's parse-options: "--name", "--name VALUE" or "--name=VALUE" anywhere
 // before "--"; "-" is an operand (standard input); "-h" and "--help" ask for
-// the command's help; "-q" is "--quiet" where the table has it. A usage
+// the command's help; an option's Alias (as "-q") is the option. A usage
 // error is one line on stderr that points to --help, and names the nearest
 // option when the one given looks mistyped. Each option carries its help
 // line, so that the command's usage lists the table itself, and an option

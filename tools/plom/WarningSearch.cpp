@@ -22,7 +22,7 @@ TWarningKind& TWarningSearch::Of(TKind kind) {
 void TWarningSearch::Add(TKind kind, TDiagnostic d) {
     TWarningKind& k = Of(kind);
     d.Kind = kind;
-    if (k.First.size() < WarningsShownPerKind) k.First.push_back(std::move(d));
+    if (static_cast<int64_t>(k.First.size()) < ShownPerKind) k.First.push_back(std::move(d));
     ++k.Count;
 }
 

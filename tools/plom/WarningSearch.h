@@ -50,6 +50,8 @@ public:
     TFileBytes& File;
     const int32_t IndexBase;
     int32_t TrianglesRead = 0;  // the triangles the file held (ElementsRead)
+    // How many diagnostics of a kind are made; the rest are only counted.
+    int64_t ShownPerKind = WarningsShownPerKind;
 
     // A diagnostic of the kind: kept among the first few, counted always.
     void Add(TKind kind, TDiagnostic d);

@@ -23,8 +23,9 @@ const std::vector<TWarningCheck>& WarningChecks() {
 }
 
 std::vector<TWarningKind> CollectWarnings(const TCheckedLoad& load, const TTriStrips& model, int32_t indexBase,
-                                          TFileBytes& file) {
+                                          TFileBytes& file, int64_t shownPerKind) {
     TWarningSearch search(load, model, indexBase, file);
+    search.ShownPerKind = shownPerKind;
     search.TrianglesRead = static_cast<int32_t>(search.ElementsRead(CodeBadTriangles, model.TriangleCount));
     for (const TWarningCheck& check : WarningChecks()) check.Run(search);
     return search.Found();

@@ -23,8 +23,9 @@ struct TWarningCheck {
 const std::vector<TWarningCheck>& WarningChecks();
 
 // indexBase: the model's (ModelIndexBase), worked out once by the caller.
+// shownPerKind: how many of a kind are made, the rest counted.
 std::vector<TWarningKind> CollectWarnings(const TCheckedLoad& load, const TTriStrips& model, int32_t indexBase,
-                                          TFileBytes& file);
+                                          TFileBytes& file, int64_t shownPerKind = WarningsShownPerKind);
 // Of a file that does not load: the line ends that may be why.
 std::vector<TWarningKind> CollectLineEndWarnings(const TCheckedLoad& load, const TTriStrips& model, TFileBytes& file);
 
