@@ -90,7 +90,7 @@ def test_texts_keep_their_bytes(tmp_path):
     assert plom.read(again).name.encode("utf-8", "surrogateescape") == b"bytes \x80 too"
 
 
-def test_the_examples_read_as_plom_check_loads_them(tmp_path):
+def test_the_examples_read_as_plom_check_loads_them(tmp_path, monkeypatch):
     square = plom.read(SOURCE / "examples" / "square.plom")
     assert square.dim == 2 and square.vertices[:, 2].tolist() == [0, 0, 0, 0]
     assert square.vertices[:, :2].tolist() == [[0, 0], [1, 0], [1, 1], [0, 1]]
@@ -100,9 +100,13 @@ def test_the_examples_read_as_plom_check_loads_them(tmp_path):
     assert square.strip_colour_given.tolist() == [True, False]
     assert square.strip_colours[0].tolist() == [1.0, 0.5, 0.0]
     assert (square.name, square.description) == ("square", "two triangles and two strips")
-    # A str, bytes or os.PathLike names the file.
-    for name in (str(SOURCE / "examples" / "square.plom"), os.fsencode(SOURCE / "examples" / "square.plom")):
+    # A str, bytes or os.PathLike names the file; "-" is a file of that name.
+    dash = tmp_path / "-"
+    shutil.copy(SOURCE / "examples" / "square.plom", dash)
+    monkeypatch.chdir(tmp_path)
+    for name in (str(SOURCE / "examples" / "square.plom"), os.fsencode(SOURCE / "examples" / "square.plom"), "-"):
         assert plom.read(name).triangles.tolist() == square.triangles.tolist()
+        assert plom.check(name) == []
 
 
 def test_one_based_indices_stay_as_stored_and_are_written_back(tmp_path):
