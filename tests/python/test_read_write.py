@@ -242,3 +242,22 @@ def test_writes_on_threads_each_give_their_file_and_leave_no_temporary(tmp_path)
     for i in range(len(meshes)):
         assert (together / f"{i}.plom").read_bytes() == (alone / f"{i}.plom").read_bytes()
     assert (together / "same.plom").read_bytes() in [(alone / f"{i}.plom").read_bytes() for i in range(len(meshes))]
+
+
+@pytest.mark.parametrize("call", [plom.read, plom.check], ids=["read", "check"])
+def test_reading_lets_other_threads_run(tmp_path, call):
+    # The call waits in the system for a writer of the FIFO, which only this
+    # thread opens: were the GIL held meanwhile, neither would go on.
+    fifo = tmp_path / "pipe.plom"
+    os.mkfifo(fifo)
+    result = []
+    reader = threading.Thread(target=lambda: result.append(call(fifo)), daemon=True)
+    reader.start()
+    with open(fifo, "wb") as f:
+        f.write((SOURCE / "examples" / "square.plom").read_bytes())
+    reader.join(60)
+    assert not reader.is_alive() and len(result) == 1
+    if call is plom.read:
+        assert result[0].triangles.tolist() == [[0, 1, 2], [0, 2, 3]]
+    else:
+        assert result[0].loads and list(result[0]) == []
