@@ -401,7 +401,7 @@ void ExpectLines(const Case& c) {
             // Every warning's kind is one of the table's.
             if (line.find(": warning: ") == std::string::npos) continue;
             const size_t open = line.rfind('[');
-            EXPECT_NE(plomtool::FindDiagnosticKind(line.substr(open + 1, line.size() - open - 2)), nullptr) << line;
+            EXPECT_TRUE(plomtool::FindDiagnosticKind(line.substr(open + 1, line.size() - open - 2)).has_value()) << line;
         }
     }
 }

@@ -31,6 +31,8 @@ BROKEN = {
     "name-\xc3\xa9-\xff.plom": INFO + b"vertices  = 1\r\n\r\n[vertices]\r\ndim=1\r\n0\r\n",
     "semicolons.plom": INFO + b"vertices  = 1\r\n\r\n[vertices]\r\ndim=3\r\n0;0;0\r\n",
     "obj.plom": b"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n",
+    "degenerate.plom": INFO + b"vertices  = 3\r\ntriangles = 5\r\n\r\n[vertices]\r\ndim=1\r\n0\r\n1\r\n2\r\n\r\n"
+                       b"[triangles]\r\n" + b"0 0 1\r\n" * 5,
 }
 
 failures = []
@@ -74,6 +76,15 @@ with tempfile.TemporaryDirectory() as folder:
     size = len(BROKEN["lf.plom"])
     if any(e["offset"] + e["length"] > size for e in lf["fix_its"]):
         failures.append("a fix-it outside the file: %r" % lf["fix_its"])
+
+    # The first three of a kind are listed and the rest counted; --all lists all.
+    for flags, listed, more in (((), 3, {"degenerate-triangle": 2}), (("--all",), 5, {})):
+        status, out = run("check", "--json", *flags, "degenerate.plom", cwd=folder)
+        document = json.loads(out)
+        validate(document, "plom-check.schema.json", "check --json %s" % " ".join(flags))
+        got = document["files"][0]
+        if (len(got["diagnostics"]), got["more"], got["warnings"]) != (listed, more, 5):
+            failures.append("check --json %s lists %d, more %r" % (flags, len(got["diagnostics"]), got["more"]))
 
     status, out = run("info", "--json", *names, cwd=folder)
     document = json.loads(out.decode("utf-8", "surrogateescape"))

@@ -356,6 +356,7 @@ int PlaceExponent(Real x) {
     return (biased == 0 ? 1 : biased) - Bias - Bits;
 }
 
+#ifdef __SIZEOF_INT128__
 // Distances below are in fixed point, in 2^-Fraction parts of the value's
 // binary place.
 constexpr int Fraction = 20;
@@ -423,6 +424,17 @@ TSure SurelySearchWrites(Real magnitude, const TDecimal& d) {
     const bool above = !full & !otherOutside & onMiddle & (t < 0) & (other < high - clear);
     return !sure ? TSure::Unsure : decimal ? TSure::Decimal : above ? TSure::OneAbove : TSure::Unsure;
 }
+
+#else
+// Without a 128-bit integer (the 32-bit Windows build) the search decides
+// every value: the same digits, found the longer way.
+enum class TSure { Unsure, Decimal, OneAbove };
+
+template <class Real, int Full>
+TSure SurelySearchWrites(Real, const TDecimal&) {
+    return TSure::Unsure;
+}
+#endif
 
 template <class Real, class Stored, int Full>
 int WriteShortest(Real x, char* out) {
