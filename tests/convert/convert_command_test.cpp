@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "tests/convert/convert_fixture.h"
+#include "tests/support/json_reader.h"
+#include "tools/plom/DiagnosticKinds.h"
 
 namespace {
 
@@ -218,18 +220,18 @@ TEST(ConvertIntoPlom, WhatIsLeftOutIsCountedAndStrictRefusesIt) {
     const char* const mixed = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nf 1 2 3 4\nl 1 2\nl 2 3 4\np 4\n";
     const char* const degenerate = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nv 0 0 0\nf 1 2 3\nf 2 4 3\nf 1 2 5\n";
     const TIntoPlomWarningCase cases[] = {
-        {"points and lines", mixed, "", 0, "FILE: warning: 1 point and 3 lines left out (PLOM holds triangles)\n", 2},
+        {"points and lines", mixed, "", 0, "FILE: warning: 1 point and 3 lines left out (PLOM holds triangles) [points-lines-left-out]\n", 2},
         {"points and lines, strict", mixed, "--strict", 2,
-         "FILE: warning: 1 point and 3 lines left out (PLOM holds triangles)\n"
+         "FILE: warning: 1 point and 3 lines left out (PLOM holds triangles) [points-lines-left-out]\n"
          "FILE: error: not written: --strict refuses a file with warnings\n",
          -1},
         {"degenerate", degenerate, "", 0,
          "FILE: warning: 1 degenerate triangle left out: it repeats a vertex once identical vertices were joined "
-         "(--keep-degenerate keeps them)\n",
+         "(--keep-degenerate keeps them) [degenerate-left-out]\n",
          2},
         {"degenerate, strict", degenerate, "--strict", 2,
          "FILE: warning: 1 degenerate triangle left out: it repeats a vertex once identical vertices were joined "
-         "(--keep-degenerate keeps them)\n"
+         "(--keep-degenerate keeps them) [degenerate-left-out]\n"
          "FILE: error: not written: --strict refuses a file with warnings\n",
          -1},
         // Kept, the triangle gets the warning plom check gives the file.
@@ -285,6 +287,42 @@ struct TFormatCase {
     const char* Option = "";          // written with this option
 };
 
+
+// --json: one document on stdout and nothing on stderr, in check --json's
+// shape; each diagnostic has a kind of the table check --list prints, and
+// --strict keys on their severity.
+TEST(ConvertIntoPlom, JsonGivesEachWarningItsKind) {
+    struct TCase {
+        const char* Options;
+        int Status;
+        bool Written;
+        std::vector<std::string> Kinds;
+    };
+    const TCase cases[] = {
+        {"", 0, true, {"points-lines-left-out", "degenerate-left-out"}},
+        {"--strict", 2, false, {"points-lines-left-out", "degenerate-left-out"}},
+        {"--keep-degenerate", 0, true, {"points-lines-left-out", "degenerate-triangle"}},
+    };
+    const std::string obj = PathOf("json.obj"), out = PathOf("json.plom");
+    WriteFile(obj, "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nv 0 0 0\nf 1 2 3\nf 2 4 3\nf 1 2 5\nl 1 2\n");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Options);
+        std::remove(out.c_str());
+        const TRun run = RunPlom("convert --json '" + obj + "' '" + out + "' --normals none " + c.Options);
+        EXPECT_EQ(run.Status, c.Status);
+        EXPECT_EQ(run.Err, "");
+        EXPECT_EQ(Exists(out), c.Written);
+        plomtest::JsonReader reader(run.Out);
+        ASSERT_TRUE(reader.Valid()) << run.Out;
+        std::vector<std::string> kinds;
+        const std::vector<std::string>& strings = reader.Strings();
+        for (size_t i = 0; i + 1 < strings.size(); ++i)
+            if (strings[i] == "kind") kinds.push_back(strings[i + 1]);
+        EXPECT_EQ(kinds, c.Kinds) << run.Out;
+        for (const std::string& k : kinds) EXPECT_TRUE(plomtool::FindDiagnosticKind(k).has_value()) << k;
+        EXPECT_NE(run.Out.find(std::string("\"written\": ") + (c.Written ? "true" : "false")), std::string::npos);
+    }
+}
 TEST(ConvertOutOfPlom, EveryFormatReadsBackWithTrianglesFacingOneWay) {
     // OBJ and STL readers give every face its own three vertices; PLY and STL
     // hold one mesh; glTF keeps only the vertices a face uses.
@@ -445,7 +483,7 @@ TEST(ConvertOutOfPlom, CheckWarningsArePrintedAndStrictRefusesThem) {
     const TRun run = RunPlom("convert '" + in + "' '" + out + "' --accept-loss");
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Err, warnings + in + ": warning: 1 degenerate triangle left out: it has two corners at one place "
-                                       "(--keep-degenerate keeps them)\n");
+                                       "(--keep-degenerate keeps them) [degenerate-left-out]\n");
     EXPECT_TRUE(Exists(out));
 
     std::remove(out.c_str());
@@ -694,11 +732,11 @@ TEST(ConvertIntoPlom, TheBunnyCutInHalfKeepsEachTriangleOnceAndSaysSo) {
         EXPECT_NE(run.Err.find(cut + ": warning: "), std::string::npos);
         EXPECT_NE(run.Err.find(importer == std::string("own")
                                    ? ": warning: the importer says: the file ends in face 178 of 3674; what came before "
-                                     "it is converted\n"
-                                   : " of 3674 triangles repeat another exactly and are left out\n"),
+                                     "it is converted [importer-message]\n"
+                                   : " of 3674 triangles repeat another exactly and are left out [repeated-triangle]\n"),
                   std::string::npos)
             << run.Err;
-        EXPECT_NE(run.Err.find(" of 1839 vertices are used by no face; the file may be cut short\n"), std::string::npos)
+        EXPECT_NE(run.Err.find(" of 1839 vertices are used by no face; the file may be cut short [unreferenced-vertices]\n"), std::string::npos)
             << run.Err;
         TLoaded m(out);
         ASSERT_EQ(m.Result, CodeOk);

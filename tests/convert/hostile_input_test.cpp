@@ -88,14 +88,14 @@ TEST(ConvertHostileInput, AFileCutShortLosesItsRepeatedFacesWithCountedWarnings)
     for (int v = 0; v < 8; ++v) vertices += std::to_string(v) + " " + std::to_string(v * v) + " 1\n";
     WriteFile(in, AsciiPly(vertices, 8, "3 0 1 2\n3 1 2 3\n", 6));
     // assimp's reader repeats the last face; ours keeps the two and says where the file ended.
-    const std::string repeats = in + ": warning: 4 of 6 triangles repeat another exactly and are left out\n";
+    const std::string repeats = in + ": warning: 4 of 6 triangles repeat another exactly and are left out [repeated-triangle]\n";
     const std::string ended = in + ": warning: the importer says: the file ends in face 3 of 6; what came before it "
-                                   "is converted\n";
+                                   "is converted [importer-message]\n";
     for (const char* importer : {"assimp", "own"}) {
         const TRun run = RunPlom("convert '" + in + "' '" + out + "' --importer " + importer);
         EXPECT_EQ(run.Status, 0) << run.Err;  // written, warnings included
         EXPECT_EQ(run.Err, (importer == std::string("own") ? ended : repeats) + in +
-                               ": warning: 4 of 8 vertices are used by no face; the file may be cut short\n");
+                               ": warning: 4 of 8 vertices are used by no face; the file may be cut short [unreferenced-vertices]\n");
         TLoaded m(out);
         ASSERT_EQ(m.Result, CodeOk);
         EXPECT_EQ(m->TriangleCount, 2);
@@ -104,7 +104,7 @@ TEST(ConvertHostileInput, AFileCutShortLosesItsRepeatedFacesWithCountedWarnings)
     // A repeat from another corner is a repeat; the other winding is not.
     WriteFile(in, AsciiPly(vertices, 8, "3 0 1 2\n3 1 2 0\n3 2 0 1\n3 0 2 1\n3 4 5 6\n3 3 6 7\n", 6));
     EXPECT_EQ(RunPlom("convert '" + in + "' '" + out + "'").Err,
-              in + ": warning: 2 of 6 triangles repeat another exactly and are left out\n");
+              in + ": warning: 2 of 6 triangles repeat another exactly and are left out [repeated-triangle]\n");
 }
 
 TEST(ConvertHostileInput, NonFiniteCoordinatesAreRefusedNamingTheVertex) {

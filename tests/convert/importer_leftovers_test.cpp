@@ -23,7 +23,7 @@ TEST(ConvertImporterLeftovers, AnEmptyMeshIsLeftOutAndCountedTheRestConverted) {
         WriteFile(in, stl);
         const TRun run = RunPlom("convert '" + in + "' '" + out + "'");
         EXPECT_EQ(run.Status, 0) << run.Err;
-        EXPECT_NE(run.Err.find(in + ": warning: 1 of 2 meshes is empty and left out\n"), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find(in + ": warning: 1 of 2 meshes is empty and left out [empty-mesh]\n"), std::string::npos) << run.Err;
         TLoaded m(out);
         ASSERT_EQ(m.Result, CodeOk) << run.Err;
         EXPECT_EQ(m->TriangleCount, 1);

@@ -235,6 +235,8 @@ TEST(MeshReaders, FailuresNameWhatAndWhere) {
         {"obj", "v 0 0 0\nf 1 2 3\n", "a face names vertex 3, but the file defines 1"},
         {"obj", "v 0 0 0\nv 1 1.1.1 0\n", "line 2: a number for coordinate y of vertex 2, found \"1.1.1\""},
         {"obj", "v 0 0 0\nf 1 x 1\n", "line 2: a vertex index, found \"x\""},
+        {"obj", "v 0 0 0\nvn 0 0 1\nv 1 1e39 0\n", "line 3: vertex 2 is (1 inf 0), not finite numbers"},
+        {"obj", "vn nan 0 1\n", "line 1: normal 1 is (nan 0 1), not finite numbers"},
         {"obj", "v 0 0 0\nf 1/1/z 1 1\n", "line 2: a normal index, found \"1/1/z\""},
         {"ply", "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nproperty float y\nproperty float z\n"
                 "element face 1\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n3 0 -1 0\n",

@@ -112,7 +112,7 @@ TEST(ConvertOutOfPlomNothingLost, FloatFormatsCountTheCoordinatesThatDoNotSurviv
         EXPECT_EQ(run.Status, 0);
         EXPECT_EQ(run.Err, out + ": warning: 1 of 9 coordinates does not survive the 32-bit floats " + c.Word +
                                " holds; the largest change: vertex 1's x, 4512345.671, written as 4512345.5 (a change "
-                               "of 0.17100000008940697)\n");
+                               "of 0.17100000008940697) [coordinates-change]\n");
         EXPECT_TRUE(Exists(out));
         const std::string refused = PathOf(std::string("site-strict.") + c.Extension);
         const TRun strict = RunPlom("convert '" + site + "' '" + refused + "' --strict");
@@ -177,7 +177,7 @@ TEST(ConvertOutOfPlomNothingLost, FloatFormatsCountTheCoordinatesThatDoNotSurviv
     EXPECT_EQ(run.Err.rfind(ply + ": warning: " + std::to_string(changed) + " of 3000 coordinates do not survive", 0),
               0u)
         << run.Err;
-    EXPECT_NE(run.Err.find("(a change of " + changeText + ")\n"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("(a change of " + changeText + ") [coordinates-change]\n"), std::string::npos) << run.Err;
 }
 
 // The box plom info shows is the record's, in 32-bit floats: a site
@@ -205,7 +205,7 @@ TEST(ConvertOutOfPlomNothingLost, DegenerateTrianglesAreLeftOutAndCounted) {
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Err, checkWarning + in +
                            ": warning: 2 degenerate triangles left out: each has two corners at one place "
-                           "(--keep-degenerate keeps them)\n");
+                           "(--keep-degenerate keeps them) [degenerate-left-out]\n");
     EXPECT_EQ(ObjNumbers(ReadFile(out), "f "), (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_NE(run.Out.find("1 mesh, 4 vertices, 1 triangle,"), std::string::npos) << run.Out;
 
@@ -307,7 +307,8 @@ TEST(ConvertOutOfPlomNothingLost, AnIndexBaseThatIsAGuessIsSaid) {
         EXPECT_EQ(run.Status, 0) << run.Err;
         const std::string warning = in +
                                     ": warning: the indices fit counting from 0 and from 1 (none is 0, none is 4, "
-                                    "the vertex count): taken as counting from 0 (--index-base 0 or 1 says which)\n";
+                                    "the vertex count): taken as counting from 0 (--index-base 0 or 1 says which) "
+                                    "[index-base-guessed]\n";
         EXPECT_EQ(run.Err.find(warning) != std::string::npos, c.Warned) << run.Err;
         EXPECT_NE(run.Out.find("indices from " + std::to_string(c.Base) + "\n"), std::string::npos) << run.Out;
         EXPECT_EQ(ObjNumbers(ReadFile(out), "f "), c.Faces);

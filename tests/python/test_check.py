@@ -80,6 +80,9 @@ def test_the_table_meets_every_kind_a_file_can_give(tmp_path):
     listed = {line.split()[0] for line in run_plom("check", "--list").stdout.decode().splitlines() if line.strip()}
     # What no bytes of a readable file bring about.
     listed -= {"out-of-memory", "cannot-open", "cannot-read", "cannot-close", "not-open", "load-failure"}
+    # plom convert's own, of what it converts.
+    listed -= {"importer-message", "empty-mesh", "points-lines-left-out", "repeated-triangle", "unreferenced-vertices",
+               "normals-dropped", "degenerate-left-out", "coordinates-change", "index-base-guessed"}
     seen = set()
     for name, data in BROKEN.items():
         path = tmp_path / f"{name}.plom"

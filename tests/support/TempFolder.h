@@ -4,7 +4,9 @@
 // can have or foresee it, and removed with everything in it when the process
 // exits. A process that cannot have one stops at once and says why: a test
 // must not go on writing somewhere else.
-#include <ftw.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace plomtest {
 
@@ -21,15 +24,39 @@ inline std::string& Path() {
     static std::string path;
     return path;
 }
-
-inline int RemoveOne(const char* path, const struct stat*, int, struct FTW*) {
-    if (std::remove(path) != 0) std::fprintf(stderr, "cannot remove %s: %s\n", path, std::strerror(errno));
-    return 0;
+inline pid_t& Owner() {
+    static pid_t owner = 0;
+    return owner;
 }
 
-// At exit: the folder and all it holds, the folder itself last.
+inline void Complain(const std::string& what) {
+    std::fprintf(stderr, "cannot remove %s in %s: %s\n", what.c_str(), Path().c_str(), std::strerror(errno));
+}
+
+// name under the folder open as parent, and all it holds: by descriptors, so
+// that a tree deeper than a path can name is removed too.
+inline void RemoveIn(int parent, const std::string& name) {
+    struct stat st;
+    if (fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Complain(name);
+    if (S_ISDIR(st.st_mode)) {
+        const int fd = openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+        DIR* d = fd < 0 ? nullptr : fdopendir(fd);
+        if (!d) {
+            if (fd >= 0) close(fd);
+            return Complain(name);
+        }
+        std::vector<std::string> names;
+        while (const dirent* e = readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+        for (const std::string& n : names) RemoveIn(dirfd(d), n);
+        closedir(d);
+    }
+    if (unlinkat(parent, name.c_str(), S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0) != 0) Complain(name);
+}
+
+// At exit of the process that made it (not of a child forked since).
 inline void Remove() {
-    if (!Path().empty()) nftw(Path().c_str(), RemoveOne, 16, FTW_DEPTH | FTW_PHYS);
+    if (!Path().empty() && Owner() == getpid()) RemoveIn(AT_FDCWD, Path());
 }
 
 }  // namespace tempfolder
@@ -45,6 +72,7 @@ inline const std::string& TempFolder() {
             std::exit(70);
         }
         path = pattern;
+        tempfolder::Owner() = getpid();
         std::atexit(tempfolder::Remove);
     }
     return path;

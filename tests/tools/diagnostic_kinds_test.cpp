@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tools/plom/DiagnosticKinds.h"
+#include "tools/plom/Warnings.h"
 
 namespace {
 
@@ -37,10 +39,25 @@ TEST(DiagnosticKinds, TheDocumentationListsEveryKindWithItsSeverity) {
 TEST(DiagnosticKinds, NamesAreUniqueAndFound) {
     for (const plomtool::TDiagnosticKind& k : plomtool::DiagnosticKinds()) {
         SCOPED_TRACE(k.Name);
-        EXPECT_EQ(plomtool::FindDiagnosticKind(k.Name), &k);
-        EXPECT_NE(std::string(k.Description), "");
+        EXPECT_TRUE(plomtool::FindDiagnosticKind(k.Name) == k.Kind);
+        EXPECT_NE(std::string(k.Summary), "");
     }
-    EXPECT_EQ(plomtool::FindDiagnosticKind("no-such-kind"), nullptr);
+    EXPECT_FALSE(plomtool::FindDiagnosticKind("no-such-kind").has_value());
+}
+
+// Every warning kind of the check is given by one check of the table, and no
+// check gives an error's kind or convert's: a kind added without its check,
+// or given by two, fails here.
+TEST(DiagnosticKinds, EachWarningKindHasOneCheck) {
+    std::map<plomtool::TKind, int> given;
+    for (const plomtool::TWarningCheck& c : plomtool::WarningChecks())
+        for (int i = 0; i < c.KindCount; ++i) ++given[c.Kinds[i]];
+    for (const plomtool::TDiagnosticKind& k : plomtool::DiagnosticKinds()) {
+        SCOPED_TRACE(k.Name);
+        const bool byEncoding = k.Kind == plomtool::TKind::Utf16Text || k.Kind == plomtool::TKind::Utf8Bom;
+        const bool byConvert = k.Is(plomtool::Conversion);
+        EXPECT_EQ(given[k.Kind], k.Severity == plomtool::TSeverity::Warning && !byEncoding && !byConvert ? 1 : 0);
+    }
 }
 
 }  // namespace

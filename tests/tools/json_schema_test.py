@@ -1,4 +1,4 @@
-"""The JSON documents of plom check and plom info hold to their schemas in
+"""The JSON documents of plom check, info and convert hold to their schemas in
 docs/, on the examples and on a table of broken files, and the format page
 names the schemas and their version.
 
@@ -14,7 +14,8 @@ import jsonschema
 
 plom, source = sys.argv[1], sys.argv[2]
 docs = os.path.join(source, "docs")
-schemas = {name: json.load(open(os.path.join(docs, name))) for name in ("plom-check.schema.json", "plom-info.schema.json")}
+schemas = {name: json.load(open(os.path.join(docs, name))) for name in ("plom-check.schema.json", "plom-info.schema.json",
+                                                                          "plom-convert.schema.json")}
 resolver_store = {name: schema for name, schema in schemas.items()}
 
 INFO = b"[info]\r\nformat    = plom\r\n"
@@ -31,6 +32,8 @@ BROKEN = {
     "name-\xc3\xa9-\xff.plom": INFO + b"vertices  = 1\r\n\r\n[vertices]\r\ndim=1\r\n0\r\n",
     "semicolons.plom": INFO + b"vertices  = 1\r\n\r\n[vertices]\r\ndim=3\r\n0;0;0\r\n",
     "obj.plom": b"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n",
+    "degenerate.plom": INFO + b"vertices  = 3\r\ntriangles = 5\r\n\r\n[vertices]\r\ndim=1\r\n0\r\n1\r\n2\r\n\r\n"
+                       b"[triangles]\r\n" + b"0 0 1\r\n" * 5,
 }
 
 failures = []
@@ -74,6 +77,23 @@ with tempfile.TemporaryDirectory() as folder:
     size = len(BROKEN["lf.plom"])
     if any(e["offset"] + e["length"] > size for e in lf["fix_its"]):
         failures.append("a fix-it outside the file: %r" % lf["fix_its"])
+
+    # The first three of a kind are listed and the rest counted; --all lists all.
+    for flags, listed, more in (((), 3, {"degenerate-triangle": 2}), (("--all",), 5, {})):
+        status, out = run("check", "--json", *flags, "degenerate.plom", cwd=folder)
+        document = json.loads(out)
+        validate(document, "plom-check.schema.json", "check --json %s" % " ".join(flags))
+        got = document["files"][0]
+        if (len(got["diagnostics"]), got["more"], got["warnings"]) != (listed, more, 5):
+            failures.append("check --json %s lists %d, more %r" % (flags, len(got["diagnostics"]), got["more"]))
+
+    # convert: a pair written, one refused by its check, one not loading.
+    status, out = run("convert", "--json", "square.plom", "cube-warnings.plom", "cube-broken.plom", "--to", "obj",
+                      "-o", "out", cwd=folder)
+    document = json.loads(out.decode("utf-8", "surrogateescape"))
+    validate(document, "plom-convert.schema.json", "convert --json")
+    if [f["written"] for f in document["files"]] != [True, False, False]:
+        failures.append("convert --json: written %r" % [f["written"] for f in document["files"]])
 
     status, out = run("info", "--json", *names, cwd=folder)
     document = json.loads(out.decode("utf-8", "surrogateescape"))

@@ -17,7 +17,7 @@
 namespace {
 
 const char Usage[] =
-    "usage: plom check [-q|--quiet] [--no-warnings] [--json] FILE...\n"
+    "usage: plom check [-q|--quiet] [--no-warnings] [--json] [--all] FILE...\n"
     "       plom check --list\n"
     "\n"
     "Loads each FILE with the module's own loader (no message box) and prints\n"
@@ -26,11 +26,8 @@ const char Usage[] =
     "for a file that loads but is probably not what its author meant. Each\n"
     "file ends with one summary line; several files end with a summary of all.\n"
     "A FILE of - is standard input.\n"
-    "\n"
-    "  -q, --quiet    only the summary line of each file\n"
-    "  --no-warnings  no warnings: a file that loads is clean\n"
-    "  --json         one JSON report on stdout (keys: see docs/plom-format.md)\n"
-    "  --list         every kind of diagnostic with its severity and meaning\n"
+    "\n";
+const char UsageEnd[] =
     "\n"
     "exit status: 0 every file loads without warnings, 1 some file loads with\n"
     "warnings, 2 some file does not load (the module would show a message box),\n"
@@ -38,23 +35,29 @@ const char Usage[] =
 
 void PrintKinds() {
     for (const plomtool::TDiagnosticKind& k : plomtool::DiagnosticKinds())
-        std::printf("%-26s %-8s %s\n", k.Name, plomtool::SeverityName(k.Severity), k.Description);
+        std::printf("%-26s %-8s %s\n", k.Name, plomtool::SeverityName(k.Severity), k.Summary);
 }
 
 }  // namespace
 
 int RunCheck(int argc, char** argv) {
-    bool quiet = false, noWarnings = false, json = false, list = false;
+    bool quiet = false, noWarnings = false, json = false, list = false, all = false;
     std::string blockText;
     std::vector<std::string> files;
-    switch (plomtool::ParseArguments("check", argc, argv,
-                                     {{"--quiet", &quiet},
-                                      {"--no-warnings", &noWarnings},
-                                      {"--json", &json},
-                                      {"--list", &list},
-                                      {"--block-size", nullptr, &blockText}},
-                                     files)) {
-        case plomtool::TParsed::Help: std::fputs(Usage, stdout); return ExitClean;
+    plomtool::TOption quietOption = plomtool::FlagOption("--quiet", &quiet, "only the summary line of each file");
+    quietOption.Alias = "-q";
+    const std::vector<plomtool::TOption> options = {
+        quietOption,
+        plomtool::FlagOption("--no-warnings", &noWarnings, "no warnings: a file that loads is clean"),
+        plomtool::FlagOption("--json", &json, "one JSON report on stdout (keys: see docs/plom-format.md)"),
+        plomtool::FlagOption("--all", &all, "every warning, not the first three of each kind"),
+        plomtool::FlagOption("--list", &list, "every kind of diagnostic with its severity and meaning"),
+        {"--block-size", nullptr, &blockText},  // for tests: the reader's block size
+    };
+    switch (plomtool::ParseArguments("check", argc, argv, options, files)) {
+        case plomtool::TParsed::Help:
+            std::fputs((Usage + plomtool::OptionsUsage(options, 17) + UsageEnd).c_str(), stdout);
+            return ExitClean;
         case plomtool::TParsed::UsageError: return ExitUsage;
         default: break;
     }
@@ -72,7 +75,11 @@ int RunCheck(int argc, char** argv) {
     plomtool::TCheckSummary summary;
     if (json) plomtool::PrintJsonBegin(stdout);
     for (const std::string& path : files) {
-        const plomtool::TCheckedFile checked = plomtool::LoadAndCheck(path, {blockSize, warnings});
+        plomtool::TCheckOptions checkOptions;
+        checkOptions.BlockSize = blockSize;
+        checkOptions.Warnings = warnings;
+        checkOptions.AllWarnings = all;
+        const plomtool::TCheckedFile checked = plomtool::LoadAndCheck(path, checkOptions);
         summary.Add(checked);
         if (json) {
             plomtool::PrintJsonFile(checked, summary.Files == 1, stdout);
@@ -85,8 +92,8 @@ int RunCheck(int argc, char** argv) {
             else if (count == 0)
                 std::printf("%s: loads (code 0)\n", name.c_str());
             else
-                std::printf("%s: loads (code 0) with %s warning%s\n", name.c_str(), plomtool::Grouped(count).c_str(),
-                            count == 1 ? "" : "s");
+                std::printf("%s: loads (code 0) with %s\n", name.c_str(),
+                            plomtool::Counted(count, "warning", "warnings").c_str());
         }
         if (!checked.Loads()) status = ExitFailed;
         else if (checked.WarningCount() > 0 && status == ExitClean) status = ExitWarnings;

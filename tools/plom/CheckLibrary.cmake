@@ -7,11 +7,15 @@ add_library(plom_check STATIC
   ${PLOM_CHECK_DIR}/CheckedLoad.cpp
   ${PLOM_CHECK_DIR}/DiagnosticKinds.cpp
   ${PLOM_CHECK_DIR}/DiagnosticPrinter.cpp
+  ${PLOM_CHECK_DIR}/ElementChecks.cpp
   ${PLOM_CHECK_DIR}/ElementPlaces.cpp
+  ${PLOM_CHECK_DIR}/EncodingDiagnostic.cpp
   ${PLOM_CHECK_DIR}/FailureWords.cpp
   ${PLOM_CHECK_DIR}/FileBytes.cpp
   ${PLOM_CHECK_DIR}/ForeignFormat.cpp
+  ${PLOM_CHECK_DIR}/HeaderChecks.cpp
   ${PLOM_CHECK_DIR}/JsonText.cpp
+  ${PLOM_CHECK_DIR}/LineEndChecks.cpp
   ${PLOM_CHECK_DIR}/LineEndCount.cpp
   ${PLOM_CHECK_DIR}/MappedFile_${PLOM_PLATFORM}.cpp
   ${PLOM_CHECK_DIR}/Misspellings.cpp
@@ -19,6 +23,9 @@ add_library(plom_check STATIC
   ${PLOM_CHECK_DIR}/NearestWord.cpp
   ${PLOM_CHECK_DIR}/Options.cpp
   ${PLOM_CHECK_DIR}/QuotedText.cpp
+  ${PLOM_CHECK_DIR}/SectionChecks.cpp
+  ${PLOM_CHECK_DIR}/ShapeChecks.cpp
   ${PLOM_CHECK_DIR}/SystemReason_${PLOM_PLATFORM}.cpp
+  ${PLOM_CHECK_DIR}/WarningSearch.cpp
   ${PLOM_CHECK_DIR}/Warnings.cpp)
 target_link_libraries(plom_check PUBLIC plom_loader plom_status)

@@ -12,57 +12,35 @@
 #include "tools/plom/FailureWords.h"
 #include "tools/plom/FileBytes.h"
 #include "tools/plom/ForeignFormat.h"
+#include "tools/plom/EncodingDiagnostic.h"
 #include "tools/plom/Warnings.h"
 
 namespace plomtool {
 
 namespace {
 
-const char* FailureKindName(TLoadFailureKind kind) {
-    switch (kind) {
-        case TLoadFailureKind::InfoLine: return "bad-info-line";
-        case TLoadFailureKind::FormatKey: return "bad-format-key";
-        case TLoadFailureKind::FormatWord: return "bad-format-word";
-        case TLoadFailureKind::NoVertexCount: return "no-vertex-count";
-        case TLoadFailureKind::DimTag: return "bad-dim-tag";
-        case TLoadFailureKind::DimRange: return "bad-dimension";
-        case TLoadFailureKind::LenTag: return "bad-len-tag";
-        case TLoadFailureKind::CountNegative: return "negative-count";
-        case TLoadFailureKind::CountOverflow: return "count-too-large";
-        case TLoadFailureKind::OutOfMemory: return "out-of-memory";
-        case TLoadFailureKind::InvalidNumber: return "invalid-number";
-        case TLoadFailureKind::OpenFailed: return "cannot-open";
-        case TLoadFailureKind::ReadFailed: return "cannot-read";
-        case TLoadFailureKind::CloseFailed: return "cannot-close";
-        case TLoadFailureKind::NotOpen: return "not-open";
-        default: return "load-failure";
-    }
-}
-
-TPlace PlaceOf(TFileBytes& file, int64_t offset) {
-    TPlace place;
-    if (offset < 0) return place;
-    const TTextPosition at = file.PositionOf(offset);
-    place.Offset = offset;
-    place.Line = at.Line;
-    place.Column = at.Column;
-    return place;
-}
+// The kind of each failure of the load, in the order of TLoadFailureKind.
+constexpr TKind FailureKinds[] = {
+    TKind::LoadFailure,  // None: a failure that told no kind
+    TKind::BadInfoLine,   TKind::BadFormatKey,  TKind::BadFormatWord, TKind::NoVertexCount, TKind::BadDimTag,
+    TKind::BadDimension,  TKind::BadLenTag,     TKind::NegativeCount, TKind::CountTooLarge, TKind::OutOfMemory,
+    TKind::CannotOpen,    TKind::CannotRead,    TKind::CannotClose,   TKind::NotOpen,       TKind::InvalidNumber,
+    TKind::LoadFailure,  // Other
+};
+static_assert(sizeof FailureKinds / sizeof FailureKinds[0] == static_cast<size_t>(TLoadFailureKind::Other) + 1);
 
 TDiagnostic FailureDiagnostic(const TCheckedFile& f, TFileBytes& file) {
     const TFailureWords w = DescribeFailure(f.Load, *f.Model, file);
-    TDiagnostic d;
-    d.Severity = TSeverity::Error;
-    d.Kind = FailureKindName(f.Load.Log.Failure.Kind);
     // A file that could not be opened has no line: the diagnostic is of the
     // file as a whole, so that an editor jumps to no place in it.
-    d.Place = PlaceOf(file, w.Offset);
+    TDiagnostic d = MakeDiagnostic(FailureKinds[static_cast<size_t>(f.Load.Log.Failure.Kind)], w.Offset,
+                                   MessageOnOneLine(f.Result) + " (code " + std::to_string(f.Result) +
+                                       "): " + w.Expected + ", found " + w.Found);
     d.Code = f.Result;
     d.ModuleMessage = MessageOnOneLine(f.Result);
     d.Expected = w.Expected;
     d.Found = w.Found;
-    d.Message = d.ModuleMessage + " (code " + std::to_string(f.Result) + "): " + w.Expected + ", found " + w.Found;
-    for (const TNote& n : w.Notes) d.Notes.push_back({n.Offset < 0 ? TPlace() : PlaceOf(file, n.Offset), n.Text});
+    d.Notes = w.Notes;
     d.FixIts = w.FixIts;
     const TLoadFailure& lf = f.Load.Log.Failure;
     if (lf.Element >= 0 || lf.Stage != CodeBadInfo) {
@@ -96,51 +74,6 @@ TDiagnostic FailureDiagnostic(const TCheckedFile& f, TFileBytes& file) {
     return d;
 }
 
-// A text that is not one byte per character: the module reads its first line
-// as something other than "[info]".
-bool EncodingDiagnostic(TFileBytes& file, bool whole, TDiagnostic& d) {
-    const TEncoding encoding = file.Encoding();
-    if (encoding == TEncoding::Bytes) return false;
-    d.Severity = TSeverity::Warning;
-    d.Place = PlaceOf(file, 0);
-    if (encoding == TEncoding::Utf8Bom) {
-        d.Kind = "utf8-bom";
-        d.Message = std::string("the file begins with a UTF-8 byte-order mark (EF BB BF), which stands before \"") +
-                    plomword::InfoLine + "\" on its first line";
-        d.Notes.push_back({TPlace(), "save the file as UTF-8 without a byte-order mark (or as ANSI); PowerShell 5: "
-                                     "Out-File -Encoding ascii"});
-        d.FixIts.push_back({0, 3, ""});
-        return true;
-    }
-    const bool little = encoding == TEncoding::Utf16LeBom || encoding == TEncoding::Utf16Le;
-    const bool mark = encoding == TEncoding::Utf16LeBom || encoding == TEncoding::Utf16BeBom;
-    d.Kind = "utf16-text";
-    d.Message = std::string("the file is UTF-16 (") + (little ? "little" : "big") + "-endian, " +
-                (mark ? "with" : "without") + " a byte-order mark): two bytes per character, where PLOM has one";
-    d.Notes.push_back({TPlace(), "PowerShell 5 writes UTF-16 with '>' and Out-File: write with Out-File "
-                                 "-Encoding ascii (or Set-Content), or save the file as ANSI; converting its line "
-                                 "ends does not help"});
-    // Each character below 256 back to its byte, when all are.
-    std::string bytes = file.Read(0, file.Size());
-    std::string text;
-    bool narrow = bytes.size() % 2 == 0;
-    for (size_t i = mark ? 2 : 0; narrow && i + 1 < bytes.size(); i += 2) {
-        const unsigned char high = static_cast<unsigned char>(bytes[little ? i + 1 : i]);
-        narrow = high == 0;
-        text.push_back(bytes[little ? i : i + 1]);
-    }
-    if (narrow && whole) {
-        d.FixIts.push_back({0, file.Size(), text});
-    } else if (!narrow && bytes.size() % 2 == 0) {
-        // The repair would have to choose bytes for it: it is left to the author.
-        const int64_t at = (mark ? 2 : 0) + 2 * static_cast<int64_t>(text.size() - 1);
-        d.Notes.push_back({PlaceOf(file, at), "the character at byte " + std::to_string(at) +
-                                                  " is above U+00FF and has no single-byte form, so the text is "
-                                                  "not rewritten mechanically"});
-    }
-    return true;
-}
-
 }  // namespace
 
 int64_t TCheckedFile::WarningCount() const {
@@ -170,38 +103,46 @@ TCheckedFile LoadAndCheck(const std::string& path, const TCheckOptions& options)
             TDiagnostic& d = f.Diagnostics.back();
             d.Notes = {{TPlace(), ForeignFormatNote(foreign, f.TextName())}};
             d.FixIts.clear();
+            PlaceDiagnostics(f.Diagnostics, file);
             return f;
         }
         if (TDiagnostic encoding; EncodingDiagnostic(file, f.Load.FileSize == file.Size(), encoding)) {
             f.Diagnostics.push_back(std::move(encoding));
             f.Totals.push_back({f.Diagnostics.back().Kind, 1, 1});
+            PlaceDiagnostics(f.Diagnostics, file);  // the failure first, as it is the verdict
             return f;
         }
     }
     if (f.Loads()) f.IndexBase = ModelIndexBase(*f.Model);
-    if (!options.Warnings) return f;
-    const std::vector<TWarningKind> kinds =
-        f.Loads() ? CollectWarnings(f.Load, *f.Model, f.IndexBase, file) : CollectLineEndWarnings(f.Load, *f.Model, file);
-    for (const TWarningKind& k : kinds) {
-        for (const TWarning& w : k.First) {
-            TDiagnostic d;
-            d.Severity = TSeverity::Warning;
-            d.Kind = k.Name;
-            d.Place = PlaceOf(file, w.Offset);
-            d.Message = w.Text;
-            for (const TNote& n : w.Notes)
-                d.Notes.push_back({n.Offset < 0 ? TPlace() : PlaceOf(file, n.Offset), n.Text});
-            d.FixIts = w.FixIts;
-            d.Place.Element = w.Element;
-            f.Diagnostics.push_back(std::move(d));
+    if (options.Warnings) {
+        std::vector<TWarningKind> kinds = f.Loads() ? CollectWarnings(f.Load, *f.Model, f.IndexBase, file,
+                                                                    options.AllWarnings ? INT64_MAX : WarningsShownPerKind)
+                                                    : CollectLineEndWarnings(f.Load, *f.Model, file);
+        for (TWarningKind& k : kinds) {
+            f.Totals.push_back({k.Kind, k.Count, static_cast<int64_t>(k.First.size())});
+            for (TDiagnostic& d : k.First) f.Diagnostics.push_back(std::move(d));
         }
-        f.Totals.push_back({k.Name, k.Count, static_cast<int64_t>(k.First.size())});
     }
     // File order; what has no line comes last.
     std::stable_sort(f.Diagnostics.begin(), f.Diagnostics.end(), [](const TDiagnostic& a, const TDiagnostic& b) {
         return static_cast<uint64_t>(a.Place.Offset) < static_cast<uint64_t>(b.Place.Offset);
     });
+    PlaceDiagnostics(f.Diagnostics, file);
     return f;
+}
+
+void PlaceDiagnostics(std::vector<TDiagnostic>& diagnostics, TFileBytes& file) {
+    for (TDiagnostic& d : diagnostics) {
+        PlaceAt(file, d.Place);
+        for (TDiagnosticNote& n : d.Notes) PlaceAt(file, n.Place);
+    }
+}
+
+void PlaceAt(TFileBytes& file, TPlace& place) {
+    if (place.Offset < 0) return;
+    const TTextPosition at = file.PositionOf(place.Offset);
+    place.Line = at.Line;
+    place.Column = at.Column;
 }
 
 }  // namespace plomtool

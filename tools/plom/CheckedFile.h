@@ -18,12 +18,14 @@
 #include "loader/LineReader.h"
 #include "tools/plom/CheckedLoad.h"
 #include "tools/plom/Diagnostic.h"
+#include "tools/plom/FileBytes.h"
 
 namespace plomtool {
 
 struct TCheckOptions {
     int32_t BlockSize = TLineReader::DefaultBlockSize;
     bool Warnings = true;  // false: only the verdict and the error of a failed load
+    bool AllWarnings = false;  // every warning made, none only counted
     TFileGrowth* Growing = nullptr;  // a file still being written: read as it grows
 };
 
@@ -52,5 +54,10 @@ public:
 };
 
 TCheckedFile LoadAndCheck(const std::string& path, const TCheckOptions& options = {});
+
+// The one place offsets become lines and columns (by the module's line
+// ends): of diagnostics and their notes, made on byte offsets; of a place.
+void PlaceDiagnostics(std::vector<TDiagnostic>& diagnostics, TFileBytes& file);
+void PlaceAt(TFileBytes& file, TPlace& place);
 
 }  // namespace plomtool

@@ -27,6 +27,8 @@
 #include "tools/plom/ConvertOptions.h"
 #include "tools/plom/DegenerateTriangles.h"
 #include "tools/plom/DrawnColours.h"
+#include "tools/plom/ElementNumber.h"
+#include "tools/plom/JsonText.h"
 #include "tools/plom/ImportChild.h"
 #include "tools/plom/ModelIndices.h"
 #include "tools/plom/Options.h"
@@ -46,6 +48,8 @@
 namespace convert {
 namespace {
 
+using plomtool::TKind;
+
 const char* const Usage =
     "usage: plom convert IN OUT [options]\n"
     "       plom convert IN... --to FORMAT [-o DIR] [options]\n"
@@ -60,62 +64,8 @@ const char* const Usage =
     "  out of PLOM: obj, ply (binary; text with --ascii), stl (binary; text with\n"
     "               --ascii), gltf, glb\n"
     "\n"
-    "options:\n"
-    "  --from FORMAT          the input's format when its extension does not say\n"
-    "  --to FORMAT            the output's format when its extension does not say\n"
-    "  -o DIR                 the folder for the outputs of several files\n"
-    "  --name TEXT            the PLOM name (default: the input's file name)\n"
-    "  --description TEXT     the PLOM description (default: the input's format)\n"
-    "  --normals keep|smooth|none\n"
-    "                         keep: the file's normals when every mesh has them\n"
-    "                         (default, but for STL); smooth: generated per\n"
-    "                         vertex; none (the default for STL, whose normals\n"
-    "                         are the facets': its corners are joined by\n"
-    "                         position; keep keeps the facets apart)\n"
-    "  --importer own|assimp  into PLOM: OBJ, PLY and STL by our own readers\n"
-    "                         (default: each number the nearest float to its\n"
-    "                         text) or by the Open Asset Import Library, which\n"
-    "                         reads every other format\n"
-    "  --strips               also write the triangles as strips\n"
-    "  --strip-colours material|drawn\n"
-    "                         strips take their mesh's diffuse colour (default),\n"
-    "                         or none, so that the module draws one\n"
-    "  --keep-degenerate      keep triangles with two corners at one place (into\n"
-    "                         PLOM: once identical vertices are joined); by\n"
-    "                         default they are left out, with a warning\n"
-    "  --take triangles|strips|both\n"
-    "                         out of PLOM: what becomes meshes (default: the\n"
-    "                         triangles alone when the strips draw exactly them,\n"
-    "                         else both)\n"
-    "  --index-base 0|1|auto  PLOM indices counted from 0 or 1; reading PLOM, auto\n"
-    "                         (default) takes the base the file appears to use,\n"
-    "                         with a warning when both would fit; writing PLOM\n"
-    "                         the default is 0\n"
-    "  --ascii                out of PLOM: PLY and STL as text (by the Open Asset\n"
-    "                         Import Library's exporter), not binary\n"
-    "  --accept-loss          out of PLOM: convert a file whose check found\n"
-    "                         geometry lost (a section missing, lines passed\n"
-    "                         over), as it loads; by default it is refused\n"
-    "  --digits shortest|exact|float\n"
-    "                         writing PLOM: shortest (default) the fewest digits\n"
-    "                         that give the source's numbers back: the importer\n"
-    "                         reads every format as 32-bit floats, so 0.1 is\n"
-    "                         written 0.1; exact writes each float's Double\n"
-    "                         value in full (0.10000000149011612), which the\n"
-    "                         module reads as that very Double; float is\n"
-    "                         shortest for floats\n"
-    "  --strict               a file with warnings is not written\n"
-    "  --max-memory SIZE      memory the importer may take, in MiB or with K, M, G\n"
-    "                         or T (powers of 1024); default: half of what the\n"
-    "                         system has available\n"
-    "  --max-seconds N        time the importer may take (default: 10 s and 1 s\n"
-    "                         per MiB of the input and per MiB read from the\n"
-    "                         files it names, each once; at most 3600 s)\n"
-    "  --allow-outside-files  let the input refer to files outside its folder (by\n"
-    "                         default only its folder and below are read)\n"
-    "  --no-clobber           replace no existing output file\n"
-    "  --force                replace a read-only output file too\n"
-    "  --list-formats         what convert reads and writes\n"
+    "options:\n";
+const char* const UsageEnd =
     "\n"
     "Out of PLOM, OBJ keeps each coordinate's digits; PLY, STL and glTF hold\n"
     "32-bit floats, and a warning counts the coordinates that do not survive.\n"
@@ -130,10 +80,35 @@ const char* const Usage =
 
 int UsageError(const std::string& message) { return plomtool::UsageError("convert", message); }
 
+// What the conversion of the pair in hand tells: kept in its report, and
+// printed as it comes unless the report is all that is printed (--json).
+TFileReport* told = nullptr;
+bool toldOnlyInReport = false;
+
 // One line naming the file and the reason; nothing was written.
 TOutcome Failed(const std::string& file, const std::string& reason) {
-    std::fprintf(stderr, "%s: error: %s\n", plomtool::ControlBytesEscaped(file).c_str(), reason.c_str());
+    told->ErrorFile = file;
+    told->Error = reason;
+    if (!toldOnlyInReport)
+        std::fprintf(stderr, "%s: error: %s\n", plomtool::ControlBytesEscaped(file).c_str(), reason.c_str());
     return TOutcome::NotWritten;
+}
+
+// A warning of the conversion's own, of file, with no line.
+void Warn(TProgress& progress, const std::string& file, plomtool::TKind kind, const std::string& message) {
+    plomtool::TDiagnostic d = plomtool::MakeDiagnostic(kind, -1, message);
+    if (!toldOnlyInReport) {
+        progress.Clear();
+        std::fputs(plomtool::Text(plomtool::ControlBytesEscaped(file), d).c_str(), stderr);
+    }
+    told->Diagnostics.push_back(std::move(d));
+}
+
+// The check's diagnostics of the PLOM file of the pair.
+void TellChecked(const plomtool::TCheckedFile& checked) {
+    if (!toldOnlyInReport) plomtool::PrintText(checked, stderr);
+    told->Diagnostics.insert(told->Diagnostics.end(), checked.Diagnostics.begin(), checked.Diagnostics.end());
+    told->Totals.insert(told->Totals.end(), checked.Totals.begin(), checked.Totals.end());
 }
 
 std::string Lower(std::string s) {
@@ -167,7 +142,7 @@ bool ParseMebibytes(const std::string& text, uint64_t& mebibytes) {
 
 // "1 triangle", "2 triangles".
 std::string Counted(uint64_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
+    return std::to_string(n) + " " + plomtool::Plural(static_cast<long long>(n), one, many);
 }
 
 struct TCommandLine {
@@ -177,72 +152,107 @@ struct TCommandLine {
     bool ToGiven = false;
     bool ListFormats = false;
     bool Help = false;
+    std::string Usage;  // with Help: the usage text
 };
 
 // 0 when parsed; otherwise the exit status (usage).
 int ParseOptions(int argc, char** argv, TCommandLine& c) {
     TConvertOptions& o = c.Options;
-    std::string normals, colours, take, base, digits, maxMemory, maxSeconds, importer;
-    bool baseGiven = false, maxMemoryGiven = false, maxSecondsGiven = false;
-    switch (plomtool::ParseArguments("convert", argc, argv,
-                                     {{"--from", nullptr, &o.From},
-                                      {"--to", nullptr, &o.To, &c.ToGiven},
-                                      {"-o", nullptr, &c.Folder},
-                                      {"--name", nullptr, &o.Name, &o.HasName},
-                                      {"--description", nullptr, &o.Description, &o.HasDescription},
-                                      {"--normals", nullptr, &normals, &o.NormalsGiven},
-                                      {"--importer", nullptr, &importer},
-                                      {"--strips", &o.Strips},
-                                      {"--strip-colours", nullptr, &colours},
-                                      {"--strip-colors", nullptr, &colours},
-                                      {"--keep-degenerate", &o.KeepDegenerate},
-                                      {"--accept-loss", &o.AcceptLoss},
-                                      {"--ascii", &o.Ascii},
-                                      {"--take", nullptr, &take, &o.TakeGiven},
-                                      {"--index-base", nullptr, &base, &baseGiven},
-                                      {"--strict", &o.Strict},
-                                      {"--digits", nullptr, &digits, &o.DigitsGiven},
-                                      {"--max-memory", nullptr, &maxMemory, &maxMemoryGiven},
-                                      {"--max-seconds", nullptr, &maxSeconds, &maxSecondsGiven},
-                                      {"--allow-outside-files", &o.AllowOutsideFiles},
-                                      {"--no-clobber", &o.Rules.NoClobber},
-                                      {"--force", &o.Rules.Force},
-                                      {"--list-formats", &c.ListFormats}},
-                                     c.Files)) {
-        case plomtool::TParsed::Help: c.Help = true; return 0;
+    std::string maxMemory, maxSeconds;
+    bool maxMemoryGiven = false, maxSecondsGiven = false;
+    int normals = 0, importer = 0, colours = 0, take = 0, base = 0, digits = 0;
+    const std::vector<const char*> colourWords = {"material", "drawn"};
+    using plomtool::FlagOption, plomtool::ValueOption, plomtool::WordOption;
+    // An empty value is the default of these; --strip-colors is a spelling of --strip-colours.
+    auto emptyIsDefault = [](plomtool::TOption option) {
+        option.EmptyIsDefault = true;
+        return option;
+    };
+    plomtool::TOption colorsSpelling = emptyIsDefault(WordOption("--strip-colors", colourWords, &colours, nullptr));
+    colorsSpelling.SaidAs = "--strip-colours";
+    const std::vector<plomtool::TOption> options = {
+        ValueOption("--from", &o.From, "FORMAT", "the input's format when its extension does not say"),
+        ValueOption("--to", &o.To, "FORMAT", "the output's format when its extension does not say", &c.ToGiven),
+        ValueOption("-o", &c.Folder, "DIR", "the folder for the outputs of several files"),
+        ValueOption("--name", &o.Name, "TEXT", "the PLOM name (default: the input's file name)", &o.HasName),
+        ValueOption("--description", &o.Description, "TEXT", "the PLOM description (default: the input's format)",
+                    &o.HasDescription),
+        emptyIsDefault(WordOption("--normals", {"keep", "smooth", "none"}, &normals,
+                                  "keep: the file's normals when every mesh has them\n(default, but for STL); smooth: "
+                                  "generated per\nvertex; none (the default for STL, whose normals\nare the facets': "
+                                  "its corners are joined by\nposition; keep keeps the facets apart)",
+                                  &o.NormalsGiven)),
+        emptyIsDefault(WordOption("--importer", {"own", "assimp"}, &importer,
+                                  "into PLOM: OBJ, PLY and STL by our own readers\n(default: each number the nearest "
+                                  "float to its\ntext) or by the Open Asset Import Library, which\nreads every other "
+                                  "format")),
+        FlagOption("--strips", &o.Strips, "also write the triangles as strips"),
+        emptyIsDefault(WordOption("--strip-colours", colourWords, &colours,
+                                  "strips take their mesh's diffuse colour (default),\nor none, so that the module "
+                                  "draws one")),
+        colorsSpelling,
+        FlagOption("--keep-degenerate", &o.KeepDegenerate,
+                   "keep triangles with two corners at one place (into\nPLOM: once identical vertices are joined); by\n"
+                   "default they are left out, with a warning"),
+        WordOption("--take", {"triangles", "strips", "both"}, &take,
+                   "out of PLOM: what becomes meshes (default: the\ntriangles alone when the strips draw exactly them,\n"
+                   "else both)",
+                   &o.TakeGiven),
+        WordOption("--index-base", {"0", "1", "auto"}, &base,
+                   "PLOM indices counted from 0 or 1; reading PLOM, auto\n(default) takes the base the file appears to "
+                   "use,\nwith a warning when both would fit; writing PLOM\nthe default is 0",
+                   &o.BaseGiven),
+        FlagOption("--ascii", &o.Ascii,
+                   "out of PLOM: PLY and STL as text (by the Open Asset\nImport Library's exporter), not binary"),
+        FlagOption("--accept-loss", &o.AcceptLoss,
+                   "out of PLOM: convert a file whose check found\ngeometry lost (a section missing, lines passed\n"
+                   "over), as it loads; by default it is refused"),
+        emptyIsDefault(WordOption(
+            "--digits", {"shortest", "exact", "float"}, &digits,
+            "writing PLOM: shortest (default) the fewest digits\nthat give the source's numbers back: the importer\n"
+            "reads every format as 32-bit floats, so 0.1 is\nwritten 0.1; exact writes each float's Double\n"
+            "value in full (0.10000000149011612), which the\nmodule reads as that very Double; float is\n"
+            "shortest for floats",
+            &o.DigitsGiven)),
+        FlagOption("--strict", &o.Strict, "a file with warnings is not written"),
+        FlagOption("--json", &o.Json,
+                   "one JSON report on stdout, in the shape of check\n--json (keys: see docs/plom-format.md), and\n"
+                   "nothing on stderr"),
+        ValueOption("--max-memory", &maxMemory, "SIZE",
+                    "memory the importer may take, in MiB or with K, M, G\nor T (powers of 1024); default: half of what "
+                    "the\nsystem has available",
+                    &maxMemoryGiven),
+        ValueOption("--max-seconds", &maxSeconds, "N",
+                    "time the importer may take (default: 10 s and 1 s\nper MiB of the input and per MiB read from the\n"
+                    "files it names, each once; at most 3600 s)",
+                    &maxSecondsGiven),
+        FlagOption("--allow-outside-files", &o.AllowOutsideFiles,
+                   "let the input refer to files outside its folder (by\ndefault only its folder and below are read)"),
+        FlagOption("--no-clobber", &o.Rules.NoClobber, "replace no existing output file"),
+        FlagOption("--force", &o.Rules.Force, "replace a read-only output file too"),
+        FlagOption("--list-formats", &c.ListFormats, "what convert reads and writes"),
+    };
+    switch (plomtool::ParseArguments("convert", argc, argv, options, c.Files)) {
+        case plomtool::TParsed::Help:
+            c.Help = true;
+            c.Usage = Usage + plomtool::OptionsUsage(options, 25) + UsageEnd;
+            return 0;
         case plomtool::TParsed::UsageError: return ExitUsage;
         default: break;
     }
     o.From = Lower(o.From);
     o.To = Lower(o.To);
-    if (normals == "keep" || normals.empty()) o.Normals = NormalsMode::Keep;
-    else if (normals == "smooth") o.Normals = NormalsMode::Smooth;
-    else if (normals == "none") o.Normals = NormalsMode::None;
-    else return UsageError("--normals takes keep, smooth or none, not '" + normals + "'");
-    if (importer == "assimp") o.UseAssimp = true;
-    else if (!importer.empty() && importer != "own")
-        return UsageError("--importer takes own or assimp, not '" + importer + "'");
-    if (colours == "material" || colours.empty()) o.StripColours = true;
-    else if (colours == "drawn") o.StripColours = false;
-    else return UsageError("--strip-colours takes material or drawn, not '" + colours + "'");
-    if (o.TakeGiven) {
-        if (take == "triangles") o.Take = TTake::Triangles;
-        else if (take == "strips") o.Take = TTake::Strips;
-        else if (take == "both") o.Take = TTake::Both;
-        else return UsageError("--take takes triangles, strips or both, not '" + take + "'");
-    }
-    if (baseGiven) {
-        if (base == "0") o.Base = analysis::IndexBase::Zero;
-        else if (base == "1") o.Base = analysis::IndexBase::One;
-        else if (base == "auto") o.Base = analysis::IndexBase::Auto;
-        else return UsageError("--index-base takes 0, 1 or auto, not '" + base + "'");
-        o.BaseGiven = true;
-    }
+    const NormalsMode normalsModes[] = {NormalsMode::Keep, NormalsMode::Smooth, NormalsMode::None};
+    o.Normals = normalsModes[normals];
+    o.UseAssimp = importer == 1;
+    o.StripColours = colours == 0;
+    const TTake takes[] = {TTake::Triangles, TTake::Strips, TTake::Both};
+    if (o.TakeGiven) o.Take = takes[take];
+    const analysis::IndexBase bases[] = {analysis::IndexBase::Zero, analysis::IndexBase::One, analysis::IndexBase::Auto};
+    if (o.BaseGiven) o.Base = bases[base];
     // The importer's numbers are 32-bit floats: their shortest digits are
     // the float's own.
-    if (digits == "shortest" || digits == "float" || digits.empty()) o.Digits = TDigits::Float;
-    else if (digits == "exact") o.Digits = TDigits::Exact;
-    else return UsageError("--digits takes shortest, exact or float, not '" + digits + "'");
+    o.Digits = digits == 1 ? TDigits::Exact : TDigits::Float;
     int32_t n = 0;
     if (maxMemoryGiven && !ParseMebibytes(maxMemory, o.MaxMebibytes))
         return UsageError("--max-memory takes MiB, or a number with K, M, G or T, not '" + maxMemory + "'");
@@ -305,7 +315,7 @@ TOutputRules RulesFor(const TConvertOptions& o, const std::string& in) {
 
 TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::string& out) {
     TProgress progress;
-    const std::string shownIn = plomtool::ControlBytesEscaped(in), shownOut = plomtool::ControlBytesEscaped(out);
+    const std::string shownOut = plomtool::ControlBytesEscaped(out);
     const int base = o.Base == analysis::IndexBase::One ? 1 : 0;
 
     TImportOptions importOptions;
@@ -333,62 +343,38 @@ TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::st
     // sifted.
     TPlomWriter writer(mesh, o.Digits);
 
-    bool warned = false;
     // What the importer's log said: a face it dropped is said nowhere else.
-    for (const auto& [text, times] : imported.ImporterWords.Kept) {
-        progress.Clear();
-        std::fprintf(stderr, "%s: warning: the importer says: %s%s\n", shownIn.c_str(),
-                     plomtool::ControlBytesEscaped(text).c_str(),
-                     times == 1 ? "" : (" (" + std::to_string(times) + " times)").c_str());
-        warned = true;
-    }
-    if (const uint64_t more = imported.ImporterWords.NotKept) {
-        progress.Clear();
-        std::fprintf(stderr, "%s: warning: the importer says %s more\n", shownIn.c_str(),
-                     Counted(more, "thing", "things").c_str());
-    }
-    if (imported.EmptyMeshes) {
-        progress.Clear();
-        std::fprintf(stderr, "%s: warning: %llu of %s %s\n", shownIn.c_str(),
-                     static_cast<unsigned long long>(imported.EmptyMeshes),
-                     Counted(imported.Meshes, "mesh", "meshes").c_str(),
-                     imported.EmptyMeshes == 1 ? "is empty and left out" : "are empty and left out");
-        warned = true;
-    }
+    for (const auto& [text, times] : imported.ImporterWords.Kept)
+        Warn(progress, in, TKind::ImporterMessage,
+             "the importer says: " + plomtool::ControlBytesEscaped(text) +
+                 (times == 1 ? "" : " (" + std::to_string(times) + " times)"));
+    if (const uint64_t more = imported.ImporterWords.NotKept)
+        Warn(progress, in, TKind::ImporterMessage, "the importer says " + Counted(more, "thing", "things") + " more");
+    if (imported.EmptyMeshes)
+        Warn(progress, in, TKind::EmptyMesh,
+             std::to_string(imported.EmptyMeshes) + " of " + Counted(imported.Meshes, "mesh", "meshes") +
+                 (imported.EmptyMeshes == 1 ? " is empty and left out" : " are empty and left out"));
     if (imported.DroppedPoints || imported.DroppedLines) {
-        progress.Clear();
         const std::string points = Counted(imported.DroppedPoints, "point", "points"),
                           lines = Counted(imported.DroppedLines, "line", "lines");
         const std::string what = !imported.DroppedLines ? points
                                  : !imported.DroppedPoints ? lines
                                                            : points + " and " + lines;
-        std::fprintf(stderr, "%s: warning: %s left out (PLOM holds triangles)\n", shownIn.c_str(), what.c_str());
-        warned = true;
+        Warn(progress, in, TKind::PointsLinesLeftOut, what + " left out (PLOM holds triangles)");
     }
     // A file cut short: its last face repeated, many vertices no face names.
-    if (const uint64_t repeats = DropRepeatedTriangles(mesh, imported.Parts)) {
-        progress.Clear();
-        std::fprintf(stderr, "%s: warning: %llu of %s %s\n", shownIn.c_str(),
-                     static_cast<unsigned long long>(repeats),
-                     Counted(repeats + mesh.TriangleCount(), "triangle", "triangles").c_str(),
-                     repeats == 1 ? "repeats another exactly and is left out"
-                                  : "repeat another exactly and are left out");
-        warned = true;
-    }
-    if (imported.UnreferencedVertices * 10 >= imported.VerticesRead && imported.UnreferencedVertices > 0) {
-        progress.Clear();
-        std::fprintf(stderr, "%s: warning: %llu of %s %s used by no face; the file may be cut short\n",
-                     shownIn.c_str(), static_cast<unsigned long long>(imported.UnreferencedVertices),
-                     Counted(imported.VerticesRead, "vertex", "vertices").c_str(),
-                     imported.UnreferencedVertices == 1 ? "is" : "are");
-        warned = true;
-    }
-    if (imported.NormalsDropped) {
-        progress.Clear();
-        std::fprintf(stderr, "%s: warning: not every mesh has normals, so none are written (--normals smooth makes them)\n",
-                     shownIn.c_str());
-        warned = true;
-    }
+    if (const uint64_t repeats = DropRepeatedTriangles(mesh, imported.Parts))
+        Warn(progress, in, TKind::RepeatedTriangle,
+             std::to_string(repeats) + " of " + Counted(repeats + mesh.TriangleCount(), "triangle", "triangles") +
+                 (repeats == 1 ? " repeats another exactly and is left out" : " repeat another exactly and are left out"));
+    if (imported.UnreferencedVertices * 10 >= imported.VerticesRead && imported.UnreferencedVertices > 0)
+        Warn(progress, in, TKind::UnreferencedVertices,
+             std::to_string(imported.UnreferencedVertices) + " of " +
+                 Counted(imported.VerticesRead, "vertex", "vertices") +
+                 (imported.UnreferencedVertices == 1 ? " is" : " are") + " used by no face; the file may be cut short");
+    if (imported.NormalsDropped)
+        Warn(progress, in, TKind::NormalsDropped,
+             "not every mesh has normals, so none are written (--normals smooth makes them)");
     if (!o.KeepDegenerate) {
         if (const uint64_t dropped = DropDegenerateTriangles(mesh, imported.Parts)) {
             progress.Clear();
@@ -397,15 +383,13 @@ TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::st
                                       std::string(dropped == 1 ? "the one there is repeats"
                                                                : "each of the " + std::to_string(dropped) + " repeats") +
                                       " a vertex once identical vertices are joined (--keep-degenerate keeps them)");
-            std::fprintf(stderr,
-                         "%s: warning: %llu degenerate triangle%s left out: %s a vertex once identical vertices were "
-                         "joined (--keep-degenerate keeps them)\n",
-                         shownIn.c_str(), static_cast<unsigned long long>(dropped), dropped == 1 ? "" : "s",
-                         dropped == 1 ? "it repeats" : "each repeats");
-            warned = true;
+            Warn(progress, in, TKind::DegenerateLeftOut,
+                 std::to_string(dropped) + " degenerate triangle" + (dropped == 1 ? "" : "s") + " left out: " +
+                     (dropped == 1 ? "it repeats" : "each repeats") +
+                     " a vertex once identical vertices were joined (--keep-degenerate keeps them)");
         }
     }
-    if (warned && o.Strict) return Failed(in, RefusedUnderStrict);
+    if (told->WarningCount() > 0 && o.Strict) return Failed(in, RefusedUnderStrict);
 
     TStripReport strips;
     if (o.Strips) strips = BuildStrips(mesh, imported.Parts, o.StripColours, progress);
@@ -446,37 +430,32 @@ TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::st
     plomtool::TCheckedFile check = following.Result();
     progress.Clear();
     check.Path = out;  // found in the temporary file, told of the one it becomes
-    plomtool::PrintText(check, stderr);
+    TellChecked(check);
     if (!check.Loads())
         return Failed(out, "not written: the file made does not load (code " + std::to_string(check.Result) + ")");
-    if (check.WarningCount() > 0) {
-        warned = true;
-        if (o.Strict) return Failed(out, RefusedUnderStrict);
-    }
+    if (check.WarningCount() > 0 && o.Strict) return Failed(out, RefusedUnderStrict);
     std::string errorFile;
     if (!pending.Commit(errorFile, error)) return Failed(errorFile, error);
     progress.Clear();
+    told->Written = true;
+    if (toldOnlyInReport) return told->WarningCount() > 0 ? TOutcome::WrittenWithWarnings : TOutcome::Written;
 
     std::printf("%s: %s, %s, %s, normals: %s, indices from %d\n", shownOut.c_str(),
                 Counted(counts.Vertices, "vertex", "vertices").c_str(),
                 Counted(counts.Triangles, "triangle", "triangles").c_str(),
                 Counted(counts.Strips, "strip", "strips").c_str(), mesh.Normals.empty() ? "no" : "yes", base);
     if (o.Strips) PrintStripReport(strips);
-    return warned ? TOutcome::WrittenWithWarnings : TOutcome::Written;
+    return told->WarningCount() > 0 ? TOutcome::WrittenWithWarnings : TOutcome::Written;
 }
 
-// Kinds of the check's warnings that say geometry of the file is lost: a
-// declared section not found, element lines passed over.
-bool LosesGeometry(const std::string& kind) {
-    return kind == "section-missing" || kind == "lines-after-section" || kind == "misspelt-header" ||
-           kind == "header-group-passed-over";
-}
+// Kinds of the check's warnings that say geometry of the file is lost.
+bool LosesGeometry(plomtool::TKind kind) { return plomtool::KindRow(kind).Is(plomtool::LosesGeometry); }
 
 // Why a file is not converted for what its check found lost, or empty.
 std::string LostGeometry(const plomtool::TCheckedFile& checked) {
     std::string kinds;
     for (const plomtool::TKindTotal& t : checked.Totals)
-        if (t.Count > 0 && LosesGeometry(t.Kind)) kinds += (kinds.empty() ? "" : ", ") + t.Kind;
+        if (t.Count > 0 && LosesGeometry(t.Kind)) kinds += (kinds.empty() ? "" : ", ") + std::string(KindName(t.Kind));
     if (kinds.empty()) return {};
     bool mendable = false;
     for (const plomtool::TDiagnostic& d : checked.Diagnostics)
@@ -496,33 +475,25 @@ const char* FormatWord(const TExportFormat& format) {
     return e == "ply" ? "PLY" : e == "stl" ? "STL" : e == "gltf" ? "glTF" : e == "glb" ? "GLB" : "OBJ";
 }
 
-// The warnings of what the export left out or changed; true when there is one.
-bool WarnOfExport(const std::string& shownIn, const std::string& shownOut, const TExportFormat& format,
+// The warnings of what the export left out or changed.
+void WarnOfExport(TProgress& progress, const std::string& in, const std::string& out, const TExportFormat& format,
                   const TExportCounts& counts) {
-    bool warned = false;
-    if (const uint64_t n = counts.Degenerate) {
-        std::fprintf(stderr,
-                     "%s: warning: %llu degenerate triangle%s left out: %s two corners at one place "
-                     "(--keep-degenerate keeps them)\n",
-                     shownIn.c_str(), static_cast<unsigned long long>(n), n == 1 ? "" : "s",
-                     n == 1 ? "it has" : "each has");
-        warned = true;
-    }
+    if (const uint64_t n = counts.Degenerate)
+        Warn(progress, in, TKind::DegenerateLeftOut,
+             std::to_string(n) + " degenerate triangle" + (n == 1 ? "" : "s") + " left out: " +
+                 (n == 1 ? "it has" : "each has") + " two corners at one place (--keep-degenerate keeps them)");
     const TFloatChanges& f = counts.Floats;
     if (f.Changed > 0) {
         const char axis = static_cast<char>('x' + f.Axis);
         char to[40];
         const std::string toText(to, std::to_chars(to, to + sizeof to, f.To).ptr);
         const std::string change = std::isinf(f.Largest) ? "beyond a float's range" : "a change of " + Shortest(f.Largest);
-        std::fprintf(stderr,
-                     "%s: warning: %llu of %llu coordinates %s not survive the 32-bit floats %s holds; the "
-                     "largest change: vertex %u's %c, %s, written as %s (%s)\n",
-                     shownOut.c_str(), static_cast<unsigned long long>(f.Changed),
-                     static_cast<unsigned long long>(f.Coordinates), f.Changed == 1 ? "does" : "do",
-                     FormatWord(format), f.Vertex + 1, axis, Shortest(f.From).c_str(), toText.c_str(), change.c_str());
-        warned = true;
+        Warn(progress, out, TKind::CoordinatesChange,
+             std::to_string(f.Changed) + " of " + std::to_string(f.Coordinates) + " coordinates " +
+                 (f.Changed == 1 ? "does" : "do") + " not survive the 32-bit floats " + FormatWord(format) +
+                 " holds; the largest change: vertex " + plomtool::ElementNumberText(f.Vertex) + "'s " + axis + ", " +
+                 Shortest(f.From) + ", written as " + toText + " (" + change + ")");
     }
-    return warned;
 }
 
 TOutcome OutOfPlom(const TConvertOptions& o, const std::string& in, const std::string& out,
@@ -533,13 +504,16 @@ TOutcome OutOfPlom(const TConvertOptions& o, const std::string& in, const std::s
     // that does not load is not converted.
     const plomtool::TCheckedFile checked = plomtool::LoadAndCheck(in);
     progress.Clear();
-    plomtool::PrintText(checked, stderr);
-    if (!checked.Loads()) return TOutcome::NotWritten;
+    TellChecked(checked);
+    if (!checked.Loads()) {
+        told->ErrorFile = in;
+        told->Error = "does not load (code " + std::to_string(checked.Result) + ")";
+        return TOutcome::NotWritten;
+    }
     // A mesh of zeros where a section was lost is no conversion of the file.
     const std::string lost = o.AcceptLoss ? std::string() : LostGeometry(checked);
     if (!lost.empty()) return Failed(in, lost);
-    bool warned = checked.WarningCount() > 0;
-    if (warned && o.Strict) return Failed(in, RefusedUnderStrict);
+    if (told->WarningCount() > 0 && o.Strict) return Failed(in, RefusedUnderStrict);
     const TTriStrips& model = *checked.Model;
     const std::string shownIn = plomtool::ControlBytesEscaped(in), shownOut = plomtool::ControlBytesEscaped(out);
     // The check worked out the base the file appears to use; where both
@@ -549,13 +523,11 @@ TOutcome OutOfPlom(const TConvertOptions& o, const std::string& in, const std::s
     choice.KeepDegenerate = o.KeepDegenerate;
     if (o.Base == analysis::IndexBase::Auto) {
         const plomtool::TIndexSummary s = plomtool::SummariseIndices(model, model.TriangleCount);
-        if (s.Any && s.Smallest >= 1 && s.Largest < model.VertexCount) {
-            std::fprintf(stderr,
-                         "%s: warning: the indices fit counting from 0 and from 1 (none is 0, none is %d, the "
-                         "vertex count): taken as counting from %d (--index-base 0 or 1 says which)\n",
-                         shownIn.c_str(), model.VertexCount, choice.IndexBase);
-            warned = true;
-        }
+        if (s.Any && s.Smallest >= 1 && s.Largest < model.VertexCount)
+            Warn(progress, in, TKind::IndexBaseGuessed,
+                 "the indices fit counting from 0 and from 1 (none is 0, none is " + std::to_string(model.VertexCount) +
+                     ", the vertex count): taken as counting from " + std::to_string(choice.IndexBase) +
+                     " (--index-base 0 or 1 says which)");
     }
 
     // Strips that draw the triangle list again would lie on top of it.
@@ -570,10 +542,13 @@ TOutcome OutOfPlom(const TConvertOptions& o, const std::string& in, const std::s
     if (!ExportModel(model, drawn, choice, out, format, pending, counts, error, errorFile, progress, o.Ascii))
         return Failed(errorFile.empty() ? in : errorFile, error);
     progress.Clear();
-    if (WarnOfExport(shownIn, shownOut, format, counts)) warned = true;
-    if (warned && o.Strict) return Failed(in, RefusedUnderStrict);
+    WarnOfExport(progress, in, out, format, counts);
+    if (told->WarningCount() > 0 && o.Strict) return Failed(in, RefusedUnderStrict);
     if (!pending.Commit(errorFile, error)) return Failed(errorFile, error);
     progress.Clear();
+    told->Written = true;
+    const TOutcome outcome = told->WarningCount() > 0 ? TOutcome::WrittenWithWarnings : TOutcome::Written;
+    if (toldOnlyInReport) return outcome;
     if (repeats)
         std::printf("%s: the %s %s the %s again: only the triangles are written (--take both writes both)\n",
                     shownIn.c_str(), Counted(uint64_t(model.StripCount), "strip", "strips").c_str(),
@@ -583,10 +558,38 @@ TOutcome OutOfPlom(const TConvertOptions& o, const std::string& in, const std::s
                 Counted(counts.Meshes, "mesh", "meshes").c_str(), Counted(counts.Vertices, "vertex", "vertices").c_str(),
                 Counted(counts.Faces, "triangle", "triangles").c_str(), model.HasNormals ? "yes" : "no",
                 choice.IndexBase);
-    return warned ? TOutcome::WrittenWithWarnings : TOutcome::Written;
+    return outcome;
 }
 
 }  // namespace
+
+int64_t TFileReport::WarningCount() const {
+    int64_t n = 0;
+    for (const plomtool::TDiagnostic& d : Diagnostics) n += d.Severity() == plomtool::TSeverity::Warning;
+    for (const plomtool::TKindTotal& t : Totals) n += t.Count - t.Kept;
+    return n;
+}
+
+void PrintJsonReport(const std::vector<TFileReport>& reports, std::FILE* out) {
+    std::fprintf(out, "{\"version\": %d, \"files\": [", plomtool::JsonReportVersion);
+    int64_t written = 0, warned = 0;
+    for (size_t i = 0; i < reports.size(); ++i) {
+        const TFileReport& r = reports[i];
+        written += r.Written;
+        warned += r.Written && r.WarningCount() > 0;
+        const std::string error =
+            r.Error.empty() ? "null" : plomtool::JsonString(plomtool::ControlBytesEscaped(r.ErrorFile) + ": " + r.Error);
+        std::fprintf(out,
+                     "%s\n  {\"file\": %s, \"output\": %s, \"written\": %s, \"error\": %s, \"warnings\": %lld, "
+                     "\"diagnostics\": %s, \"more\": %s}",
+                     i ? "," : "", plomtool::JsonString(r.In).c_str(), plomtool::JsonString(r.Out).c_str(),
+                     r.Written ? "true" : "false", error.c_str(), static_cast<long long>(r.WarningCount()),
+                     plomtool::JsonDiagnostics(r.Diagnostics).c_str(), plomtool::JsonMore(r.Totals).c_str());
+    }
+    std::fprintf(out, "\n], \"summary\": {\"files\": %zu, \"written\": %lld, \"with_warnings\": %lld, \"not_written\": %lld}}\n",
+                 reports.size(), static_cast<long long>(written), static_cast<long long>(warned),
+                 static_cast<long long>(static_cast<int64_t>(reports.size()) - written));
+}
 
 int ExitStatusOf(TOutcome worst) { return worst == TOutcome::NotWritten ? ExitFailed : ExitClean; }
 
@@ -617,9 +620,13 @@ std::string UsageProblem(const TConvertOptions& o, const std::string& in, const 
     return {};
 }
 
-TOutcome ConvertFile(const TConvertOptions& o, const std::string& in, const std::string& out) {
+TOutcome ConvertFile(const TConvertOptions& o, const std::string& in, const std::string& out, TFileReport& report) {
+    report.In = in;
+    report.Out = out;
+    told = &report;
+    toldOnlyInReport = o.Json;
     const bool intoPlom = IsIntoPlom(o, in, out);
-    if (PlomByContent(o, in))
+    if (PlomByContent(o, in) && !o.Json)
         std::fprintf(stderr, "%s: note: read as PLOM: its text is PLOM, whatever its extension says\n",
                      plomtool::ControlBytesEscaped(in).c_str());
     // A mesh file that does not open says why before the library reads it;
@@ -651,7 +658,7 @@ int RunConvert(int argc, char** argv) {
     TCommandLine c;
     if (int status = ParseOptions(argc, argv, c)) return status;
     if (c.Help) {
-        std::fputs(Usage, stdout);
+        std::fputs(c.Usage.c_str(), stdout);
         return ExitClean;
     }
     if (c.ListFormats) {
@@ -679,6 +686,11 @@ int RunConvert(int argc, char** argv) {
         const std::string why = UsageProblem(c.Options, in, out);
         if (!why.empty()) return UsageError(why);
     }
-    if (!many) return ExitStatusOf(ConvertFile(c.Options, pairs[0].first, pairs[0].second));
+    if (!many) {
+        TFileReport report;
+        const TOutcome outcome = ConvertFile(c.Options, pairs[0].first, pairs[0].second, report);
+        if (c.Options.Json) PrintJsonReport({report}, stdout);
+        return ExitStatusOf(outcome);
+    }
     return ConvertMany(c.Options, c.Folder, pairs);
 }

@@ -2,11 +2,13 @@
 // What `plom convert` is asked to do, shared by the conversion of one pair of
 // files (ConvertCommand.cpp) and the run over many (ConvertBatch.cpp).
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "analysis/IndexBase.h"
+#include "tools/plom/Diagnostic.h"
 #include "tools/plom/PendingFiles.h"
 #include "tools/plom/PlomWriter.h"
 #include "tools/plom/SceneExport.h"
@@ -30,6 +32,7 @@ struct TConvertOptions {
     bool AcceptLoss = false;      // out of PLOM: convert a file whose check found geometry lost
     bool Ascii = false;           // out of PLOM: PLY and STL as text
     bool Strict = false;          // a warning keeps the file from being written
+    bool Json = false;            // one JSON report on stdout, nothing else told
     // Into PLOM: the shortest digits of the importer's floats (Float), or
     // the very Doubles they widen to (Exact).
     TDigits Digits = TDigits::Float;
@@ -48,8 +51,26 @@ int ExitStatusOf(TOutcome worst);
 // empty. Looked at for every pair before any is converted.
 std::string UsageProblem(const TConvertOptions& o, const std::string& in, const std::string& out);
 
+// What the conversion of one pair told: its diagnostics (convert's own,
+// which have no line, and those of the check of the PLOM file of the two: the
+// input out of PLOM, the output into it), whether it was written and, if
+// not, why.
+struct TFileReport {
+    std::string In, Out;
+    std::vector<plomtool::TDiagnostic> Diagnostics;
+    std::vector<plomtool::TKindTotal> Totals;  // the check's: per kind, all found and those kept
+    bool Written = false;
+    std::string ErrorFile, Error;  // why it was not written, and of which file
+    // Every warning told, also the check's not kept.
+    int64_t WarningCount() const;
+};
+
 // Converts in to out, printing the outcome line on stdout and every warning
-// and failure on stderr. The pair has passed UsageProblem.
-TOutcome ConvertFile(const TConvertOptions& o, const std::string& in, const std::string& out);
+// and failure on stderr (with --json: only into report). The pair has
+// passed UsageProblem.
+TOutcome ConvertFile(const TConvertOptions& o, const std::string& in, const std::string& out, TFileReport& report);
+
+// The --json report of a run: one object per pair, and a summary.
+void PrintJsonReport(const std::vector<TFileReport>& reports, std::FILE* out);
 
 }  // namespace convert

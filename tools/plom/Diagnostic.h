@@ -13,14 +13,12 @@
 // check again.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "tools/plom/DiagnosticKinds.h"
+
 namespace plomtool {
-
-enum class TSeverity : uint8_t { Error, Warning, Note };
-
-// "error", "warning", "note".
-const char* SeverityName(TSeverity severity);
 
 // A mechanical repair: the bytes [Begin, End) become Replacement (Begin ==
 // End inserts, an empty Replacement deletes).
@@ -38,6 +36,8 @@ struct TElementPlace {
 };
 
 // Where a diagnostic stands. Offset -1: the file as a whole (no line).
+// Diagnostics are made on offsets; the line and column are worked out once
+// for all of a file's diagnostics (PlaceDiagnostics, CheckedFile.h).
 struct TPlace {
     int64_t Offset = -1;  // byte offset from the start of the file
     int64_t Line = 0;     // 1-based, by the module's line ends; 0 with Offset -1
@@ -48,11 +48,12 @@ struct TPlace {
 struct TDiagnosticNote {
     TPlace Place;  // Offset -1: at the place of its diagnostic
     std::string Text;
+    TDiagnosticNote(int64_t offset, std::string text) : Text(std::move(text)) { Place.Offset = offset; }
+    TDiagnosticNote(TPlace place, std::string text) : Place(std::move(place)), Text(std::move(text)) {}
 };
 
 struct TDiagnostic {
-    TSeverity Severity = TSeverity::Warning;
-    std::string Kind;  // a name of the kind table (DiagnosticKinds.h)
+    TKind Kind = TKind::LoadFailure;
     TPlace Place;
     std::string Message;  // the whole sentence, as text output prints it
     // The parts of a failed load's Message, for scripts: the module's result
@@ -62,11 +63,24 @@ struct TDiagnostic {
     std::string ModuleMessage, Expected, Found;
     std::vector<TDiagnosticNote> Notes;
     std::vector<TFixIt> FixIts;  // empty: no mechanical repair
+
+    TSeverity Severity() const { return SeverityOf(Kind); }
+    const char* KindName() const { return plomtool::KindName(Kind); }
 };
+
+// A diagnostic of a kind at an offset, its words and its element.
+inline TDiagnostic MakeDiagnostic(TKind kind, int64_t offset, std::string message, TElementPlace element = {}) {
+    TDiagnostic d;
+    d.Kind = kind;
+    d.Place.Offset = offset;
+    d.Place.Element = std::move(element);
+    d.Message = std::move(message);
+    return d;
+}
 
 // Of a kind with more diagnostics than are kept: how many there are in all.
 struct TKindTotal {
-    std::string Kind;
+    TKind Kind;
     int64_t Count = 0;
     int64_t Kept = 0;
 };

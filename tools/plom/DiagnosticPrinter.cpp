@@ -42,28 +42,40 @@ std::string JsonFixIts(const std::vector<TFixIt>& fixIts) {
 
 constexpr const char* FixHint = " (plom fix repairs this)";
 
+std::string Text(const std::string& name, const TDiagnostic& d, bool fixHints) {
+    const std::string where = TextPlace(name, d.Place);
+    const bool repaired = fixHints && !d.FixIts.empty();
+    std::string out;
+    if (d.Severity() == TSeverity::Error)
+        out += where + ": error: " + d.Message + (repaired ? FixHint : "") + "\n";
+    else
+        out += where + ": " + SeverityName(d.Severity()) + ": " + d.Message + (repaired ? FixHint : "") + " [" +
+               d.KindName() + "]\n";
+    for (const TDiagnosticNote& n : d.Notes)
+        out += (n.Place.Offset < 0 ? where : TextPlace(name, n.Place)) + ": note: " + n.Text + "\n";
+    return out;
+}
+
+std::string MoreText(const std::string& name, const std::vector<TKindTotal>& totals) {
+    std::string out;
+    for (const TKindTotal& t : totals) {
+        const int64_t more = t.Count - t.Kept;
+        if (more > 0)
+            out += name + ": note: " + Counted(more, "more warning", "more warnings") + " of this kind [" +
+                   KindName(t.Kind) + "]\n";
+    }
+    return out;
+}
+
 std::string Text(const TCheckedFile& file, bool fixHints) {
     const std::string name = file.TextName();
     std::string out;
     int64_t repairable = 0;
     for (const TDiagnostic& d : file.Diagnostics) {
-        const std::string where = TextPlace(name, d.Place);
-        const bool repaired = fixHints && !d.FixIts.empty();
-        repairable += repaired;
-        if (d.Severity == TSeverity::Error)
-            out += where + ": error: " + d.Message + (repaired ? FixHint : "") + "\n";
-        else
-            out += where + ": " + SeverityName(d.Severity) + ": " + d.Message + (repaired ? FixHint : "") + " [" +
-                   d.Kind + "]\n";
-        for (const TDiagnosticNote& n : d.Notes)
-            out += (n.Place.Offset < 0 ? where : TextPlace(name, n.Place)) + ": note: " + n.Text + "\n";
+        out += Text(name, d, fixHints);
+        repairable += fixHints && !d.FixIts.empty();
     }
-    for (const TKindTotal& t : file.Totals) {
-        const int64_t more = t.Count - t.Kept;
-        if (more > 0)
-            out += name + ": note: " + Grouped(more) + " more warning" + (more == 1 ? "" : "s") + " of this kind [" +
-                   t.Kind + "]\n";
-    }
+    out += MoreText(name, file.Totals);
     if (repairable > 0) {
         const int64_t shown = static_cast<int64_t>(file.Diagnostics.size());
         const std::string which = shown == 1           ? "it"
@@ -89,12 +101,14 @@ void PrintJsonBegin(std::FILE* out) {
     std::fprintf(out, "{\"version\": %d, \"files\": [", JsonReportVersion);
 }
 
-std::string JsonDiagnostics(const TCheckedFile& file) {
+std::string JsonDiagnostics(const TCheckedFile& file) { return JsonDiagnostics(file.Diagnostics); }
+
+std::string JsonDiagnostics(const std::vector<TDiagnostic>& diagnostics) {
     std::string out = "[";
-    for (size_t i = 0; i < file.Diagnostics.size(); ++i) {
-        const TDiagnostic& d = file.Diagnostics[i];
-        out += std::string(i ? "," : "") + "\n    {\"kind\": " + JsonString(d.Kind) + ", \"severity\": \"" +
-               SeverityName(d.Severity) + "\", \"message\": " + JsonString(d.Message) +
+    for (size_t i = 0; i < diagnostics.size(); ++i) {
+        const TDiagnostic& d = diagnostics[i];
+        out += std::string(i ? "," : "") + "\n    {\"kind\": " + JsonString(d.KindName()) + ", \"severity\": \"" +
+               SeverityName(d.Severity()) + "\", \"message\": " + JsonString(d.Message) +
                ", \"code\": " + (d.Code < 0 ? std::string("null") : std::to_string(d.Code)) +
                ", \"module_message\": " + JsonStringOrNull(d.ModuleMessage) +
                ", \"expected\": " + JsonStringOrNull(d.Expected) + ", \"found\": " + JsonStringOrNull(d.Found) + ", " +
@@ -115,14 +129,18 @@ std::string JsonFile(const TCheckedFile& file) {
     out += ", \"counts\": {\"vertices\": " + std::to_string(m.VertexCount) +
            ", \"triangles\": " + std::to_string(m.TriangleCount) + ", \"strips\": " + std::to_string(m.StripCount) + "}";
     out += ", \"warnings\": " + std::to_string(file.WarningCount()) + ", \"diagnostics\": " + JsonDiagnostics(file);
-    out += ", \"more\": {";
+    return out + ", \"more\": " + JsonMore(file.Totals) + "}";
+}
+
+std::string JsonMore(const std::vector<TKindTotal>& totals) {
+    std::string out = "{";
     bool first = true;
-    for (const TKindTotal& t : file.Totals)
+    for (const TKindTotal& t : totals)
         if (t.Count > t.Kept) {
-            out += std::string(first ? "" : ", ") + JsonString(t.Kind) + ": " + std::to_string(t.Count - t.Kept);
+            out += std::string(first ? "" : ", ") + JsonString(KindName(t.Kind)) + ": " + std::to_string(t.Count - t.Kept);
             first = false;
         }
-    return out + "}}";
+    return out + "}";
 }
 
 void PrintJsonFile(const TCheckedFile& file, bool first, std::FILE* out) {

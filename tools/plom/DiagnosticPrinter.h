@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/plom/CheckedFile.h"
 
@@ -21,6 +22,10 @@ constexpr int JsonReportVersion = 1;
 // so, and a last line counts them.
 void PrintText(const TCheckedFile& file, std::FILE* out, bool fixHints = true);
 std::string Text(const TCheckedFile& file, bool fixHints = true);
+// One diagnostic of the file named name (as text shows it), with its notes;
+// the notes on the kinds of totals with more than were kept.
+std::string Text(const std::string& name, const TDiagnostic& d, bool fixHints = true);
+std::string MoreText(const std::string& name, const std::vector<TKindTotal>& totals);
 
 // Across the files of one run.
 struct TCheckSummary {
@@ -28,8 +33,11 @@ struct TCheckSummary {
     void Add(const TCheckedFile& file);
 };
 
-// The JSON array of the file's diagnostics.
+// The JSON array of the file's diagnostics; of any; the object "more" of
+// the kinds of totals with more than were kept.
 std::string JsonDiagnostics(const TCheckedFile& file);
+std::string JsonDiagnostics(const std::vector<TDiagnostic>& diagnostics);
+std::string JsonMore(const std::vector<TKindTotal>& totals);
 
 // The JSON report: PrintJsonBegin, one PrintJsonFile per file, PrintJsonEnd.
 void PrintJsonBegin(std::FILE* out);

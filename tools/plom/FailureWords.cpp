@@ -12,6 +12,7 @@
 #include "tools/plom/HostMemory.h"
 #include "tools/plom/Misspellings.h"
 #include "tools/plom/QuotedText.h"
+#include "tools/plom/SectionWords.h"
 #include "tools/plom/SystemReason.h"
 #include "ui/StatusMessages.h"
 
@@ -37,13 +38,13 @@ std::string ItemWords(const TLoadFailure& f, const TTriStrips& m) {
         case TLoadItem::Dimension: return "the dimension after \"dim=\"";
         case TLoadItem::Coordinate:
             return std::string("coordinate ") + (f.Part >= 0 && f.Part < 3 ? Axis[f.Part] : "?") + " of " +
-                   Ordinal(f.Element, m.VertexCount, "vertex");
-        case TLoadItem::Normal: return Ordinal(f.Element, m.VertexCount, "normal");
-        case TLoadItem::TriangleIndex: return "the indices of " + Ordinal(f.Element, m.TriangleCount, "triangle");
-        case TLoadItem::Colour: return "the colour of " + Ordinal(f.Element, m.StripCount, "strip");
-        case TLoadItem::StripLength: return "the length of " + Ordinal(f.Element, m.StripCount, "strip");
+                   Ordinal(f.Element, m.VertexCount, WordsOf(CodeBadVertices).One);
+        case TLoadItem::Normal: return Ordinal(f.Element, m.VertexCount, WordsOf(CodeBadNormals).One);
+        case TLoadItem::TriangleIndex: return "the indices of " + Ordinal(f.Element, m.TriangleCount, WordsOf(CodeBadTriangles).One);
+        case TLoadItem::Colour: return "the colour of " + Ordinal(f.Element, m.StripCount, WordsOf(CodeBadStrips).One);
+        case TLoadItem::StripLength: return "the length of " + Ordinal(f.Element, m.StripCount, WordsOf(CodeBadStrips).One);
         case TLoadItem::StripIndex:
-            return "index " + ElementNumberText(f.Part) + " of " + Ordinal(f.Element, m.StripCount, "strip");
+            return "index " + ElementNumberText(f.Part) + " of " + Ordinal(f.Element, m.StripCount, WordsOf(CodeBadStrips).One);
         case TLoadItem::Line: return "a line";
         default: return "a number";
     }
@@ -61,10 +62,10 @@ struct TArrayFacts {
 };
 TArrayFacts FactsOf(TLoadItem item) {
     switch (item) {
-        case TLoadItem::VertexCount: return {"vertices", TVertex_Size, 2};   // "0" and a blank, dim=1
-        case TLoadItem::Normal: return {"normals", TVertex_Size, 6};         // "0 0 0" and a CR
-        case TLoadItem::TriangleCount: return {"triangles", TTriangle_Size, 6};
-        case TLoadItem::StripCount: return {"strips", TStrip_Size, 6};     // "len=0" and a CR
+        case TLoadItem::VertexCount: return {WordsOf(CodeBadVertices).Many, TVertex_Size, 2};   // "0" and a blank, dim=1
+        case TLoadItem::Normal: return {WordsOf(CodeBadNormals).Many, TVertex_Size, 6};         // "0 0 0" and a CR
+        case TLoadItem::TriangleCount: return {WordsOf(CodeBadTriangles).Many, TTriangle_Size, 6};
+        case TLoadItem::StripCount: return {WordsOf(CodeBadStrips).Many, TStrip_Size, 6};     // "len=0" and a CR
         case TLoadItem::StripLength: return {"indices", TIndex_Size, 2};    // "0" and a CR
         case TLoadItem::FormatText:
         case TLoadItem::NameText:
@@ -336,7 +337,7 @@ TFailureWords DescribeFailure(const TCheckedLoad& load, const TTriStrips& m, TFi
             // The reader stood right behind the tag, which began its line.
             w.Offset = file.LineStart(f.Offset);
             w.Expected = "\"len=\" in columns 1 to 4 (after an optional \"col=\" line) for " +
-                         Ordinal(f.Element, m.StripCount, "strip");
+                         Ordinal(f.Element, m.StripCount, WordsOf(CodeBadStrips).One);
             w.Found = FoundAt(file, w.Offset, TFoundShape::Field, 4, &raw);
             if (file.AtEndOfText(w.Offset))
                 w.Notes.push_back({-1, "the file ends after " + Grouped(f.Element) + " of " + Grouped(m.StripCount) +
@@ -365,7 +366,7 @@ TFailureWords DescribeFailure(const TCheckedLoad& load, const TTriStrips& m, TFi
                 w.Offset = f.SectionOffset;
             }
             std::string what = ItemWords(f, m);
-            const std::string token = w.Offset >= 0 ? file.TokenAt(w.Offset, 64) : std::string();
+            const std::string token = w.Offset >= 0 ? file.TokenAt(w.Offset, plomrule::RealTokenSize) : std::string();
             if (kind == TLoadFailureKind::CountNegative) {
                 w.Expected = "0 or more for " + what;
                 w.Found = token.empty() ? Grouped(f.Value) : Quote(token);
@@ -396,7 +397,7 @@ TFailureWords DescribeFailure(const TCheckedLoad& load, const TTriStrips& m, TFi
                 if (f.Item == TLoadItem::Normal || f.Item == TLoadItem::VertexCount ||
                     f.Item == TLoadItem::TriangleCount || f.Item == TLoadItem::StripCount)
                     what = std::string("the ") + facts.Plural;
-                if (f.Item == TLoadItem::StripLength) what = "the indices of " + Ordinal(f.Element, m.StripCount, "strip");
+                if (f.Item == TLoadItem::StripLength) what = "the indices of " + Ordinal(f.Element, m.StripCount, WordsOf(CodeBadStrips).One);
                 w.Expected = "memory for " + what + ": " + Grouped(f.Value) + " " + facts.Plural + " (" +
                              Grouped(DynArray_HeaderSize + f.Value * facts.ElementBytes) + " bytes)";
                 w.Found = "the allocator out of memory";

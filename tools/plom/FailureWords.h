@@ -13,16 +13,11 @@
 
 namespace plomtool {
 
-struct TNote {
-    int64_t Offset;  // -1: at the error's place
-    std::string Text;
-};
-
 struct TFailureWords {
     int64_t Offset = -1;  // where the found text begins; -1: the file as a whole
     std::string Expected;
     std::string Found;
-    std::vector<TNote> Notes;
+    std::vector<TDiagnosticNote> Notes;  // offset -1: at the error's place
     std::vector<TFixIt> FixIts;
 };
 

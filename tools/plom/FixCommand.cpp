@@ -43,19 +43,8 @@ const char Usage[] =
     "in its place is not replaced. Each repair is one line\n"
     "  FILE:LINE:COLUMN: fixed: <what was done> [kind]\n"
     "then the warnings that remain, and one line with the file's outcome.\n"
-    "\n"
-    "  -o OUT                write the repaired file to OUT (one FILE); OUT - is\n"
-    "                        standard output, and the report goes to stderr\n"
-    "  --in-place            replace FILE, keeping the original as FILE.orig with\n"
-    "                        its mode and owner; an existing FILE.orig is never\n"
-    "                        replaced\n"
-    "  --backup-suffix SUF   with --in-place: the original kept as FILE followed\n"
-    "                        by SUF in place of .orig\n"
-    "  --no-backup           with --in-place: keep no FILE.orig\n"
-    "  --force               replace a read-only file\n"
-    "  --dry-run             show the repairs, write nothing\n"
-    "  --diff                also show the repairs as a unified diff\n"
-    "  --index-base-from 1   renumber indices counted from 1 to count from 0\n"
+    "\n";
+const char UsageEnd[] =
     "\n"
     "exit status: 0 every file repaired (or clean) and without warnings, 1 some\n"
     "file written with warnings left, 2 some file could not be repaired or\n"
@@ -88,8 +77,17 @@ bool WriteAndClose(std::FILE* f, const std::string& bytes, std::string& reason) 
     return false;
 }
 
+// Where the check's file shows offset.
+TPlace FirstPlace(const TCheckedFile& f, int64_t offset) {
+    TFileBytes bytes(f.Load.Bytes());
+    TPlace place;
+    place.Offset = offset;
+    PlaceAt(bytes, place);
+    return place;
+}
+
 std::string WarningsPhrase(int64_t n) {
-    return n == 0 ? "" : " with " + Grouped(n) + (n == 1 ? " warning" : " warnings");
+    return n == 0 ? "" : " with " + Counted(n, "warning", "warnings");
 }
 
 // What a repair did to a file that loads beyond what it was made for: it
@@ -109,8 +107,8 @@ std::string Harm(const TCheckedFile& before, const TCheckedFile& after, const st
         int64_t was = 0;
         for (const TKindTotal& k : before.Totals)
             if (k.Kind == t.Kind) was = k.Count;
-        if (own || t.Count <= was || t.Kind == "indices-from-1") continue;
-        brought += (brought.empty() ? "" : ", ") + Grouped(t.Count - was) + " " + t.Kind;
+        if (own || t.Count <= was || KindRow(t.Kind).Is(OwnRepair)) continue;
+        brought += (brought.empty() ? "" : ", ") + Grouped(t.Count - was) + " " + KindName(t.Kind);
         total += t.Count - was;
     }
     if (brought.empty()) return "";
@@ -136,8 +134,8 @@ public:
         // its fix-its stand in what it read (standard input is read whole).
         std::string original(current.Load.Bytes());
         const bool whole = path_ == "-" || static_cast<int64_t>(original.size()) == current.Load.FileSize;
-        const std::string kind = current.Diagnostics.empty() ? "" : current.Diagnostics[0].Kind;
-        if (kind == "cannot-open" || kind == "cannot-read" || kind == "cannot-close" ||
+        const bool unreadable = !current.Diagnostics.empty() && KindRow(current.Diagnostics[0].Kind).Is(Unreadable);
+        if (unreadable ||
             (!whole && !ReadBytes(path_, original)) ||
             original.compare(0, current.Load.Bytes().size(), current.Load.Bytes()) != 0) {
             PrintRemaining(current, path_);
@@ -170,7 +168,7 @@ public:
                         kept.push_back(*d);
                     } else {
                         refused_.push_back(*d);
-                        Report(d->Place, "not fixed", "the repair (" + FixWords(*d, text) + ") " + harm + " [" + d->Kind + "]");
+                        Report(d->Place, "not fixed", "the repair (" + FixWords(*d, text) + ") " + harm + " [" + d->KindName() + "]");
                     }
                 }
                 fixed = ApplyFixIts(text, kept);
@@ -180,7 +178,7 @@ public:
                 }
             }
             for (const TDiagnostic* d : fixed.Applied)
-                Report(d->Place, "fixed", FixWords(*d, text) + " [" + d->Kind + "]");
+                Report(d->Place, "fixed", FixWords(*d, text) + " [" + d->KindName() + "]");
             fixes += static_cast<int64_t>(fixed.Applied.size());
             text = fixed.Bytes;
             current = std::move(next);
@@ -196,7 +194,7 @@ public:
                 TDiagnostic renumbering;
                 renumbering.FixIts = r.FixIts;
                 text = ApplyFixIts(text, {renumbering}).Bytes;
-                Report(PlaceIn(current, r.FirstOffset), "fixed", Grouped(static_cast<int64_t>(r.FixIts.size())) +
+                Report(FirstPlace(current, r.FirstOffset), "fixed", Grouped(static_cast<int64_t>(r.FixIts.size())) +
                                                              " indices counted from 1 renumbered to count from 0");
                 ++fixes;
                 if (!Prove(text, current)) return NotWritten(why_);
@@ -262,7 +260,7 @@ private:
                    : "";
     }
 
-    static std::string Times(int64_t fixes) { return Grouped(fixes) + (fixes == 1 ? " fix" : " fixes"); }
+    static std::string Times(int64_t fixes) { return Counted(fixes, "fix", "fixes"); }
 
     std::string TemporaryFolderName() const {
         std::error_code error;
@@ -270,16 +268,6 @@ private:
         if (error) folder = ".";
         const std::string name = path_ == "-" ? "stdin.plom" : std::filesystem::path(path_).filename().string();
         return (folder / name).string();
-    }
-
-    static TPlace PlaceIn(const TCheckedFile& f, int64_t offset) {
-        TFileBytes bytes(f.Load.Bytes());
-        const TTextPosition at = bytes.PositionOf(offset);
-        TPlace place;
-        place.Offset = offset;
-        place.Line = at.Line;
-        place.Column = at.Column;
-        return place;
     }
 
     // Refused before: its kind and words come back with every check.
@@ -366,17 +354,23 @@ int RunFix(int argc, char** argv, std::FILE* out) {
     std::vector<std::string> files;
     bool outGiven = false, noBackup = false, baseGiven = false, suffixGiven = false;
     std::string base;
-    switch (ParseArguments("fix", argc, argv,
-                           {{"-o", nullptr, &o.Out, &outGiven},
-                            {"--in-place", &o.InPlace},
-                            {"--no-backup", &noBackup},
-                            {"--backup-suffix", nullptr, &o.BackupSuffix, &suffixGiven},
-                            {"--dry-run", &o.DryRun},
-                            {"--diff", &o.Diff},
-                            {"--force", &o.Force},
-                            {"--index-base-from", nullptr, &base, &baseGiven}},
-                           files)) {
-        case TParsed::Help: std::fputs(Usage, out); return ExitClean;
+    const std::vector<TOption> options = {
+        ValueOption("-o", &o.Out, "OUT",
+                    "write the repaired file to OUT (one FILE); OUT - is\nstandard output, and the report goes to stderr",
+                    &outGiven),
+        FlagOption("--in-place", &o.InPlace,
+                   "replace FILE, keeping the original as FILE.orig with\nits mode and owner; an existing FILE.orig "
+                   "is never\nreplaced"),
+        ValueOption("--backup-suffix", &o.BackupSuffix, "SUF",
+                    "with --in-place: the original kept as FILE followed\nby SUF in place of .orig", &suffixGiven),
+        FlagOption("--no-backup", &noBackup, "with --in-place: keep no FILE.orig"),
+        FlagOption("--force", &o.Force, "replace a read-only file"),
+        FlagOption("--dry-run", &o.DryRun, "show the repairs, write nothing"),
+        FlagOption("--diff", &o.Diff, "also show the repairs as a unified diff"),
+        ValueOption("--index-base-from", &base, "1", "renumber indices counted from 1 to count from 0", &baseGiven),
+    };
+    switch (ParseArguments("fix", argc, argv, options, files)) {
+        case TParsed::Help: std::fputs((Usage + OptionsUsage(options, 24) + UsageEnd).c_str(), out); return ExitClean;
         case TParsed::UsageError: return ExitUsage;
         default: break;
     }

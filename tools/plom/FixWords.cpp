@@ -9,7 +9,7 @@ namespace {
 constexpr size_t EditsNamed = 3;
 
 std::string Times(size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
+    return std::to_string(n) + " " + Plural(static_cast<long long>(n), one, many);
 }
 
 }  // namespace
@@ -17,8 +17,8 @@ std::string Times(size_t n, const char* one, const char* many) {
 std::string FixWords(const TDiagnostic& d, const std::string& before) {
     const size_t n = d.FixIts.size();
     // Repairs of the whole text, or of line ends, say what they did.
-    if (d.Kind == "utf8-bom") return "the UTF-8 byte-order mark removed";
-    if (d.Kind == "utf16-text") return "the UTF-16 text written with one byte per character";
+    if (d.Kind == TKind::Utf8Bom) return "the UTF-8 byte-order mark removed";
+    if (d.Kind == TKind::Utf16Text) return "the UTF-16 text written with one byte per character";
     bool crsAdded = n > 0, crsRemoved = n > 0;
     for (const TFixIt& f : d.FixIts) {
         crsAdded = crsAdded && f.Begin == f.End && f.Replacement == "\r";

@@ -28,8 +28,8 @@ const char Usage[] =
     "the file's digits), strip lengths and colours, the index base it appears to\n"
     "use and the model's bytes in memory; one block per FILE. A file that does\n"
     "not load gets the error `plom check` prints. A FILE of - is standard input.\n"
-    "\n"
-    "  --json          one JSON document on stdout (keys: see docs/plom-format.md)\n"
+    "\n";
+const char UsageEnd[] =
     "\n"
     "exit status: 0 every file loaded, 1 some file loaded without a vertex\n"
     "section (it has no box), 2 some file does not load, 64 bad usage.\n";
@@ -117,9 +117,14 @@ int RunInfo(int argc, char** argv) {
     bool json = false;
     std::string blockText;
     std::vector<std::string> files;
-    switch (plomtool::ParseArguments("info", argc, argv, {{"--json", &json}, {"--block-size", nullptr, &blockText}},
-                                     files)) {
-        case plomtool::TParsed::Help: std::fputs(Usage, stdout); return ExitClean;
+    const std::vector<plomtool::TOption> options = {
+        plomtool::FlagOption("--json", &json, "one JSON document on stdout (keys: see docs/plom-format.md)"),
+        {"--block-size", nullptr, &blockText},  // for tests: the reader's block size
+    };
+    switch (plomtool::ParseArguments("info", argc, argv, options, files)) {
+        case plomtool::TParsed::Help:
+            std::fputs((Usage + plomtool::OptionsUsage(options, 18) + UsageEnd).c_str(), stdout);
+            return ExitClean;
         case plomtool::TParsed::UsageError: return ExitUsage;
         default: break;
     }

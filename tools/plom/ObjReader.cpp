@@ -2,11 +2,14 @@
 
 #include <assimp/IOStream.hpp>
 
+#include <cmath>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "tools/plom/NameSeparator.h"
 #include "tools/plom/TextNumbers.h"
 
 namespace convert {
@@ -84,6 +87,12 @@ bool TObjReader::ReadTriple(const char* p, const char* end, std::vector<float>& 
         if (!ReadReal(p, end, xyz[k]))
             return Fail(std::string("a number for coordinate ") + axes[k] + " of " + what + " " +
                         std::to_string(to.size() / 3 + 1) + ", found " + Quoted(TokenAt(p, end)));
+    if (!std::isfinite(xyz[0]) || !std::isfinite(xyz[1]) || !std::isfinite(xyz[2])) {
+        char text[96];
+        std::snprintf(text, sizeof text, "%g %g %g", double(xyz[0]), double(xyz[1]), double(xyz[2]));
+        return Fail(std::string(what) + " " + std::to_string(to.size() / 3 + 1) + " is (" + text +
+                    "), not finite numbers; PLOM holds finite numbers only");
+    }
     to.insert(to.end(), xyz, xyz + 3);
     return true;
 }
@@ -172,7 +181,7 @@ void TObjReader::UseMaterial(std::string_view name) {
 
 void TObjReader::ReadLibrary(std::string_view name) {
     // Beside the OBJ; one that cannot be opened leaves its materials undefined.
-    const size_t slash = fileName_.rfind('/');
+    const size_t slash = LastSeparator(fileName_);
     const std::string folder = slash == std::string::npos ? "" : fileName_.substr(0, slash + 1);
     std::unique_ptr<Assimp::IOStream> stream;
     const std::string path = folder + std::string(name);

@@ -13,6 +13,7 @@
 #include "tools/plom/HostMemory.h"
 #endif
 #include "tools/plom/Commands.h"
+#include "tools/plom/ImportChild.h"
 #include "tools/plom/NearestWord.h"
 
 namespace {
@@ -46,6 +47,7 @@ int Run(int argc, char** argv) {
     // No block a 32-bit host could not have: the module's verdict, not gigabytes.
     SharedMemProbe::LimitBlockSize(plomtool::HostLargestBlock);
 #endif
+    convert::RunImportChildIfAsked(argc, argv);
     if (argc < 2) {
         std::fputs("plom: no COMMAND given (see 'plom --help')\n", stderr);
         return ExitUsage;

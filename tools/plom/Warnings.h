@@ -1,39 +1,31 @@
 #pragma once
 // Warnings for a file that loads but is probably not what its author meant:
-// the module says nothing about any of them.
+// the module says nothing about any of them. Each check is a function of its
+// own (WarningChecks.h); the table here says which kinds each one gives and
+// runs them in its order.
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "loader/Deklarace.h"
 #include "tools/plom/CheckedLoad.h"
-#include "tools/plom/Diagnostic.h"
-#include "tools/plom/FailureWords.h"
 #include "tools/plom/FileBytes.h"
+#include "tools/plom/WarningSearch.h"
 
 namespace plomtool {
 
-struct TWarning {
-    int64_t Offset;  // -1: no line to name
-    std::string Text;
-    std::vector<TNote> Notes = {};
-    std::vector<TFixIt> FixIts = {};
-    TElementPlace Element = {};
+struct TWarningCheck {
+    void (*Run)(TWarningSearch& search);
+    TKind Kinds[3];  // the kinds it gives, the first KindCount of them
+    int KindCount;
 };
 
-// The warnings of one kind: the first few with their places, and how many
-// there are in all.
-struct TWarningKind {
-    std::string Name;  // e.g. "misspelt-header"
-    std::vector<TWarning> First;
-    int64_t Count = 0;
-};
-
-constexpr size_t WarningsShownPerKind = 3;
+// In the order they run: the order of the kinds a file's warnings show.
+const std::vector<TWarningCheck>& WarningChecks();
 
 // indexBase: the model's (ModelIndexBase), worked out once by the caller.
+// shownPerKind: how many of a kind are made, the rest counted.
 std::vector<TWarningKind> CollectWarnings(const TCheckedLoad& load, const TTriStrips& model, int32_t indexBase,
-                                          TFileBytes& file);
+                                          TFileBytes& file, int64_t shownPerKind = WarningsShownPerKind);
 // Of a file that does not load: the line ends that may be why.
 std::vector<TWarningKind> CollectLineEndWarnings(const TCheckedLoad& load, const TTriStrips& model, TFileBytes& file);
 
