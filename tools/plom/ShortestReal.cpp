@@ -453,6 +453,15 @@ template <class Real, int Full>
 TSure SurelySearchWrites(Real, const TDecimal&) {
     return TSure::Unsure;
 }
+
+// Never asked, as nothing is sure.
+struct TOffsets {
+    int64_t T, Low, High, Clear;
+};
+template <class Real>
+TOffsets OffsetsOf(Real, uint64_t, int) {
+    return {};
+}
 #endif
 
 template <class Real, class Stored, int Full>
