@@ -35,6 +35,7 @@
 #include <stdexcept>
 
 #include "loader/RealConversion.h"
+#include "platform/FpuControl.h"
 
 namespace convert {
 namespace {
@@ -326,6 +327,7 @@ class TPowersOfTen {
 public:
     static constexpr int Least = -360, Most = 320;
     TPowersOfTen() {
+        const FpuControlScope extended(ModuleFpuControlWord);  // made before main sets it
         for (int q = Least; q <= Most; ++q) {
             const int a = q < 0 ? -q : q;
             long double power = PowersOfTen[a % 32];
