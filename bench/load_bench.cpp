@@ -27,7 +27,7 @@
 #include "platform/FpuControl.h"
 #include "platform/NoticeProbe.h"
 #include "platform/SharedMemProbe.h"
-#include "tools/plom/CheckedFile.h"
+#include "tools/plom/check/CheckedFile.h"
 
 namespace {
 
