@@ -63,7 +63,7 @@ TWriteOutcome WriteMesh(const std::string& path, const convert::TPlomMesh& mesh,
         outcome.Errno = errno;
         return outcome;
     }
-    convert::TProgress progress;
+    convert::TProgress progress(false);  // no bar on the caller's terminal
     std::unique_ptr<convert::TFollowingCheck> following;
     if (check) following = std::make_unique<convert::TFollowingCheck>(temporary);
     bool written = false;

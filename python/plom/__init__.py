@@ -147,10 +147,12 @@ def _report(text):
 
 
 def _path_bytes(path):
-    """A path as the bytes the system takes."""
+    """A path as the bytes the system takes; a file named "-" as ./-, since
+    the check reads standard input for "-"."""
     if not isinstance(path, (str, bytes, os.PathLike)):
         raise TypeError(f"path: a str, bytes or os.PathLike, not {type(path).__name__}")
-    return os.fsencode(path)
+    name = os.fsencode(path)
+    return b"./-" if name == b"-" else name
 
 
 def _raise_unopened(path, report):
@@ -571,7 +573,7 @@ def fix(path, out=None, *, in_place=False, backup=True, force=False, index_base_
     if not backup and not in_place:
         raise ValueError("fix: backup=False goes with in_place=True")
     source = _path_bytes(path)
-    if source == b"-" or source.startswith(b"-"):
+    if source.startswith(b"-"):
         source = b"./" + source
     if not os.path.lexists(source) or os.path.isdir(source):
         open(source, "rb").close()  # the system's error for what is no file to repair

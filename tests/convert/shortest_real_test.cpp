@@ -212,6 +212,40 @@ TEST(ShortestText, WriterWritesWhatTheSearchAloneWrites) {
     }
 }
 
+// Whether a Single's text reads back as a Double, told without converting
+// where that is sure, against converting the text: for the Double the text
+// reads as, its neighbours, the Single widened, and Doubles near them; a
+// fresh seed each run, told on failure.
+TEST(ShortestText, SingleTextReadsAsWhatTheLoaderReads) {
+    const uint64_t seed = std::random_device()();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 rng(seed);
+    auto plain = [](float f, double x) {
+        char text[MaxRealText];
+        const int length = convert::WriteShortestSingleAsDouble(f, text);
+        long double back = 0;
+        return ConvertRealTokenPlain(text, length, back) && static_cast<double>(back) == x;
+    };
+    for (int i = 0; i < 100000; ++i) {
+        float f;
+        if (i % 2) {
+            f = static_cast<float>(std::uniform_real_distribution<double>(-1000.0, 1000.0)(rng));
+        } else {
+            const uint32_t bits = static_cast<uint32_t>(rng());
+            std::memcpy(&f, &bits, sizeof f);
+        }
+        if (!std::isfinite(f)) continue;
+        char text[MaxRealText];
+        const int length = convert::WriteShortestSingleAsDouble(f, text);
+        long double back = 0;
+        ASSERT_TRUE(ConvertRealTokenPlain(text, length, back));
+        const double read = static_cast<double>(back);
+        for (double x : {read, std::nextafter(read, 0.0), std::nextafter(read, 2.0 * read), static_cast<double>(f),
+                         -read, read * (1 + 1e-12)})
+            ASSERT_EQ(convert::SingleTextReadsAs(f, x), plain(f, x)) << f << " " << x;
+    }
+}
+
 TEST(ShortestDouble, RandomBitPatternsReadBackAndAreNoLongerThan17Digits) {
     std::mt19937_64 rng(20261223);
     for (int i = 0; i < 200000; ++i) {

@@ -90,7 +90,7 @@ def test_texts_keep_their_bytes(tmp_path):
     assert plom.read(again).name.encode("utf-8", "surrogateescape") == b"bytes \x80 too"
 
 
-def test_the_examples_read_as_plom_check_loads_them(tmp_path):
+def test_the_examples_read_as_plom_check_loads_them(tmp_path, monkeypatch):
     square = plom.read(SOURCE / "examples" / "square.plom")
     assert square.dim == 2 and square.vertices[:, 2].tolist() == [0, 0, 0, 0]
     assert square.vertices[:, :2].tolist() == [[0, 0], [1, 0], [1, 1], [0, 1]]
@@ -100,9 +100,13 @@ def test_the_examples_read_as_plom_check_loads_them(tmp_path):
     assert square.strip_colour_given.tolist() == [True, False]
     assert square.strip_colours[0].tolist() == [1.0, 0.5, 0.0]
     assert (square.name, square.description) == ("square", "two triangles and two strips")
-    # A str, bytes or os.PathLike names the file.
-    for name in (str(SOURCE / "examples" / "square.plom"), os.fsencode(SOURCE / "examples" / "square.plom")):
+    # A str, bytes or os.PathLike names the file; "-" is a file of that name.
+    dash = tmp_path / "-"
+    shutil.copy(SOURCE / "examples" / "square.plom", dash)
+    monkeypatch.chdir(tmp_path)
+    for name in (str(SOURCE / "examples" / "square.plom"), os.fsencode(SOURCE / "examples" / "square.plom"), "-"):
         assert plom.read(name).triangles.tolist() == square.triangles.tolist()
+        assert plom.check(name) == []
 
 
 def test_one_based_indices_stay_as_stored_and_are_written_back(tmp_path):
@@ -238,3 +242,22 @@ def test_writes_on_threads_each_give_their_file_and_leave_no_temporary(tmp_path)
     for i in range(len(meshes)):
         assert (together / f"{i}.plom").read_bytes() == (alone / f"{i}.plom").read_bytes()
     assert (together / "same.plom").read_bytes() in [(alone / f"{i}.plom").read_bytes() for i in range(len(meshes))]
+
+
+@pytest.mark.parametrize("call", [plom.read, plom.check], ids=["read", "check"])
+def test_reading_lets_other_threads_run(tmp_path, call):
+    # The call waits in the system for a writer of the FIFO, which only this
+    # thread opens: were the GIL held meanwhile, neither would go on.
+    fifo = tmp_path / "pipe.plom"
+    os.mkfifo(fifo)
+    result = []
+    reader = threading.Thread(target=lambda: result.append(call(fifo)), daemon=True)
+    reader.start()
+    with open(fifo, "wb") as f:
+        f.write((SOURCE / "examples" / "square.plom").read_bytes())
+    reader.join(60)
+    assert not reader.is_alive() and len(result) == 1
+    if call is plom.read:
+        assert result[0].triangles.tolist() == [[0, 1, 2], [0, 2, 3]]
+    else:
+        assert result[0].loads and list(result[0]) == []

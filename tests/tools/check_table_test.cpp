@@ -243,7 +243,7 @@ const std::vector<Case>& Warnings() {
          Header("3", "triangles = 1\r\n") + "[vertices]\r\ndim=2\r\n0 0\r\n1 0\r\n0 1\r\n[triangle]\r\n0 1 2\r\n"
                                             "[Triangles] \r\n0 1 2\r\n",
          0,
-         {"FILE:4:1: warning: the header declares 1 triangles but the file has no \"[triangles]\" section: they stay "
+         {"FILE:4:1: warning: the header declares 1 triangle but the file has no \"[triangles]\" section: it stays "
           "0 0 0 [section-missing]",
           "FILE:11:1: warning: the line \"[triangle]\" looks like a section header but is none of \"[vertices]\", "
           "\"[vertices' normals]\", \"[triangles]\", \"[strips]\" (letter case aside); it was passed over: did you "
@@ -327,7 +327,7 @@ const std::vector<Case>& Warnings() {
           "FILE:11:1: note: 2 lines after the section look like padding; left out"}},
         {"numbers after a header on its line",
          Header("3", "triangles = 1\r\n") + "[vertices]\r\ndim=1\r\n0 1 2\r\n[triangles] 0 1 2\r\n", 0,
-         {"FILE:4:1: warning: the header declares 1 triangles but the file has no \"[triangles]\" section: they stay "
+         {"FILE:4:1: warning: the header declares 1 triangle but the file has no \"[triangles]\" section: it stays "
           "0 0 0 [section-missing]",
           "FILE:9:1: warning: the line \"[triangles] 0 1 2\" looks like a section header but is none of "
           "\"[vertices]\", \"[vertices' normals]\", \"[triangles]\", \"[strips]\" (letter case aside); it was passed "
@@ -374,6 +374,15 @@ const std::vector<Case>& Warnings() {
           "so the text on both sides reads as one line [lf-line-end]",
           "FILE:8:2: note: a line appended by a tool that ends lines in LF alone; CR LF everywhere mends it",
           "FILE:10:6: warning: 1 line ends in CR CR LF, the first line 10: each reads as a line and an empty line "
+          "[cr-cr-lf-line-end]",
+          "FILE:10:6: note: \"\\r\\n\" written through a text-mode stream on Windows gives CR CR LF; write in binary "
+          "mode, or write \"\\n\" in text mode"}},
+        {"two LFs alone and two CR CR LFs",
+         Header("4", "triangles = 1\r\n") + "[vertices]\r\ndim=1\r\n0\n1\n2 3\r\n[triangles]\r\n0 1 2\r\r\n\r\r\n", 0,
+         {"FILE:8:2: warning: 2 LFs stand without a CR before them, the first on line 8: a PLOM line ends in CR (CR "
+          "LF), so the text on both sides reads as one line [lf-line-end]",
+          "FILE:8:2: note: a line appended by a tool that ends lines in LF alone; CR LF everywhere mends it",
+          "FILE:10:6: warning: 2 lines end in CR CR LF, the first line 10: each reads as a line and an empty line "
           "[cr-cr-lf-line-end]",
           "FILE:10:6: note: \"\\r\\n\" written through a text-mode stream on Windows gives CR CR LF; write in binary "
           "mode, or write \"\\n\" in text mode"}},

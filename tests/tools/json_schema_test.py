@@ -1,4 +1,4 @@
-"""The JSON documents of plom check and plom info hold to their schemas in
+"""The JSON documents of plom check, info and convert hold to their schemas in
 docs/, on the examples and on a table of broken files, and the format page
 names the schemas and their version.
 
@@ -14,7 +14,8 @@ import jsonschema
 
 plom, source = sys.argv[1], sys.argv[2]
 docs = os.path.join(source, "docs")
-schemas = {name: json.load(open(os.path.join(docs, name))) for name in ("plom-check.schema.json", "plom-info.schema.json")}
+schemas = {name: json.load(open(os.path.join(docs, name))) for name in ("plom-check.schema.json", "plom-info.schema.json",
+                                                                          "plom-convert.schema.json")}
 resolver_store = {name: schema for name, schema in schemas.items()}
 
 INFO = b"[info]\r\nformat    = plom\r\n"
@@ -85,6 +86,14 @@ with tempfile.TemporaryDirectory() as folder:
         got = document["files"][0]
         if (len(got["diagnostics"]), got["more"], got["warnings"]) != (listed, more, 5):
             failures.append("check --json %s lists %d, more %r" % (flags, len(got["diagnostics"]), got["more"]))
+
+    # convert: a pair written, one refused by its check, one not loading.
+    status, out = run("convert", "--json", "square.plom", "cube-warnings.plom", "cube-broken.plom", "--to", "obj",
+                      "-o", "out", cwd=folder)
+    document = json.loads(out.decode("utf-8", "surrogateescape"))
+    validate(document, "plom-convert.schema.json", "convert --json")
+    if [f["written"] for f in document["files"]] != [True, False, False]:
+        failures.append("convert --json: written %r" % [f["written"] for f in document["files"]])
 
     status, out = run("info", "--json", *names, cwd=folder)
     document = json.loads(out.decode("utf-8", "surrogateescape"))

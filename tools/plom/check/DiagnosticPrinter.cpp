@@ -61,7 +61,7 @@ std::string MoreText(const std::string& name, const std::vector<TKindTotal>& tot
     for (const TKindTotal& t : totals) {
         const int64_t more = t.Count - t.Kept;
         if (more > 0)
-            out += name + ": note: " + Grouped(more) + " more warning" + (more == 1 ? "" : "s") + " of this kind [" +
+            out += name + ": note: " + Counted(more, "more warning", "more warnings") + " of this kind [" +
                    KindName(t.Kind) + "]\n";
     }
     return out;

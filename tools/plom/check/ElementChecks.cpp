@@ -87,7 +87,7 @@ void Indices(TWarningSearch& ws) {
     TDiagnostic w = Warning(at, "");
     w.Place.Element = ws.ElementOf(firstStage, ref);
     w.Message =
-        Grouped(outside) + (outside == 1 ? " index lies" : " indices lie") + " outside the " +
+        Counted(outside, "index lies", "indices lie") + " outside the " +
             Grouped(ws.Model.VertexCount) + " vertices for index base " + std::to_string(base) + " (the base the file " +
             "appears to use: " + std::to_string(low) + " to " + std::to_string(high) + "); the first: " + first;
     ws.Add(TKind::IndexOutsideVertices, std::move(w));
@@ -127,8 +127,8 @@ void ShortStrips(TWarningSearch& ws) {
         if (len >= 3) continue;
         if (count++ < ws.ShownPerKind) {
             refs.push_back({i, StripLengthPart});
-            texts.push_back("strip " + ElementNumberText(i) + " has " + std::to_string(len) +
-                            (len == 1 ? " index" : " indices") + "; a strip needs at least 3");
+            texts.push_back("strip " + ElementNumberText(i) + " has " + std::to_string(len) + " " +
+                            Plural(len, "index", "indices") + "; a strip needs at least 3");
         }
     }
     ws.AddPlaced(TKind::ShortStrip, CodeBadStrips, refs, texts, count);

@@ -12,8 +12,8 @@ void FindLineEnds(TWarningSearch& ws, bool loneLf) {
     const TLineEnds ends = ws.File.LineEnds();
     if (loneLf && !ends.LoneLf.empty()) {
         const int64_t n = static_cast<int64_t>(ends.LoneLf.size());
-        TDiagnostic w = Warning(ends.LoneLf[0], Grouped(n) + (n == 1 ? " LF stands" : " LFs stand") +
-                                       " without a CR before it, the first on line " + ws.LineOf(ends.LoneLf[0]) +
+        TDiagnostic w = Warning(ends.LoneLf[0], Counted(n, "LF stands", "LFs stand") + " without a CR before " +
+                                       Plural(n, "it", "them") + ", the first on line " + ws.LineOf(ends.LoneLf[0]) +
                                        ": a PLOM line ends in CR (CR LF), so the text on both sides reads as "
                                        "one line");
         w.Notes.push_back({-1, "a line appended by a tool that ends lines in LF alone; CR LF everywhere "
@@ -23,7 +23,7 @@ void FindLineEnds(TWarningSearch& ws, bool loneLf) {
     }
     if (!ends.CrCrLf.empty()) {
         const int64_t n = static_cast<int64_t>(ends.CrCrLf.size());
-        TDiagnostic w = Warning(ends.CrCrLf[0], Grouped(n) + (n == 1 ? " line ends" : " lines end") +
+        TDiagnostic w = Warning(ends.CrCrLf[0], Counted(n, "line ends", "lines end") +
                                        " in CR CR LF, the first line " + ws.LineOf(ends.CrCrLf[0]) +
                                        ": each reads as a line and an empty line");
         w.Notes.push_back({-1, "\"\\r\\n\" written through a text-mode stream on Windows gives CR CR LF; "

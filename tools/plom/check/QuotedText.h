@@ -16,5 +16,12 @@ std::string Quote(std::string_view bytes, bool cut = false, size_t limit = Quote
 std::string ControlBytesEscaped(std::string_view name);
 // A number with thousands separators: 1,996,002.
 std::string Grouped(long long n);
+// The word for n of a thing, the one choice of singular and plural in every
+// message: Plural(1, "triangle", "triangles") is "triangle".
+constexpr const char* Plural(long long n, const char* one, const char* many) { return n == 1 ? one : many; }
+// n and its word, grouped: "1 triangle", "1,996,002 triangles".
+inline std::string Counted(long long n, const char* one, const char* many) {
+    return Grouped(n) + " " + Plural(n, one, many);
+}
 
 }  // namespace plomtool

@@ -56,7 +56,7 @@ int64_t PaddingLines(TWarningSearch& ws, const TLinesAfterSection& a) {
 void Sections(TWarningSearch& ws) {
     const int32_t counts[] = {ws.Model.VertexCount, ws.Model.VertexCount, ws.Model.TriangleCount, ws.Model.StripCount};
     const char* const keys[] = {plomword::VertexCountKey, nullptr, plomword::TriangleCountKey, plomword::StripCountKey};
-    const char* const zero[] = {"they stay at (0, 0, 0)", "", "they stay 0 0 0", "they stay empty"};
+    const char* const zero[] = {"at (0, 0, 0)", "", "0 0 0", "empty"};
     for (int32_t stage = CodeBadVertices; stage <= CodeBadStrips; ++stage) {
         const int s = stage - CodeBadVertices;
         const auto visits = ws.Load.Log.VisitsOf(stage);
@@ -70,8 +70,9 @@ void Sections(TWarningSearch& ws) {
             for (const THeaderGroup& g : ws.Load.Log.Groups)
                 if (g.IsKey && g.Group == keys[s]) at = g.Offset;
             ws.Add(TKind::SectionMissing, at,
-                "the header declares " + Grouped(counts[s]) + " " + WordsOf(stage).Many + " but the file has no \"" +
-                    SectionOf(stage) + "\" section: " + zero[s]);
+                "the header declares " + Counted(counts[s], WordsOf(stage).One, WordsOf(stage).Many) +
+                    " but the file has no \"" + SectionOf(stage) + "\" section: " +
+                    Plural(counts[s], "it stays ", "they stay ") + zero[s]);
         }
         for (const TSectionVisit* v : visits) {
             if (!v->Ended || v->EndReads == 0) continue;
@@ -84,7 +85,7 @@ void Sections(TWarningSearch& ws) {
             } else {
                 const int64_t per = stage == CodeBadVertices ? ws.Dimension(*v) : 3;
                 const int64_t missing = (v->EndReads + per - 1) / per;
-                text += Grouped(counts[s] - missing) + " of " + Grouped(counts[s]) + " " + WordsOf(stage).Many +
+                text += Grouped(counts[s] - missing) + " of " + Counted(counts[s], WordsOf(stage).One, WordsOf(stage).Many) +
                         " read; the rest read as " + (per == 1 ? "0" : per == 2 ? "0 0" : "0 0 0");
                 // The count of what the file holds, where no other section
                 // shares it and no element was cut in two.
@@ -107,7 +108,7 @@ void LinesAfterSections(TWarningSearch& ws) {
         const int s = a.Stage - CodeBadVertices;
         TDiagnostic w = Warning(a.First.Offset, "\"" + SectionOf(a.Stage) + "\" holds more than the header's count of " +
                                        WordsOf(a.Stage).Many + " (" + std::to_string(counts[s]) + "): " + Grouped(a.Lines) +
-                                       (a.Lines == 1 ? " line" : " lines") + " after them passed over, the "
+                                       " " + Plural(a.Lines, "line", "lines") + " after them passed over, the "
                                        "first " + Quote(a.First.Text, a.First.Cut) + "; their data is lost");
         if (a.Stage == CodeBadTriangles) {
             // A writer's padding rows after the last triangle are left
@@ -123,8 +124,7 @@ void LinesAfterSections(TWarningSearch& ws) {
                 else if (const auto line = ws.CountLineFix(plomword::TriangleCountKey, count)) w.FixIts = {*line};
             }
             if (padding > 0)
-                w.Notes.push_back({-1, Grouped(padding) + (padding == 1 ? " line after the section looks"
-                                                                        : " lines after the section look") +
+                w.Notes.push_back({-1, Counted(padding, "line after the section looks", "lines after the section look") +
                                            " like padding; left out"});
         } else {
             w.Notes.push_back({-1, "the header's count says how many elements are read; the rest of the "

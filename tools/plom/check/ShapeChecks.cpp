@@ -106,8 +106,8 @@ void Shapes(TWarningSearch& ws) {
                                                         : std::string("of a ") + WordsOf(stage).One;
         if (more > 0) {
             const int64_t first = firstMore;
-            TDiagnostic w = Warning(first, Grouped(more) + (more == 1 ? " line" : " lines") + " of " + section +
-                                  (more == 1 ? " holds" : " hold") + " more than the " + numbers + " " + of + ", the first " +
+            TDiagnostic w = Warning(first, Counted(more, "line", "lines") + " of " + section +
+                                  Plural(more, " holds", " hold") + " more than the " + numbers + " " + of + ", the first " +
                                   Quote(ws.File.LineAt(ws.File.LineStart(first), plomrule::QuotedLineCap)) + "; " +
                                   (stage == CodeBadVertices ? "the vertices after it shift"
                                                             : "the numbers past them are passed over"));
@@ -116,8 +116,8 @@ void Shapes(TWarningSearch& ws) {
         }
         if (fewer > 0) {
             const int64_t first = firstFewer;
-            TDiagnostic w = Warning(first, Grouped(fewer) + (fewer == 1 ? " line" : " lines") + " of " + section +
-                                  (fewer == 1 ? " holds" : " hold") + " fewer than the " + numbers + " " + of + ", the first " +
+            TDiagnostic w = Warning(first, Counted(fewer, "line", "lines") + " of " + section +
+                                  Plural(fewer, " holds", " hold") + " fewer than the " + numbers + " " + of + ", the first " +
                                   Quote(ws.File.LineAt(ws.File.LineStart(first), plomrule::QuotedLineCap)) + "; the " + (stage == CodeBadStrips ? "strip index" : WordsOf(stage).One) +
                                   " runs on into the next line and takes its numbers");
             ws.Add(TKind::FewerNumbersThanElement, std::move(w));

@@ -92,8 +92,8 @@ int RunCheck(int argc, char** argv) {
             else if (count == 0)
                 std::printf("%s: loads (code 0)\n", name.c_str());
             else
-                std::printf("%s: loads (code 0) with %s warning%s\n", name.c_str(), plomtool::Grouped(count).c_str(),
-                            count == 1 ? "" : "s");
+                std::printf("%s: loads (code 0) with %s\n", name.c_str(),
+                            plomtool::Counted(count, "warning", "warnings").c_str());
         }
         if (!checked.Loads()) status = ExitFailed;
         else if (checked.WarningCount() > 0 && status == ExitClean) status = ExitWarnings;

@@ -17,5 +17,5 @@ int RunFix(int argc, char** argv);    // FixCommand.cpp
 // plom fix with what it prints to stdout written to out (the Python package).
 int RunFix(int argc, char** argv, std::FILE* out);
 // Meshes into PLOM and PLOM files out to OBJ, PLY, STL and glTF
-// (ConvertCommand.cpp; in plom.exe ConvertUnavailable.cpp says it is native).
+// (ConvertCommand.cpp).
 int RunConvert(int argc, char** argv);

@@ -87,7 +87,7 @@ TPlace FirstPlace(const TCheckedFile& f, int64_t offset) {
 }
 
 std::string WarningsPhrase(int64_t n) {
-    return n == 0 ? "" : " with " + Grouped(n) + (n == 1 ? " warning" : " warnings");
+    return n == 0 ? "" : " with " + Counted(n, "warning", "warnings");
 }
 
 // What a repair did to a file that loads beyond what it was made for: it
@@ -260,7 +260,7 @@ private:
                    : "";
     }
 
-    static std::string Times(int64_t fixes) { return Grouped(fixes) + (fixes == 1 ? " fix" : " fixes"); }
+    static std::string Times(int64_t fixes) { return Counted(fixes, "fix", "fixes"); }
 
     std::string TemporaryFolderName() const {
         std::error_code error;

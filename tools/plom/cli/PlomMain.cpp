@@ -13,6 +13,7 @@
 #include "tools/plom/check/HostMemory.h"
 #endif
 #include "tools/plom/cli/Commands.h"
+#include "tools/plom/convert/import/ImportChild.h"
 #include "tools/plom/cli/NearestWord.h"
 
 namespace {
@@ -46,6 +47,7 @@ int Run(int argc, char** argv) {
     // No block a 32-bit host could not have: the module's verdict, not gigabytes.
     SharedMemProbe::LimitBlockSize(plomtool::HostLargestBlock);
 #endif
+    convert::RunImportChildIfAsked(argc, argv);
     if (argc < 2) {
         std::fputs("plom: no COMMAND given (see 'plom --help')\n", stderr);
         return ExitUsage;

@@ -11,6 +11,8 @@
 #include "tools/plom/cli/Commands.h"
 #include "tools/plom/convert/ConvertFormats.h"
 #include "tools/plom/output/FileId.h"
+#include "tools/plom/convert/NameSeparator.h"
+#include "tools/plom/convert/NewFolder.h"
 
 namespace convert {
 
@@ -20,20 +22,12 @@ namespace {
 // "m.plom" and a name through a folder link land alike) and its last
 // component. A folder not made yet is known by its name.
 std::string PlaceOf(const std::string& name) {
-    const size_t slash = name.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+    const size_t slash = LastSeparator(name);
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? name.substr(0, 1) : name.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-    struct stat st;
-    if (stat(folder.c_str(), &st) != 0) return "name:" + folder + "/" + base;
-    return "file:" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + "/" + base;
-}
-
-// The file a name stands for now, through links; false when there is none.
-bool FileOf(const std::string& name, plomoutput::TFileId& id) {
-    struct stat st;
-    if (stat(name.c_str(), &st) != 0) return false;
-    id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
-    return true;
+    plomoutput::TFileId id;
+    if (!FileIdOf(folder, id)) return "name:" + folder + "/" + base;
+    return "file:" + std::to_string(id.Device) + ":" + std::to_string(id.Inode) + "/" + base;
 }
 
 }  // namespace
@@ -45,7 +39,7 @@ bool OutputsInFolder(const std::vector<std::string>& inputs, const std::string& 
     for (const std::string& in : inputs) {
         places.emplace(PlaceOf(in), in);
         plomoutput::TFileId id;
-        if (FileOf(in, id)) files.emplace(id, in);
+        if (FileIdOf(in, id)) files.emplace(id, in);
     }
     for (const std::string& in : inputs) {
         std::string stem = WithoutExtension(in);
@@ -54,7 +48,7 @@ bool OutputsInFolder(const std::vector<std::string>& inputs, const std::string& 
         const std::string place = PlaceOf(out);
         plomoutput::TFileId id;
         const auto input = places.find(place);
-        const auto file = FileOf(out, id) ? files.find(id) : files.end();
+        const auto file = FileIdOf(out, id) ? files.find(id) : files.end();
         if (input != places.end() || file != files.end()) {
             const std::string& named = input != places.end() ? input->second : file->second;
             why = out + " would be written over an input" + (named == out ? "" : " (it is " + named + ")");
@@ -73,7 +67,7 @@ bool OutputsInFolder(const std::vector<std::string>& inputs, const std::string& 
 
 int ConvertMany(const TConvertOptions& options, const std::string& folder, const TFilePairs& pairs) {
     struct stat st;
-    if (!folder.empty() && stat(folder.c_str(), &st) != 0 && mkdir(folder.c_str(), 0777) != 0) {
+    if (!folder.empty() && stat(folder.c_str(), &st) != 0 && !MakeFolder(folder.c_str())) {
         std::fprintf(stderr, "%s: error: cannot make the folder: %s\n", folder.c_str(), std::strerror(errno));
         return ExitFailed;
     }
@@ -81,7 +75,7 @@ int ConvertMany(const TConvertOptions& options, const std::string& folder, const
     TConvertOptions each = options;
     for (const auto& [in, out] : pairs) {
         plomoutput::TFileId id;
-        if (FileOf(in, id)) each.Rules.Inputs.push_back(id);
+        if (FileIdOf(in, id)) each.Rules.Inputs.push_back(id);
     }
     size_t written = 0, warned = 0, failed = 0;
     TOutcome worst = TOutcome::Written;

@@ -142,7 +142,7 @@ bool ParseMebibytes(const std::string& text, uint64_t& mebibytes) {
 
 // "1 triangle", "2 triangles".
 std::string Counted(uint64_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
+    return std::to_string(n) + " " + plomtool::Plural(static_cast<long long>(n), one, many);
 }
 
 struct TCommandLine {

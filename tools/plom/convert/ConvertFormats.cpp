@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "loader/PlomWords.h"
+#include "tools/plom/convert/NameSeparator.h"
 #include "tools/plom/convert/export/SceneExport.h"
 
 namespace convert {
@@ -57,14 +58,14 @@ void PrintWrapped(std::FILE* out, const char* label, const std::vector<std::stri
 }  // namespace
 
 std::string Extension(const std::string& name) {
-    const size_t slash = name.rfind('/');
+    const size_t slash = LastSeparator(name);
     const size_t dot = name.rfind('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
     return Lower(name.substr(dot + 1));
 }
 
 std::string BaseName(const std::string& name) {
-    const size_t slash = name.rfind('/');
+    const size_t slash = LastSeparator(name);
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 

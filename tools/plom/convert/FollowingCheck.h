@@ -7,10 +7,10 @@
 //   plomtool::TCheckedFile verdict = check.Result();
 #include <exception>
 #include <string>
-#include <thread>
 
 #include "tools/plom/check/CheckedFile.h"
 #include "tools/plom/convert/plom/GrowingFile.h"
+#include "tools/plom/convert/plom/Threads.h"
 
 namespace convert {
 
@@ -33,7 +33,7 @@ private:
     plomtool::TGrowingFile growing_;
     plomtool::TCheckedFile result_;
     std::exception_ptr failure_;
-    std::thread thread_;  // not joinable: no thread to be had, the check runs in Result
+    TThread thread_;  // not joinable: no thread to be had, the check runs in Result
 };
 
 }  // namespace convert

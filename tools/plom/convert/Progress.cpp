@@ -12,7 +12,9 @@ constexpr int BarWidth = 40;
 
 }  // namespace
 
-TProgress::TProgress() : enabled_(isatty(STDERR_FILENO) == 1), start_(std::chrono::steady_clock::now()) {}
+TProgress::TProgress() : TProgress(isatty(STDERR_FILENO) == 1) {}
+
+TProgress::TProgress(bool enabled) : enabled_(enabled), start_(std::chrono::steady_clock::now()) {}
 
 TProgress::~TProgress() { Clear(); }
 

@@ -10,6 +10,8 @@ namespace convert {
 class TProgress {
 public:
     TProgress();
+    // enabled false: never shown (a library's caller has its own terminal).
+    explicit TProgress(bool enabled);
     ~TProgress();  // clears a bar still shown
 
     // A new phase ("reading", "strips", "writing") of total steps; 0 for

@@ -9,7 +9,7 @@ namespace {
 constexpr size_t EditsNamed = 3;
 
 std::string Times(size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
+    return std::to_string(n) + " " + Plural(static_cast<long long>(n), one, many);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "loader/RealConversion.h"
 #include "tools/plom/convert/plom/ShortestReal.h"
 
 namespace convert {
@@ -13,11 +12,7 @@ namespace {
 // loader as x again (1.23 does; 4512345.671, written 4512345.5, does not).
 bool Survives(double x, float f) {
     if (static_cast<double>(f) == x) return true;
-    if (!std::isfinite(f)) return false;
-    char text[MaxRealText];
-    const int length = WriteShortestSingleAsDouble(f, text);
-    long double back = 0;
-    return ConvertRealToken(text, length, back) && static_cast<double>(back) == x;
+    return std::isfinite(f) && SingleTextReadsAs(f, x);
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 #include "tools/plom/convert/import/ConfinedIoSystem.h"
 
 #include <assimp/IOStream.hpp>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
 #include <utility>
+
+#include "tools/plom/convert/NameSeparator.h"
 
 namespace convert {
 namespace {
@@ -51,13 +52,13 @@ TConfinedIoSystem::TConfinedIoSystem(const std::string& inputName, bool confine,
     : input_(inputName), confine_(confine), read_(std::move(read)), folder_(new TConfinedFolder(inputName)) {
     // Importers name the files beside the input with its folder before them,
     // "./m//s.obj"'s as "./m/sub/a.mtl".
-    size_t end = inputName.rfind('/');
+    size_t end = LastSeparator(inputName);
     if (end != std::string::npos) {
-        while (end > 0 && inputName[end - 1] == '/') --end;
-        given_ = inputName.substr(0, end) + "/";
+        const char separator = inputName[end];
+        while (end > 0 && IsSeparator(inputName[end - 1])) --end;
+        given_ = inputName.substr(0, end) + separator;
     }
-    struct stat st;
-    if (stat(inputName.c_str(), &st) == 0) inputId_ = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    FileIdOf(inputName, inputId_);
 }
 
 std::FILE* TConfinedIoSystem::OpenFile(const char* file, plomoutput::TFileId& id, uint64_t& size) const {
@@ -65,11 +66,7 @@ std::FILE* TConfinedIoSystem::OpenFile(const char* file, plomoutput::TFileId& id
     std::FILE* f = nullptr;
     if (!confine_ || name == input_) {
         f = std::fopen(file, "rb");
-        struct stat st;
-        if (f && fstat(fileno(f), &st) == 0) {
-            id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
-            size = static_cast<uint64_t>(st.st_size);
-        }
+        if (f) FileIdOf(f, id, size);
         return f;
     }
     // A name that does not start with the input's folder is taken from the
@@ -78,9 +75,17 @@ std::FILE* TConfinedIoSystem::OpenFile(const char* file, plomoutput::TFileId& id
     std::string reference = name;
     bool outside = false;
     if (!given_.empty()) {
-        if (name.compare(0, given_.size(), given_) == 0 && name.size() > given_.size())
+        // The folder with either separator after it: importers join with '/'
+        // also where the input's name has '\' (and add one of their own to a
+        // folder that ends in '\').
+        const size_t folder = given_.size() - 1;
+        if (name.size() > given_.size() && name.compare(0, folder, given_, 0, folder) == 0 && IsSeparator(name[folder])) {
             reference = name.substr(given_.size());
-        else outside = true;
+            if (given_.back() == '\\' && name[folder] == '\\' && reference.size() > 1 && reference[0] == '/')
+                reference.erase(0, 1);
+        } else {
+            outside = true;
+        }
     }
     TConfinedFile opened;
     std::string reason;

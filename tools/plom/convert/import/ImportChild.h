@@ -54,4 +54,9 @@ private:
 bool ImportInChild(const std::string& fileName, const TImportOptions& options, const TImportCeilings& ceilings,
                    TImported& out, std::string& error, TProgress& progress);
 
+// Where the child is a program of its own start (plom.exe starts itself):
+// the child's work when the arguments ask for it, which never returns;
+// otherwise -1. Where the child is a fork, always -1.
+int RunImportChildIfAsked(int argc, char** argv);
+
 }  // namespace convert

@@ -186,6 +186,8 @@ std::string Hostile(const std::string& what) { return what + "; the file may be 
 
 }  // namespace
 
+int RunImportChildIfAsked(int, char**) { return -1; }
+
 uint64_t DefaultMaxMebibytes() {
     std::ifstream meminfo("/proc/meminfo");
     std::string key;
@@ -195,22 +197,6 @@ uint64_t DefaultMaxMebibytes() {
         meminfo.ignore(64, '\n');
     }
     return 4096;  // a system that does not say
-}
-
-uint64_t SecondsPerSize(uint64_t bytes) { return (bytes + (1 << 20) - 1) / (1 << 20); }
-
-uint64_t DefaultMaxSeconds(uint64_t inputBytes) { return std::min(10 + SecondsPerSize(inputBytes), MostDefaultSeconds); }
-
-// Each file by the furthest byte read from it: opened again, or read again,
-// it adds nothing.
-uint64_t TTimeCeiling::Read(const plomoutput::TFileId& file, uint64_t bytesRead) {
-    if (!ceilings_.GrowWithFiles) return seconds_;
-    uint64_t& furthest = reached_[file];
-    furthest = std::max(furthest, bytesRead);
-    uint64_t grown = ceilings_.MaxSeconds;
-    for (const auto& [named, bytes] : reached_) grown += SecondsPerSize(bytes);
-    seconds_ = std::min(grown, std::max(ceilings_.MaxSeconds, MostDefaultSeconds));
-    return seconds_;
 }
 
 bool ImportInChild(const std::string& fileName, const TImportOptions& options, const TImportCeilings& ceilings,

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tools/plom/convert/NameSeparator.h"
 #include "tools/plom/convert/import/TextNumbers.h"
 
 namespace convert {
@@ -180,7 +181,7 @@ void TObjReader::UseMaterial(std::string_view name) {
 
 void TObjReader::ReadLibrary(std::string_view name) {
     // Beside the OBJ; one that cannot be opened leaves its materials undefined.
-    const size_t slash = fileName_.rfind('/');
+    const size_t slash = LastSeparator(fileName_);
     const std::string folder = slash == std::string::npos ? "" : fileName_.substr(0, slash + 1);
     std::unique_ptr<Assimp::IOStream> stream;
     const std::string path = folder + std::string(name);

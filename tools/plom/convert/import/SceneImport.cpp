@@ -19,6 +19,7 @@
 #include "tools/plom/convert/import/ConfinedIoSystem.h"
 #include "tools/plom/check/ElementNumber.h"
 #include "tools/plom/convert/import/MeshReaders.h"
+#include "tools/plom/convert/NameSeparator.h"
 
 namespace convert {
 namespace {
@@ -149,7 +150,8 @@ bool ImportScene(const std::string& fileName, const TImportOptions& options, TIm
                  std::string& error, TProgress& progress) {
     const size_t dot = fileName.rfind('.');
     std::string format = options.FormatHint;
-    if (format.empty() && dot != std::string::npos && fileName.find('/', dot) == std::string::npos)
+    const size_t slash = LastSeparator(fileName);
+    if (format.empty() && dot != std::string::npos && (slash == std::string::npos || slash < dot))
         format = fileName.substr(dot + 1);
     for (char& c : format) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (!options.UseAssimp && OwnReaderReads(format))

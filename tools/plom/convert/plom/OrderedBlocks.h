@@ -5,15 +5,14 @@
 // than their writing, and lines that are already known can be made while the
 // caller still works on the rest. At most `window` blocks wait to be handed
 // on, so the memory held stays a few blocks.
-#include <condition_variable>
 #include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <system_error>
-#include <thread>
 #include <vector>
+
+#include "tools/plom/convert/plom/Threads.h"
 
 namespace convert {
 
@@ -54,7 +53,7 @@ public:
             return;
         }
         try {
-            std::unique_lock<std::mutex> lock(mutex_);
+            std::unique_lock<TMutex> lock(mutex_);
             while (taken_ < count_) {
                 TSlot& slot = slots_[taken_ % slots_.size()];
                 changed_.wait(lock, [&] { return stop_ || slot.Ready; });
@@ -82,7 +81,7 @@ private:
     };
 
     void Work() {
-        std::unique_lock<std::mutex> lock(mutex_);
+        std::unique_lock<TMutex> lock(mutex_);
         while (true) {
             changed_.wait(lock, [&] { return stop_ || next_ >= count_ || next_ < taken_ + slots_.size(); });
             if (stop_ || next_ >= count_) return;
@@ -106,20 +105,20 @@ private:
 
     void Stop() {
         {
-            std::lock_guard<std::mutex> lock(mutex_);
+            std::lock_guard<TMutex> lock(mutex_);
             stop_ = true;
         }
         changed_.notify_all();
-        for (std::thread& r : running_) r.join();
+        for (TThread& r : running_) r.join();
         running_.clear();
     }
 
     const size_t count_;
     const TMake make_;
     std::vector<TSlot> slots_;
-    std::vector<std::thread> running_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
+    std::vector<TThread> running_;
+    TMutex mutex_;
+    TCondition changed_;
     size_t next_ = 0;   // the next block to make
     size_t taken_ = 0;  // blocks handed on
     bool stop_ = false;

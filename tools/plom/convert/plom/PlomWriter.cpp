@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
-#include <thread>
 
 #include "loader/PlomWords.h"
 #include "loader/ReadingRules.h"
@@ -13,6 +12,7 @@
 #include "tools/plom/convert/plom/OrderedBlocks.h"
 #include "tools/plom/convert/plom/OutBuffer.h"
 #include "tools/plom/convert/plom/ShortestReal.h"
+#include "tools/plom/convert/plom/Threads.h"
 
 namespace convert {
 namespace {
@@ -78,7 +78,7 @@ char* TriangleLines(const uint32_t* t, size_t count, uint64_t base, char* out) {
 constexpr size_t BlockLines = 16384;
 
 size_t ThreadsFor(size_t lines) {
-    return lines < 2 * BlockLines ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+    return lines < 2 * BlockLines ? 1 : std::clamp<size_t>(TThread::hardware_concurrency(), 1, 4);
 }
 
 // The maker of lines lines of at most lineBytes each, block by block from

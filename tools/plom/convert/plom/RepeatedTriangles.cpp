@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <system_error>
-#include <thread>
+
+#include "tools/plom/convert/plom/Threads.h"
 
 namespace convert {
 namespace {
@@ -70,7 +71,7 @@ void FindRepeats(const std::vector<uint32_t>& t, uint64_t triangles, uint32_t of
 // all taken beforehand on this thread (a thread's own would stay with it).
 template <class Work>
 void OnThreads(size_t runs, Work work) {
-    std::vector<std::thread> running;
+    std::vector<TThread> running;
     for (size_t r = 1; r < runs; ++r) {
         try {
             running.emplace_back(work, r);
@@ -79,7 +80,7 @@ void OnThreads(size_t runs, Work work) {
         }
     }
     work(0);
-    for (std::thread& r : running) r.join();
+    for (TThread& r : running) r.join();
 }
 
 }  // namespace
@@ -94,7 +95,7 @@ uint64_t DropRepeatedTriangles(TPlomMesh& mesh, std::vector<TMeshPart>& parts) {
     const uint64_t triangles = mesh.TriangleCount();
     const uint32_t vertices = static_cast<uint32_t>(mesh.VertexCount());
     const uint32_t threads =
-        triangles < 65536 ? 1 : static_cast<uint32_t>(std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4));
+        triangles < 65536 ? 1 : static_cast<uint32_t>(std::clamp<size_t>(TThread::hardware_concurrency(), 1, 4));
     std::vector<uint8_t> repeat(triangles, 0);
     std::vector<TTurned> turned(triangles);
     std::vector<TRun> runs(threads);

@@ -356,6 +356,7 @@ int PlaceExponent(Real x) {
     return (biased == 0 ? 1 : biased) - Bias - Bits;
 }
 
+#ifdef __SIZEOF_INT128__
 // Distances below are in fixed point, in 2^-Fraction parts of the value's
 // binary place.
 constexpr int Fraction = 20;
@@ -376,27 +377,46 @@ inline TFixed Magnitude(TFixed x) {
 // 6/1000 together). magnitude is finite and not 0.
 enum class TSure { Unsure, Decimal, OneAbove };
 
-template <class Real, int Full>
-TSure SurelySearchWrites(Real magnitude, const TDecimal& d) {
+// A decimal v * 10^q against a value: how far it lies from the value, how
+// far one step of 10^q goes, and where the value's rounding interval ends,
+// in fixed point, with the clearance a bound needs (below).
+struct TOffsets {
+    TFixed T, Step, Low, High, Clear;
+    int Place;  // the exponent of the value's last binary place
+};
+
+// m * 10^q (m a multiple of the power's significand) in parts of the place.
+inline TFixed Scaled(const TPower& power, unsigned __int128 m, int place) {
+    const int shift = power.Exponent - place + Fraction;
+    return static_cast<TFixed>(shift >= 0 ? m << shift : m >> -shift);
+}
+
+// Inline: the result stays in registers, which counts on the quick path.
+template <class Real>
+[[gnu::always_inline]] inline TOffsets OffsetsOf(Real magnitude, uint64_t v, int q) {
     constexpr int SignificandBits = std::numeric_limits<Real>::digits - 1;
     const uint64_t significand = Significand(magnitude);
-    const int place = PlaceExponent(magnitude);
+    TOffsets o;
+    o.Place = PlaceExponent(magnitude);
     // Below a power of two (not the least normal one) the values lie twice
     // as close: the interval reaches a quarter place down, not a half.
     const bool powerOfTwo = significand == uint64_t(1) << SignificandBits && magnitude > std::numeric_limits<Real>::min();
-    const int q = d.Point - (d.P - 1);
     constexpr TFixed One = TFixed(1) << Fraction;
-    const TFixed clear = q >= -27 && q <= 27 ? One / 512 : One / 128;
-    const TFixed high = One / 2, low = powerOfTwo ? -One / 4 : -One / 2;
-    // A decimal step of 10^q, and d less the value, in parts of a place.
-    auto scaled = [place](const TPower& power, unsigned __int128 m) {
-        const int shift = power.Exponent - place + Fraction;
-        return static_cast<TFixed>(shift >= 0 ? m << shift : m >> -shift);
-    };
+    o.Clear = q >= -27 && q <= 27 ? One / 512 : One / 128;
+    o.High = One / 2;
+    o.Low = powerOfTwo ? -One / 4 : -One / 2;
     const TPower& power = PowerOfTen(q);
-    const TFixed step = scaled(power, power.Significand);
-    const TFixed t = scaled(power, static_cast<unsigned __int128>(d.V) * power.Significand) -
-                     (static_cast<TFixed>(significand) << Fraction);
+    o.Step = Scaled(power, power.Significand, o.Place);
+    o.T = Scaled(power, static_cast<unsigned __int128>(v) * power.Significand, o.Place) -
+          (static_cast<TFixed>(significand) << Fraction);
+    return o;
+}
+
+template <class Real, int Full>
+TSure SurelySearchWrites(Real magnitude, const TDecimal& d) {
+    const int q = d.Point - (d.P - 1);
+    const TOffsets o = OffsetsOf(magnitude, d.V, q);
+    const TFixed t = o.T, step = o.Step, low = o.Low, high = o.High, clear = o.Clear;
     auto outside = [&](TFixed s) { return (s < low - clear) | (s > high + clear); };
     // The tests are combined without branches: which of them fail varies
     // from value to value.
@@ -415,7 +435,7 @@ TSure SurelySearchWrites(Real magnitude, const TDecimal& d) {
     const TFixed other = t - step + (2 * step & below);
     const TFixed a = Magnitude(t), b = Magnitude(other);
     const TPower& fullPower = PowerOfTen(q - (Full - d.P));
-    const TFixed fullUnit = scaled(fullPower, fullPower.Significand);
+    const TFixed fullUnit = Scaled(fullPower, fullPower.Significand, o.Place);
     const TFixed fromMiddle = Magnitude(t + other);
     const bool full = d.P == Full, otherOutside = outside(other);
     const bool offMiddle = fromMiddle > fullUnit + 2 * clear, onMiddle = fromMiddle < fullUnit - 2 * clear;
@@ -423,6 +443,17 @@ TSure SurelySearchWrites(Real magnitude, const TDecimal& d) {
     const bool above = !full & !otherOutside & onMiddle & (t < 0) & (other < high - clear);
     return !sure ? TSure::Unsure : decimal ? TSure::Decimal : above ? TSure::OneAbove : TSure::Unsure;
 }
+
+#else
+// Without a 128-bit integer (the 32-bit Windows build) the search decides
+// every value: the same digits, found the longer way.
+enum class TSure { Unsure, Decimal, OneAbove };
+
+template <class Real, int Full>
+TSure SurelySearchWrites(Real, const TDecimal&) {
+    return TSure::Unsure;
+}
+#endif
 
 template <class Real, class Stored, int Full>
 int WriteShortest(Real x, char* out) {
@@ -493,6 +524,26 @@ int WriteShortest(Real x, char* out) {
 int WriteShortestDouble(double x, char* out) { return WriteShortest<double, double, 17>(x, out); }
 int WriteShortestSingle(float x, char* out) { return WriteShortest<float, float, 9>(x, out); }
 int WriteShortestSingleAsDouble(float x, char* out) { return WriteShortest<float, double, 9>(x, out); }
+bool SingleTextReadsAs(float f, double x) {
+    const float magnitude = std::fabs(f);
+    if (magnitude != 0 && std::isfinite(f) && std::isfinite(x) && std::signbit(f) == std::signbit(x)) {
+        // The decimal the writer writes, where it is sure of it without the
+        // loader, and where that lies against x's rounding interval.
+        TDecimal d;
+        ShortestDecimal(magnitude, d);
+        const TSure sure = SurelySearchWrites<float, 9>(magnitude, d);
+        if (sure != TSure::Unsure) {
+            const TOffsets o = OffsetsOf(std::fabs(x), sure == TSure::OneAbove ? d.V + 1 : d.V, d.Point - (d.P - 1));
+            if (o.T > o.Low + o.Clear && o.T < o.High - o.Clear) return true;
+            if (o.T < o.Low - o.Clear || o.T > o.High + o.Clear) return false;
+        }
+    }
+    char text[MaxRealText];
+    const int length = WriteShortestSingleAsDouble(f, text);
+    long double back = 0;
+    return ConvertRealToken(text, length, back) && static_cast<double>(back) == x;
+}
+
 int SearchShortestDouble(double x, char* out) { return SearchShortest<double, double, 17>(x, out); }
 int SearchShortestSingle(float x, char* out) { return SearchShortest<float, float, 9>(x, out); }
 int SearchShortestSingleAsDouble(float x, char* out) { return SearchShortest<float, double, 9>(x, out); }

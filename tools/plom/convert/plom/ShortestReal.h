@@ -19,6 +19,10 @@ int WriteShortestSingle(float x, char* out);
 // Single x: a vertex's own precision when it came as a Single.
 int WriteShortestSingleAsDouble(float x, char* out);
 
+// Whether the loader reads the text WriteShortestSingleAsDouble writes for f
+// as the Double x (where it is sure, without converting the text).
+bool SingleTextReadsAs(float f, double x);
+
 // The same texts by the digit search alone, without the quick way: the
 // reference the quick way is held to by the tests and the benchmark.
 int SearchShortestDouble(double x, char* out);
