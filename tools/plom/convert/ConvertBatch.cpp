@@ -26,7 +26,7 @@ std::string PlaceOf(const std::string& name) {
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? name.substr(0, 1) : name.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
     plomoutput::TFileId id;
-    if (!FileIdOf(folder, id)) return "name:" + folder + "/" + base;
+    if (!plomoutput::FileIdOf(folder, id)) return "name:" + folder + "/" + base;
     return "file:" + std::to_string(id.Device) + ":" + std::to_string(id.Inode) + "/" + base;
 }
 
@@ -39,7 +39,7 @@ bool OutputsInFolder(const std::vector<std::string>& inputs, const std::string& 
     for (const std::string& in : inputs) {
         places.emplace(PlaceOf(in), in);
         plomoutput::TFileId id;
-        if (FileIdOf(in, id)) files.emplace(id, in);
+        if (plomoutput::FileIdOf(in, id)) files.emplace(id, in);
     }
     for (const std::string& in : inputs) {
         std::string stem = WithoutExtension(in);
@@ -48,7 +48,7 @@ bool OutputsInFolder(const std::vector<std::string>& inputs, const std::string& 
         const std::string place = PlaceOf(out);
         plomoutput::TFileId id;
         const auto input = places.find(place);
-        const auto file = FileIdOf(out, id) ? files.find(id) : files.end();
+        const auto file = plomoutput::FileIdOf(out, id) ? files.find(id) : files.end();
         if (input != places.end() || file != files.end()) {
             const std::string& named = input != places.end() ? input->second : file->second;
             why = out + " would be written over an input" + (named == out ? "" : " (it is " + named + ")");
@@ -75,7 +75,7 @@ int ConvertMany(const TConvertOptions& options, const std::string& folder, const
     TConvertOptions each = options;
     for (const auto& [in, out] : pairs) {
         plomoutput::TFileId id;
-        if (FileIdOf(in, id)) each.Rules.Inputs.push_back(id);
+        if (plomoutput::FileIdOf(in, id)) each.Rules.Inputs.push_back(id);
     }
     size_t written = 0, warned = 0, failed = 0;
     TOutcome worst = TOutcome::Written;

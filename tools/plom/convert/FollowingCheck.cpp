@@ -9,7 +9,7 @@
 namespace convert {
 
 TFollowingCheck::TFollowingCheck(std::string path) : path_(std::move(path)) {
-    if (!TemporaryReadableWhileWritten()) return;  // checked in Result, once the file is whole
+    if (!plomoutput::TemporaryReadableWhileWritten()) return;  // checked in Result, once the file is whole
     // The loader's conversions read with the caller's precision.
     const uint16_t fpu = GetFpuControlWord();
     try {

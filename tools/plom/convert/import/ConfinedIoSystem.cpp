@@ -58,7 +58,7 @@ TConfinedIoSystem::TConfinedIoSystem(const std::string& inputName, bool confine,
         while (end > 0 && IsSeparator(inputName[end - 1])) --end;
         given_ = inputName.substr(0, end) + separator;
     }
-    FileIdOf(inputName, inputId_);
+    plomoutput::FileIdOf(inputName, inputId_);
 }
 
 std::FILE* TConfinedIoSystem::OpenFile(const char* file, plomoutput::TFileId& id, uint64_t& size) const {
@@ -66,7 +66,7 @@ std::FILE* TConfinedIoSystem::OpenFile(const char* file, plomoutput::TFileId& id
     std::FILE* f = nullptr;
     if (!confine_ || name == input_) {
         f = std::fopen(file, "rb");
-        if (f) FileIdOf(f, id, size);
+        if (f) plomoutput::FileIdOf(f, id, size);
         return f;
     }
     // A name that does not start with the input's folder is taken from the
