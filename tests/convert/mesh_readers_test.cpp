@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <sys/wait.h>
 #include <map>
 #include <random>
 #include <set>
@@ -337,6 +338,39 @@ TEST(MeshReaders, EveryCoordinateIsTheNearestFloatToItsText) {
         }
         EXPECT_EQ(off, 0u) << format;
     }
+}
+
+// The scanned bunny, read through the whole import as the converter does:
+// every coordinate the nearest float to its text.
+TEST(MeshReaders, TheBunnysCoordinatesAreTheNearestFloatsToTheirText) {
+    const std::string listing = PathOf("fetch.txt");
+    const int raw = std::system(("bash '" PLOM_SOURCE_DIR "/scripts/fetch-meshes.sh' >'" + listing + "' 2>&1").c_str());
+    std::string text = ReadFile(listing);
+    if (WIFEXITED(raw) && WEXITSTATUS(raw) == 3) GTEST_SKIP() << "the mesh registry cannot be reached: " << text;
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << text;
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    const std::string bunny = text.substr(text.rfind('\n') + 1) + "/bunny.ply";
+    std::istringstream lines(ReadFile(bunny));
+    std::string line;
+    while (std::getline(lines, line) && line != "end_header") {
+    }
+    std::vector<float> want;
+    for (size_t v = 0; v < 1839 && std::getline(lines, line); ++v) {
+        const char* p = line.c_str();
+        for (int k = 0; k < 3; ++k) {
+            char* end;
+            want.push_back(std::strtof(p, &end));
+            p = end;
+        }
+    }
+    convert::TImportOptions options;
+    TImported m;
+    std::string error;
+    convert::TProgress progress;
+    ASSERT_TRUE(convert::ImportScene(bunny, options, m, error, progress)) << error;
+    ASSERT_EQ(m.Positions.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i)
+        ASSERT_TRUE(SameBits(m.Positions[i], want[i])) << "coordinate " << i << ": " << m.Positions[i];
 }
 
 // An OBJ with polygons, which the library splits its own way (not fanned).

@@ -7,6 +7,7 @@ set(PLOM_CLI_DIR ${CMAKE_CURRENT_LIST_DIR}/../cli)
 add_library(plom_check STATIC
   ${PLOM_CHECK_DIR}/CheckedFile.cpp
   ${PLOM_CHECK_DIR}/CheckedLoad.cpp
+  ${PLOM_CLI_DIR}/CommandLine_${PLOM_PLATFORM}.cpp
   ${PLOM_CHECK_DIR}/DiagnosticKinds.cpp
   ${PLOM_CHECK_DIR}/DiagnosticPrinter.cpp
   ${PLOM_CHECK_DIR}/ElementChecks.cpp
