@@ -851,6 +851,8 @@ TEST(ConvertFailures, BadUsageIsExit64) {
     EXPECT_EQ(RunPlom("convert a.ply b.plom --normals maybe").Status, 64);
     EXPECT_EQ(RunPlom("convert a.ply b.plom --digits half").Status, 64);
     EXPECT_EQ(RunPlom("convert a.plom b.ply --digits float").Status, 64);
+    EXPECT_EQ(RunPlom("convert a.plom b.glb --ascii").Status, 64);  // text is for PLY and STL
+    EXPECT_EQ(RunPlom("convert a.ply b.plom --ascii").Status, 64);
     for (const char* size : {"0", "1X", "G", "-5M", "1.5G", "2 G", "", "1048577T", "99999999999999999999"})
         EXPECT_EQ(RunPlom(std::string("convert a.ply b.plom --max-memory '") + size + "'").Status, 64) << size;
     EXPECT_EQ(RunPlom("convert --help").Status, 0);

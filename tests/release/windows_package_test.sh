@@ -76,4 +76,15 @@ out=$(cd "$dir" && "$wine" plom.exe check examples/cube-broken.plom 2>&1 | tr -d
 grep -q '^examples/cube-broken.plom:17:1: error: File format error (code 21)' <<<"$out" ||
   fail "plom.exe check printed:
 $out"
+# The ZIP's plom.exe converts: the square to OBJ and back, on its own, and
+# its notices name every library its converter links.
+out=$(cd "$dir" && "$wine" plom.exe convert examples/square.plom square.obj 2>&1 &&
+  "$wine" plom.exe convert square.obj square-again.plom 2>&1 | tr -d '\r') || fail "plom.exe convert: $out"
+grep -q '^square-again.plom: 11 vertices, 5 triangles' <<<"$out" || fail "plom.exe convert printed:
+$out"
+rm -f "$dir/square.obj" "$dir/square.mtl" "$dir/square-again.plom"
+for library in "Open Asset Import Library" meshoptimizer Clipper poly2tri Open3DGC OpenDDL-Parser pugixml RapidJSON \
+    UTF8-CPP zlib minizip; do
+  grep -q "^[0-9]*\. $library" "$dir/THIRD-PARTY-NOTICES" || fail "THIRD-PARTY-NOTICES names no $library"
+done
 echo "$name.zip, $name-debug.zip and $name.sha256 pass, unpacked"

@@ -102,10 +102,28 @@ if(NOT EXISTS ${EXAMPLES}/in-place/cube-warnings.plom.orig)
   message(SEND_ERROR "plom fix --in-place: no backup")
 endif()
 
+# Files with no command, as when dropped on plom.exe: a model becomes its
+# PLOM beside it, which is then not replaced without --force; a PLOM file
+# is checked.
+file(WRITE ${EXAMPLES}/dropped.ply "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n")
+expect(0 "^dropped.plom: 3 vertices, 1 triangle," dropped.ply)
+execute_process(COMMAND ${EMULATOR} ${PLOM} dropped.ply WORKING_DIRECTORY ${EXAMPLES}
+  RESULT_VARIABLE got OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT got EQUAL 2 OR NOT err MATCHES "^dropped.ply: error: dropped.plom exists and is not replaced \\(--force replaces it\\)\r?\n$")
+  message(SEND_ERROR "plom dropped.ply over an existing dropped.plom: status ${got}\n${out}${err}")
+endif()
+expect(0 "^dropped.plom: 3 vertices" dropped.ply --force)
+expect(0 "^square.plom: loads \\(code 0\\)" square.plom)
+file(REMOVE ${EXAMPLES}/dropped.ply ${EXAMPLES}/dropped.plom)
+
 # plom.exe expands wildcards itself, as cmd.exe passes them on unexpanded
 # (execute_process runs no shell either); "--" keeps the example "-square.plom"
 # an operand.
 if(EMULATOR)
+  # Windows' habits: /? is --help; a wildcard that matches nothing says so.
+  expect(0 "^usage: plom COMMAND" /?)
+  expect(0 "^usage: plom check" check /?)
+  expect_usage_error("plom check: no file matches nothing\\*.plom" check "nothing*.plom")
   expect(2 "cube-broken.plom: does not load \\(code 21\\)\n.*square.plom: loads \\(code 0\\)\n"
     check --quiet -- "*.plom")
   expect(0 "name: +\"square\"" info "sq*.plom")

@@ -5,6 +5,7 @@ set(PLOM_CHECK_DIR ${CMAKE_CURRENT_LIST_DIR})
 add_library(plom_check STATIC
   ${PLOM_CHECK_DIR}/CheckedFile.cpp
   ${PLOM_CHECK_DIR}/CheckedLoad.cpp
+  ${PLOM_CHECK_DIR}/CommandLine_${PLOM_PLATFORM}.cpp
   ${PLOM_CHECK_DIR}/DiagnosticKinds.cpp
   ${PLOM_CHECK_DIR}/DiagnosticPrinter.cpp
   ${PLOM_CHECK_DIR}/ElementChecks.cpp

@@ -19,3 +19,9 @@ int RunFix(int argc, char** argv, std::FILE* out);
 // Meshes into PLOM and PLOM files out to OBJ, PLY, STL and glTF
 // (ConvertCommand.cpp).
 int RunConvert(int argc, char** argv);
+
+// Files given with no command (dropped on plom.exe): each PLOM checked, each
+// other model converted into a PLOM beside it (GivenFiles.cpp). argv[1..]
+// are the files and --force; AreGivenFiles says whether they are.
+bool AreGivenFiles(int argc, char** argv);
+int RunGivenFiles(int argc, char** argv);

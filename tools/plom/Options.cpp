@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "tools/plom/CommandLine.h"
 #include "tools/plom/Commands.h"
 #include "tools/plom/NearestWord.h"
 
@@ -38,7 +39,12 @@ TParsed ParseArguments(const char* command, int argc, char** argv, const std::ve
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (!optionsEnded && IsHelpWord(a)) return TParsed::Help;
         if (optionsEnded || a == "-" || a.empty() || a[0] != '-') {
+            if (IsUnmatchedPattern(a)) {
+                UsageError(command, "no file matches " + a);
+                return TParsed::UsageError;
+            }
             operands.push_back(a);
             continue;
         }
@@ -46,7 +52,6 @@ TParsed ParseArguments(const char* command, int argc, char** argv, const std::ve
             optionsEnded = true;
             continue;
         }
-        if (a == "--help" || a == "-h") return TParsed::Help;
         const size_t equals = a.find('=');
         std::string name = a.substr(0, equals);
         size_t index = options.size();

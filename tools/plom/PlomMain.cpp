@@ -12,6 +12,7 @@
 #include "platform/SharedMemProbe.h"
 #include "tools/plom/HostMemory.h"
 #endif
+#include "tools/plom/CommandLine.h"
 #include "tools/plom/Commands.h"
 #include "tools/plom/ImportChild.h"
 #include "tools/plom/NearestWord.h"
@@ -33,10 +34,15 @@ const TCommand Commands[] = {
 };
 
 void PrintUsage(std::FILE* out) {
-    std::fputs("usage: plom COMMAND [ARGS...]\n       plom COMMAND --help\n       plom --version | -V\n\ncommands:\n",
+    std::fputs("usage: plom COMMAND [ARGS...]\n       plom COMMAND --help\n       plom FILE... [--force]\n"
+               "       plom --version | -V\n\ncommands:\n",
                out);
     for (const TCommand& c : Commands)
         std::fprintf(out, "  %-9s %s\n", c.Name, c.Summary);
+    std::fputs("\nFiles with no command (as when dropped on the program): a PLOM file is\n"
+               "checked, any other model converted into a PLOM file beside it; an existing\n"
+               "one is replaced only with --force.\n",
+               out);
     std::fputs("\nEvery command exits with 2 when its standard output cannot be written.\n", out);
 }
 
@@ -56,13 +62,13 @@ int Run(int argc, char** argv) {
         std::printf("plom %s (%s)\n", PLOM_VERSION_TEXT, PLOM_MODULE_FILE_NAME);
         return ExitClean;
     }
-    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
-        std::strcmp(argv[1], "help") == 0) {
+    if (plomtool::IsHelpWord(argv[1]) || std::strcmp(argv[1], "help") == 0) {
         PrintUsage(stdout);
         return ExitClean;
     }
     for (const TCommand& c : Commands)
         if (std::strcmp(argv[1], c.Name) == 0) return c.Run(argc - 1, argv + 1);
+    if (AreGivenFiles(argc, argv)) return RunGivenFiles(argc, argv);
     std::vector<std::string> names;
     for (const TCommand& c : Commands)
         names.push_back(c.Name);

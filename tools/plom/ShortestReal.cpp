@@ -35,6 +35,7 @@
 #include <stdexcept>
 
 #include "loader/RealConversion.h"
+#include "platform/FpuControl.h"
 
 namespace convert {
 namespace {
@@ -326,6 +327,7 @@ class TPowersOfTen {
 public:
     static constexpr int Least = -360, Most = 320;
     TPowersOfTen() {
+        const FpuControlScope extended(ModuleFpuControlWord);  // made before main sets it
         for (int q = Least; q <= Most; ++q) {
             const int a = q < 0 ? -q : q;
             long double power = PowersOfTen[a % 32];
@@ -452,6 +454,15 @@ enum class TSure { Unsure, Decimal, OneAbove };
 template <class Real, int Full>
 TSure SurelySearchWrites(Real, const TDecimal&) {
     return TSure::Unsure;
+}
+
+// Never asked, as nothing is sure.
+struct TOffsets {
+    int64_t T, Low, High, Clear;
+};
+template <class Real>
+TOffsets OffsetsOf(Real, uint64_t, int) {
+    return {};
 }
 #endif
 
