@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "tools/plom/convert/NameSeparator.h"
@@ -73,6 +74,7 @@ private:
     std::vector<float> positions_, normalsRead_;
     std::vector<TMaterial> materials_;
     std::unordered_map<std::string, size_t> byName_;
+    std::unordered_set<std::string> librariesRead_;
     size_t current_ = 0;
     uint64_t highest_ = 0;  // 1 + the highest vertex index a face names
     uint64_t highestNormal_ = 0;
@@ -183,11 +185,13 @@ void TObjReader::ReadLibrary(std::string_view name) {
     // Beside the OBJ; one that cannot be opened leaves its materials undefined.
     const size_t slash = LastSeparator(fileName_);
     const std::string folder = slash == std::string::npos ? "" : fileName_.substr(0, slash + 1);
+    // Each library once, however often it is named.
+    if (!librariesRead_.insert(std::string(name)).second) return;
     std::unique_ptr<Assimp::IOStream> stream;
     const std::string path = folder + std::string(name);
     if (!name.empty() && io_.Exists(path.c_str())) stream.reset(io_.Open(path.c_str(), "rb"));
     if (!stream) return;
-    TBlockInput lib(*stream);
+    TBlockInput lib(*stream, nullptr, size_t(64) << 10);  // libraries are small
     std::string_view line;
     TMaterial* m = nullptr;
     while (lib.NextLine(line)) {
