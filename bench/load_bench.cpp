@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "bench/PlomMeshWriter.h"
 #include "loader/PLOM_parser.h"
 #include "platform/FpuControl.h"
 #include "platform/NoticeProbe.h"
 #include "platform/SharedMemProbe.h"
+#include "tests/support/PlomMeshWriter.h"
 #include "tools/plom/check/CheckedFile.h"
 
 namespace {

@@ -1,7 +1,8 @@
 #pragma once
-// Writes large PLOM meshes for the benchmark: a height-field grid of
-// side x side vertices with normals, two triangles per cell and a few
-// strips per row, numbers with 9 significant digits, lines ended by CR LF.
+// Writes large PLOM meshes for the benchmark and the real-sized mesh tests:
+// a height-field grid of side x side vertices with normals, two triangles
+// per cell and a few strips per row, numbers with 9 significant digits,
+// lines ended by CR LF.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
