@@ -21,9 +21,9 @@
 #include "platform/FpuControl.h"
 #include "platform/SharedMemProbe.h"
 #include "tests/support/TempFolder.h"
-#include "tools/plom/CheckedFile.h"
-#include "tools/plom/Commands.h"
-#include "tools/plom/FileBytes.h"
+#include "tools/plom/check/CheckedFile.h"
+#include "tools/plom/cli/Commands.h"
+#include "tools/plom/check/FileBytes.h"
 
 namespace {
 
@@ -186,11 +186,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     SharedMemProbe::LimitBlockSize(16 << 20);
     folder = plomtest::TempFolder();
     // A finding ends the run without exit handlers: a watcher removes the
-    // folder once this process is gone, however it ends.
+    // folder once this process is gone, however it ends (in a session of
+    // its own, so that a kill of the whole group leaves it).
     int ends[2];
     if (pipe(ends) != 0) Fail("no pipe for the folder's watcher", folder);
     const pid_t watcher = fork();
     if (watcher == 0) {
+        setsid();
         for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(s, SIG_IGN);
         const int null = open("/dev/null", O_RDWR);
         dup2(null, 0), dup2(null, 1), dup2(null, 2);
@@ -198,7 +200,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         char byte;
         for (ssize_t n; (n = read(ends[0], &byte, 1)) != 0 && (n > 0 || errno == EINTR);) {
         }
-        plomtest::tempfolder::Remove();
+        // The folder is the parent's: Remove() leaves it to the parent.
+        plomtest::tempfolder::RemoveIn(AT_FDCWD, plomtest::tempfolder::Path());
         _exit(0);
     }
     close(ends[0]);

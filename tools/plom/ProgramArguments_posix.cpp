@@ -1,7 +1,0 @@
-#include "tools/plom/ProgramArguments.h"
-
-namespace plomtool {
-
-std::vector<std::string> ProgramArguments(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
-
-}  // namespace plomtool
