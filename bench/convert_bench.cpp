@@ -22,15 +22,15 @@
 #include "bench/TreeRun.h"
 #include "loader/PLOM_parser.h"
 #include "platform/FpuControl.h"
-#include "tools/plom/CheckedFile.h"
-#include "tools/plom/ImportChild.h"
-#include "tools/plom/PendingFiles.h"
-#include "tools/plom/PlomWriter.h"
-#include "tools/plom/RepeatedTriangles.h"
-#include "tools/plom/SceneExport.h"
-#include "tools/plom/SceneImport.h"
-#include "tools/plom/StripBuilder.h"
-#include "tools/plom/VertexWeld.h"
+#include "tools/plom/check/CheckedFile.h"
+#include "tools/plom/convert/import/ImportChild.h"
+#include "tools/plom/output/PendingFiles.h"
+#include "tools/plom/convert/plom/PlomWriter.h"
+#include "tools/plom/convert/plom/RepeatedTriangles.h"
+#include "tools/plom/convert/export/SceneExport.h"
+#include "tools/plom/convert/import/SceneImport.h"
+#include "tools/plom/convert/plom/StripBuilder.h"
+#include "tools/plom/convert/plom/VertexWeld.h"
 
 namespace {
 
@@ -130,7 +130,7 @@ void Conversions(const char* label, const std::string& ply, const std::string& f
     std::map<std::string, double> exports;
     for (const char* ext : {"obj", "ply", "glb"})
         exports[ext] = Best(3, [&] {
-            convert::TPendingFiles pending;
+            plomoutput::TPendingFiles pending;
             convert::TExportCounts counts;
             std::string errorFile;
             convert::ExportModel(*model, std::vector<bool>(size_t(model->StripCount)), convert::TExportChoice{}, folder + "/bench." + ext,

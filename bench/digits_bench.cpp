@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "platform/FpuControl.h"
-#include "tools/plom/Progress.h"
-#include "tools/plom/SceneImport.h"
-#include "tools/plom/ShortestReal.h"
+#include "tools/plom/convert/Progress.h"
+#include "tools/plom/convert/import/SceneImport.h"
+#include "tools/plom/convert/plom/ShortestReal.h"
 
 namespace {
 

@@ -22,12 +22,12 @@
 #include <string>
 #include <vector>
 
-#include "bench/PlomMeshWriter.h"
 #include "loader/PLOM_parser.h"
 #include "platform/FpuControl.h"
 #include "platform/NoticeProbe.h"
 #include "platform/SharedMemProbe.h"
-#include "tools/plom/CheckedFile.h"
+#include "tests/support/PlomMeshWriter.h"
+#include "tools/plom/check/CheckedFile.h"
 
 namespace {
 

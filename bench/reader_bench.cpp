@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/plom/SceneImport.h"
+#include "tools/plom/convert/import/SceneImport.h"
 
 extern char** environ;
 

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "tools/plom/BlockInput.h"
-#include "tools/plom/ObjReader.h"
-#include "tools/plom/PlyReader.h"
-#include "tools/plom/StlReader.h"
+#include "tools/plom/convert/import/BlockInput.h"
+#include "tools/plom/convert/import/ObjReader.h"
+#include "tools/plom/convert/import/PlyReader.h"
+#include "tools/plom/convert/import/StlReader.h"
 
 namespace {
 

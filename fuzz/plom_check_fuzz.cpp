@@ -16,7 +16,7 @@
 #include "platform/SharedMemProbe.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/json_reader.h"
-#include "tools/plom/Commands.h"
+#include "tools/plom/cli/Commands.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include "platform/FpuControl.h"
 #include "platform/SharedMemProbe.h"
 #include "tests/support/TempFolder.h"
-#include "tools/plom/CheckedFile.h"
-#include "tools/plom/Commands.h"
-#include "tools/plom/FileBytes.h"
+#include "tools/plom/check/CheckedFile.h"
+#include "tools/plom/cli/Commands.h"
+#include "tools/plom/check/FileBytes.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include "python/native/Picture.h"
 #include "python/native/ReadMesh.h"
 #include "python/native/WriteMesh.h"
-#include "tools/plom/Commands.h"
-#include "tools/plom/DiagnosticPrinter.h"
-#include "tools/plom/SafeOutput.h"
+#include "tools/plom/cli/Commands.h"
+#include "tools/plom/check/DiagnosticPrinter.h"
+#include "tools/plom/output/SafeOutput.h"
 
 namespace py = pybind11;
 
@@ -179,7 +179,7 @@ py::tuple Fix(const std::vector<std::string>& arguments) {
 PYBIND11_MODULE(_native, m) {
     // The signals are the interpreter's: Ctrl-C lets a write go on to its end,
     // and Python raises KeyboardInterrupt after it.
-    convert::KeepSignalHandlers();
+    plomoutput::KeepSignalHandlers();
     m.doc() = "The module's loader, plom check and the converter's writer (use the plom package).";
     m.attr("version") = PLOM_VERSION_TEXT;
     m.def("read", &Read, py::arg("path"),

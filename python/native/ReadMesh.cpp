@@ -2,7 +2,7 @@
 
 #include "contract/ResultCodes.h"
 #include "loader/RealConversion.h"
-#include "tools/plom/DrawnColours.h"
+#include "tools/plom/check/DrawnColours.h"
 
 namespace plompy {
 namespace {

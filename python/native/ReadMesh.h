@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/plom/CheckedFile.h"
+#include "tools/plom/check/CheckedFile.h"
 
 namespace plompy {
 

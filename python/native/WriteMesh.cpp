@@ -7,10 +7,10 @@
 #include <optional>
 
 #include "platform/FpuControl.h"
-#include "tools/plom/FollowingCheck.h"
-#include "tools/plom/PendingFiles.h"
-#include "tools/plom/PlomLimits.h"
-#include "tools/plom/Progress.h"
+#include "tools/plom/convert/FollowingCheck.h"
+#include "tools/plom/output/PendingFiles.h"
+#include "tools/plom/convert/PlomLimits.h"
+#include "tools/plom/convert/Progress.h"
 
 namespace plompy {
 namespace {
@@ -33,7 +33,7 @@ public:
     }
 
 private:
-    std::optional<convert::TPendingFiles> files_{std::in_place};
+    std::optional<plomoutput::TPendingFiles> files_{std::in_place};
 };
 
 }  // namespace

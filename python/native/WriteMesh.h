@@ -6,9 +6,9 @@
 #include <mutex>
 #include <string>
 
-#include "tools/plom/CheckedFile.h"
-#include "tools/plom/PlomMesh.h"
-#include "tools/plom/PlomWriter.h"
+#include "tools/plom/check/CheckedFile.h"
+#include "tools/plom/convert/plom/PlomMesh.h"
+#include "tools/plom/convert/plom/PlomWriter.h"
 
 namespace plompy {
 

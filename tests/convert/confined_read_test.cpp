@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "tests/convert/convert_fixture.h"
-#include "tools/plom/ConfinedOpen_posix.h"
-#include "tools/plom/FileId.h"
+#include "tools/plom/convert/import/ConfinedOpen_posix.h"
+#include "tools/plom/output/FileId.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ private:
 // What reference opens to beneath folder, by resolver: the outcome, and the
 // file's bytes when it opened.
 TConfinedOutcome OpenedBytes(const std::string& folder, const std::string& reference, TResolver resolver,
-                             std::string& bytes, convert::TFileId* id = nullptr) {
+                             std::string& bytes, plomoutput::TFileId* id = nullptr) {
     const int dir = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     int fd = -1;
     std::string reason;
@@ -275,7 +275,7 @@ TEST(ConfinedRead, ForRandomTreesOfLinksNothingOutsideTheFolderIsOpened) {
         // Folders and files inside and outside, then links anywhere.
         const std::string places[] = {top, model, model + "/a", model + "/a/b", top + "/c"};
         for (const std::string& place : places) mkdir(place.c_str(), 0755);
-        std::set<convert::TFileId> insideFiles;
+        std::set<plomoutput::TFileId> insideFiles;
         for (int i = 0; i < 12; ++i) {
             const std::string& place = places[pick(5)];
             const std::string file = place + "/" + Names[5 + pick(3)];
@@ -296,7 +296,7 @@ TEST(ConfinedRead, ForRandomTreesOfLinksNothingOutsideTheFolderIsOpened) {
         for (int i = 0; i < 60; ++i) {
             const std::string reference = randomPath(5);
             std::string bytes[2];
-            convert::TFileId ids[2];
+            plomoutput::TFileId ids[2];
             TConfinedOutcome outcomes[2];
             for (int r = 0; r < 2; ++r) {
                 outcomes[r] = OpenedBytes(model, reference, Resolvers[r], bytes[r], &ids[r]);

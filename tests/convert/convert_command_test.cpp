@@ -23,7 +23,7 @@
 
 #include "tests/convert/convert_fixture.h"
 #include "tests/support/json_reader.h"
-#include "tools/plom/DiagnosticKinds.h"
+#include "tools/plom/check/DiagnosticKinds.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "loader/ColourDraws.h"
 #include "tests/support/parser_fixture.h"
-#include "tools/plom/DiagnosticPrinter.h"
-#include "tools/plom/FollowingCheck.h"
+#include "tools/plom/check/DiagnosticPrinter.h"
+#include "tools/plom/convert/FollowingCheck.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 #include <sstream>
 
 #include "tests/convert/convert_fixture.h"
-#include "tools/plom/BlockInput.h"
-#include "tools/plom/ObjReader.h"
-#include "tools/plom/PlyReader.h"
-#include "tools/plom/SceneImport.h"
-#include "tools/plom/StlReader.h"
-#include "tools/plom/VertexWeld.h"
+#include "tools/plom/convert/import/BlockInput.h"
+#include "tools/plom/convert/import/ObjReader.h"
+#include "tools/plom/convert/import/PlyReader.h"
+#include "tools/plom/convert/import/SceneImport.h"
+#include "tools/plom/convert/import/StlReader.h"
+#include "tools/plom/convert/plom/VertexWeld.h"
 
 namespace convert_test {
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "tests/convert/convert_fixture.h"
-#include "tools/plom/ShortestReal.h"
+#include "tools/plom/convert/plom/ShortestReal.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <stdexcept>
 
 #include "tests/convert/convert_fixture.h"
-#include "tools/plom/PlomLimits.h"
-#include "tools/plom/PlomWriter.h"
+#include "tools/plom/convert/PlomLimits.h"
+#include "tools/plom/convert/plom/PlomWriter.h"
 
 namespace {
 

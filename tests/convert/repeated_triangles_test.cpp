@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "tools/plom/RepeatedTriangles.h"
+#include "tools/plom/convert/plom/RepeatedTriangles.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "tests/convert/convert_fixture.h"
-#include "tools/plom/PendingFiles.h"
+#include "tools/plom/output/PendingFiles.h"
 
 namespace {
 
@@ -161,8 +161,8 @@ std::vector<std::string> Entries(const std::string& folder) {
 // the life of the holder.
 class TNamedTemporaries {
 public:
-    TNamedTemporaries() { convert::AllowUnnamedTemporaries(false); }
-    ~TNamedTemporaries() { convert::AllowUnnamedTemporaries(true); }
+    TNamedTemporaries() { plomoutput::AllowUnnamedTemporaries(false); }
+    ~TNamedTemporaries() { plomoutput::AllowUnnamedTemporaries(true); }
 };
 
 // A named temporary swapped for a link before the rename: the link is not
@@ -173,7 +173,7 @@ TEST(ConvertOutput, ATemporarySwappedForALinkIsNotCommitted) {
     std::string reason, file;
     TNamedTemporaries named;
     {
-        convert::TPendingFiles pending;
+        plomoutput::TPendingFiles pending;
         std::FILE* f = pending.Create(out, reason);
         ASSERT_NE(f, nullptr) << reason;
         std::fputs("data", f);
@@ -200,13 +200,13 @@ TEST(ConvertOutput, AFolderSwappedForALinkMidwayGetsNothingAndKeepsNothing) {
                       elsewhere = PathOf("elsewhere");
     for (bool unnamed : {true, false}) {
         SCOPED_TRACE(unnamed ? "unnamed" : "named");
-        convert::AllowUnnamedTemporaries(unnamed);
+        plomoutput::AllowUnnamedTemporaries(unnamed);
         for (const std::string& f : {folder, moved, elsewhere}) std::system(("rm -rf '" + f + "'").c_str());
         mkdir(folder.c_str(), 0755);
         mkdir(elsewhere.c_str(), 0755);
         std::string reason, file;
         {
-            convert::TPendingFiles pending;
+            plomoutput::TPendingFiles pending;
             std::FILE* f = pending.Create(folder + "/out.plom", reason);
             ASSERT_NE(f, nullptr) << reason;
             std::fputs("data", f);
@@ -219,7 +219,7 @@ TEST(ConvertOutput, AFolderSwappedForALinkMidwayGetsNothingAndKeepsNothing) {
         for (const std::string& f : {moved, elsewhere}) EXPECT_EQ(Entries(f), std::vector<std::string>()) << f;
         unlink(folder.c_str());
     }
-    convert::AllowUnnamedTemporaries(true);
+    plomoutput::AllowUnnamedTemporaries(true);
 }
 
 // The input, and every file the input names, is never an output nor a side
@@ -348,8 +348,8 @@ TEST(ConvertOutput, ASignalMidwayLeavesNothing) {
             setrlimit(RLIMIT_CORE, &noCore);
             const int null = open("/dev/null", O_WRONLY);
             dup2(null, 2);
-            convert::AllowUnnamedTemporaries(false);
-            convert::TPendingFiles pending;
+            plomoutput::AllowUnnamedTemporaries(false);
+            plomoutput::TPendingFiles pending;
             std::string reason;
             if (!pending.Create(out, reason)) _exit(1);
             (void)!write(ready[1], "r", 1);

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "tests/support/PlainRealConversion.h"
-#include "tools/plom/ShortestReal.h"
+#include "tools/plom/convert/plom/ShortestReal.h"
 
 namespace {
 

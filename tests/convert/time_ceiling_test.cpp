@@ -8,8 +8,8 @@
 #include <string>
 
 #include "tests/convert/convert_fixture.h"
-#include "tools/plom/ImportChild.h"
-#include "tools/plom/SceneImport.h"
+#include "tools/plom/convert/import/ImportChild.h"
+#include "tools/plom/convert/import/SceneImport.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ uint64_t CeilingAfterImport(const std::string& in) {
     ceilings.MaxSeconds = convert::DefaultMaxSeconds(ReadFile(in).size());
     convert::TTimeCeiling ceiling(ceilings);
     convert::TImportOptions options;
-    options.FileRead = [&](const convert::TFileId& file, uint64_t bytesRead) { ceiling.Read(file, bytesRead); };
+    options.FileRead = [&](const plomoutput::TFileId& file, uint64_t bytesRead) { ceiling.Read(file, bytesRead); };
     convert::TImported imported;
     std::string error;
     convert::TProgress progress;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/plom/CheckedFile.h"
-#include "tools/plom/DiagnosticPrinter.h"
+#include "tools/plom/check/CheckedFile.h"
+#include "tools/plom/check/DiagnosticPrinter.h"
 
 namespace plomtest {
 

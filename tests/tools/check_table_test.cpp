@@ -11,8 +11,8 @@
 #include "platform/SharedMemProbe.h"
 #include "tests/support/parser_load.h"
 #include "tests/tools/check_output.h"
-#include "tools/plom/DiagnosticKinds.h"
-#include "tools/plom/HostMemory.h"
+#include "tools/plom/check/DiagnosticKinds.h"
+#include "tools/plom/check/HostMemory.h"
 
 namespace {
 

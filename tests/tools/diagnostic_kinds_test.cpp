@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/plom/DiagnosticKinds.h"
-#include "tools/plom/Warnings.h"
+#include "tools/plom/check/DiagnosticKinds.h"
+#include "tools/plom/check/Warnings.h"
 
 namespace {
 

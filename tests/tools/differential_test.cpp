@@ -16,7 +16,7 @@
 
 #include "loader/PLOM_parser.h"
 #include "tests/support/parser_cases.h"
-#include "tools/plom/CheckedLoad.h"
+#include "tools/plom/check/CheckedLoad.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "tests/support/parser_load.h"
-#include "tools/plom/CheckedFile.h"
-#include "tools/plom/FixIts.h"
+#include "tools/plom/check/CheckedFile.h"
+#include "tools/plom/fix/FixIts.h"
 
 namespace {
 

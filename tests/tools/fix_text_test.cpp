@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/plom/FixIts.h"
-#include "tools/plom/UnifiedDiff.h"
+#include "tools/plom/fix/FixIts.h"
+#include "tools/plom/fix/UnifiedDiff.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tools/plom/ForeignFormat.h"
+#include "tools/plom/check/ForeignFormat.h"
 
 namespace {
 

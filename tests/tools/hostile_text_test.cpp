@@ -8,7 +8,7 @@
 #include <string>
 
 #include "tests/tools/check_output.h"
-#include "tools/plom/Warnings.h"
+#include "tools/plom/check/Warnings.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include "tests/support/parser_load.h"
 #include "tests/support/json_reader.h"
-#include "tools/plom/CheckedFile.h"
-#include "tools/plom/DiagnosticPrinter.h"
-#include "tools/plom/JsonText.h"
+#include "tools/plom/check/CheckedFile.h"
+#include "tools/plom/check/DiagnosticPrinter.h"
+#include "tools/plom/check/JsonText.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "tests/support/parser_fixture.h"
 #include "tests/tools/check_output.h"
-#include "tools/plom/FileBytes.h"
-#include "tools/plom/LineEndCount.h"
+#include "tools/plom/check/FileBytes.h"
+#include "tools/plom/check/LineEndCount.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // "Did you mean": slips of the keyboard find their word; other words none.
 #include <gtest/gtest.h>
 
-#include "tools/plom/NearestWord.h"
+#include "tools/plom/cli/NearestWord.h"
 
 namespace {
 

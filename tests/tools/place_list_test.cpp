@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/plom/PlaceList.h"
+#include "tools/plom/check/PlaceList.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <sstream>
 #include <string>
 
-#include "bench/PlomMeshWriter.h"
+#include "tests/support/PlomMeshWriter.h"
 #include "tests/support/parser_fixture.h"
 #include "tests/tools/check_output.h"
-#include "tools/plom/QuotedText.h"
+#include "tools/plom/check/QuotedText.h"
 
 namespace {
 

@@ -1,9 +1,0 @@
-#include "tools/plom/NameSeparator.h"
-
-namespace convert {
-
-size_t LastSeparator(const std::string& name) { return name.rfind('/'); }
-
-bool IsSeparator(char c) { return c == '/'; }
-
-}  // namespace convert
