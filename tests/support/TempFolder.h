@@ -16,4 +16,8 @@ const std::string& TempFolder();
 // A path in the folder.
 std::string TempPath(const std::string& name);
 
+// Removes the folder with all it holds at once, from any process: for a
+// watcher that outlives a process that ends without exit handlers.
+void RemoveTempFolder();
+
 }  // namespace plomtest

@@ -85,4 +85,8 @@ const std::string& TempFolder() {
 
 std::string TempPath(const std::string& name) { return TempFolder() + "/" + name; }
 
+void RemoveTempFolder() {
+    if (!Path().empty()) RemoveIn(AT_FDCWD, Path());
+}
+
 }  // namespace plomtest

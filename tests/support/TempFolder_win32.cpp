@@ -29,13 +29,17 @@ std::string& Path() {
     std::exit(70);
 }
 
-// At exit; a folder that will not go (a file still held open) fails the program.
-void Remove() {
+bool RemoveNow() {
     std::error_code error;
     std::filesystem::remove_all(std::filesystem::path(WidePath()), error);
-    if (!error) return;
+    if (!error) return true;
     std::fprintf(stderr, "cannot remove %s: %s\n", Path().c_str(), error.message().c_str());
-    std::_Exit(1);
+    return false;
+}
+
+// At exit; a folder that will not go (a file still held open) fails the program.
+void Remove() {
+    if (!RemoveNow()) std::_Exit(1);
 }
 
 // The wide path in the ANSI code page, which must hold every character of it.
@@ -76,5 +80,9 @@ const std::string& TempFolder() {
 }
 
 std::string TempPath(const std::string& name) { return TempFolder() + "\\" + name; }
+
+void RemoveTempFolder() {
+    if (!WidePath().empty()) RemoveNow();
+}
 
 }  // namespace plomtest
