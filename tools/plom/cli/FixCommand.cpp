@@ -151,7 +151,7 @@ public:
             // A repair that would harm a loading file is left, and said.
             std::vector<TDiagnostic> candidates;
             for (const TDiagnostic& d : current.Diagnostics)
-                if (!d.FixIts.empty() && !Refused(d)) candidates.push_back(d);
+                if (d.HasFixIts() && !Refused(d)) candidates.push_back(d);
             // The repairs applied point into these two until the round ends.
             std::vector<TDiagnostic> kept;
             TFixedText fixed = ApplyFixIts(text, candidates);
