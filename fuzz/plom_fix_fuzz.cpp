@@ -121,12 +121,13 @@ bool SectionAt(const std::string& text, size_t at) {
 
 // The numbers of the sections, in order: every token of bytes above 32 that
 // the reader takes as a number, after the header (up to the first line that
-// begins a section), apart from a "dim=" line's.
+// begins a section), apart from a "dim=" line's and the dimension itself,
+// which the reader takes from a later line when its own holds none.
 std::vector<std::string> SectionNumbers(const std::string& text) {
     std::vector<std::string> numbers;
     size_t at = 1;
     while (at < text.size() && !SectionAt(text, at)) ++at;
-    bool lineStart = true, dimLine = false;
+    bool lineStart = true, dimLine = false, dimension = false;
     while (at < text.size()) {
         const unsigned char b = static_cast<unsigned char>(text[at]);
         if (b <= 32) {
@@ -137,11 +138,13 @@ std::vector<std::string> SectionNumbers(const std::string& text) {
         size_t end = at;
         while (end < text.size() && static_cast<unsigned char>(text[end]) > 32) ++end;
         const std::string token = text.substr(at, end - at);
-        if (lineStart && (token.size() >= 3 && (token[0] | 32) == 'd' && (token[1] | 32) == 'i' && (token[2] | 32) == 'm'))
-            dimLine = true;
+        const bool dimTag = lineStart && token.size() >= 3 && (token[0] | 32) == 'd' && (token[1] | 32) == 'i' &&
+                            (token[2] | 32) == 'm';
         long double real;
-        if (!dimLine && ConvertRealToken(token.data(), static_cast<int32_t>(token.size()), real))
+        if (!dimLine && !dimTag && !dimension && ConvertRealToken(token.data(), static_cast<int32_t>(token.size()), real))
             numbers.push_back(token);
+        dimension = dimTag && token.size() == 4 && token[3] == '=';
+        dimLine = dimLine || dimTag;
         lineStart = false;
         at = end;
     }

@@ -437,7 +437,7 @@ TEST(CheckTable, EveryRepairableFindingSaysThatFixRepairsIt) {
                 if (line.find(": error: ") == std::string::npos && line.find(": warning: ") == std::string::npos)
                     continue;
                 ASSERT_LT(diagnostic, checked.Diagnostics.size()) << line;
-                const bool fixable = !checked.Diagnostics[diagnostic++].FixIts.empty();
+                const bool fixable = checked.Diagnostics[diagnostic++].HasFixIts();
                 repairable += fixable;
                 EXPECT_EQ(line.find(" (plom fix repairs this)") != std::string::npos, fixable) << line;
             }

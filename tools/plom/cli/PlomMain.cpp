@@ -14,8 +14,9 @@
 #endif
 #include "tools/plom/cli/CommandLine.h"
 #include "tools/plom/cli/Commands.h"
-#include "tools/plom/convert/import/ImportChild.h"
 #include "tools/plom/cli/NearestWord.h"
+#include "tools/plom/cli/ProgramArguments.h"
+#include "tools/plom/convert/import/ImportChild.h"
 
 namespace {
 
@@ -81,7 +82,11 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int status = Run(argc, argv);
+    std::vector<std::string> arguments = plomtool::ProgramArguments(argc, argv);
+    std::vector<char*> words;
+    for (std::string& a : arguments) words.push_back(a.data());
+    words.push_back(nullptr);
+    const int status = Run(static_cast<int>(arguments.size()), words.data());
     // What could not be written to standard output (a full device, a closed
     // one) was not told: the command failed, whatever it did besides.
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
