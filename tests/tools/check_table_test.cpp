@@ -2,7 +2,6 @@
 // with the exact lines `plom check` prints for them, at two block sizes.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -530,7 +529,7 @@ TEST(CheckTable, FilesThatCannotBeOpened) {
         << missing.Lines[0];
     EXPECT_NE(missing.Lines[0].find("(system code "), std::string::npos);
 
-    const std::string folder = std::filesystem::temp_directory_path().string();
+    const std::string folder = plomtest::TempFolder();
     const CheckOutput dir = plomtest::RunCheck(folder, 128);
     EXPECT_EQ(dir.Result, 21);
     ASSERT_EQ(dir.Lines.size(), 1u);
