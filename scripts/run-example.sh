@@ -24,7 +24,11 @@ cd "$(dirname "$0")/.."
 root=$PWD
 [ "${PLOM_SKIP_SETUP:-0}" = 1 ] || scripts/setup.sh
 toolchain=$(scripts/win32-toolchain-args.sh build/win32)
-cmake -S . -B build/win32 -DCMAKE_BUILD_TYPE=Release $toolchain >/dev/null
+# Configure's notes are for builders of releases (the bug address): shown
+# only when configuring fails.
+mkdir -p build
+cmake -S . -B build/win32 -DCMAKE_BUILD_TYPE=Release $toolchain >build/run-example-configure.txt 2>&1 ||
+  { cat build/run-example-configure.txt >&2; exit 1; }
 cmake --build build/win32 -j "$(nproc)" --target PLOMLoader_module vexohost >/dev/null
 
 source scripts/wine-session.sh

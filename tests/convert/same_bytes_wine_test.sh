@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # plom.exe convert under Wine writes the native plom's bytes: real models of
 # several formats (the Open Asset Import Library's own test models, from
-# Debian's source package that the Windows build compiles, and the scanned
-# bunny; OBJ, PLY and STL by both readers) into PLOM, and the PLOM back to OBJ, PLY, STL, glTF and GLB; both
+# Debian's source package that the Windows build compiles, the scanned bunny,
+# and the dragon when the mesh cache holds it; OBJ, PLY and STL by both
+# readers) into PLOM, and the PLOM back to OBJ, PLY, STL, glTF and GLB; both
 # programs run in folders of the same name, so that names written into the
 # files agree.
 #   same_bytes_wine_test.sh NATIVE_PLOM PLOM_EXE ASSIMP_SOURCE WORK_FOLDER
@@ -24,6 +25,8 @@ inputs=(
   "$models/FBX/box.fbx" "$models/Collada/duck.dae" "$models/3DS/fels.3ds"
 )
 cache=$(bash "$root/scripts/fetch-meshes.sh") && inputs+=("$cache/bunny.ply")
+# The dragon too, when the mesh cache holds it (scripts/fetch-meshes.sh dragon).
+[ -n "$cache" ] && [ -s "$cache/dragon.ply" ] && inputs+=("$cache/dragon.ply")
 
 failed=0
 # Runs one program's convert in its own copy of the same folder name.

@@ -2,7 +2,6 @@
 // with the exact lines `plom check` prints for them, at two block sizes.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -445,7 +444,7 @@ TEST(CheckTable, EveryRepairableFindingSaysThatFixRepairsIt) {
                 if (line.find(": error: ") == std::string::npos && line.find(": warning: ") == std::string::npos)
                     continue;
                 ASSERT_LT(diagnostic, checked.Diagnostics.size()) << line;
-                const bool fixable = !checked.Diagnostics[diagnostic++].FixIts.empty();
+                const bool fixable = checked.Diagnostics[diagnostic++].HasFixIts();
                 repairable += fixable;
                 EXPECT_EQ(line.find(" (plom fix repairs this)") != std::string::npos, fixable) << line;
             }
@@ -537,7 +536,7 @@ TEST(CheckTable, FilesThatCannotBeOpened) {
         << missing.Lines[0];
     EXPECT_NE(missing.Lines[0].find("(system code "), std::string::npos);
 
-    const std::string folder = std::filesystem::temp_directory_path().string();
+    const std::string folder = plomtest::TempFolder();
     const CheckOutput dir = plomtest::RunCheck(folder, 128);
     EXPECT_EQ(dir.Result, 21);
     ASSERT_EQ(dir.Lines.size(), 1u);

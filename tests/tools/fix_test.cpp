@@ -147,6 +147,13 @@ TEST(Fix, EachRepairIsReportedAndTheModelIsTheHandRepairedOne) {
          "FILE:1:1: fixed: a CR put before 31 LFs: the lines end in CR LF [bad-info-line]\n"
          "FILE: 1 fix, written to OUT; loads (code 0)\n",
          0},
+        // The line ends mended bring the next repair to light.
+        {"LF alone everywhere and a misspelt header", Replaced(Replaced(Square, "[vertices' normals]", "[normals]"), "\r\n", "\n"),
+         Square,
+         "FILE:1:1: fixed: a CR put before 31 LFs: the lines end in CR LF [bad-info-line]\n"
+         "FILE:15:1: fixed: \"[normals]\" made \"[vertices' normals]\" on line 15 [misspelt-header]\n"
+         "FILE: 2 fixes, written to OUT; loads (code 0)\n",
+         0},
         {"CR CR LF everywhere", Replaced(Square, "\r\n", "\r\r\n"), Square,
          "FILE:1:7: fixed: 31 line ends CR CR LF made CR LF [cr-cr-lf-line-end]\n"
          "FILE: 1 fix, written to OUT; loads (code 0)\n",
@@ -298,6 +305,14 @@ TEST(Fix, WhatHasNoMechanicalRepairIsLeftAndSaid) {
          "alone, and the text is not deleted mechanically; put it on a line of its own\n"
          "FILE: nothing to fix, copied to OUT; loads (code 0) with 2 warnings\n",
          1},
+        // What stands where the key would is a number: it is not replaced.
+        {"a number before a key", Replaced(Square, "vertices  = 4", "4 vertices = 4"), Square,
+         "FILE:4:15: error: File format error. Bad [INFO]. (code 22): a \"vertices  \" key with the vertex count in "
+         "the header, found the end of the header\n"
+         "FILE:4:1: note: the header group \"4 vertices\" is no key: the key \"vertices\" is padded with blanks to "
+         "exactly 10 bytes, then two separator bytes, then the count from column 13\n"
+         "FILE: not fixed: it does not load (code 22) and nothing in it has a mechanical repair\n",
+         2},
         // Copied as it is, with the warning that stays.
         {"an index outside the vertices", outside, outside,
          "FILE:23:1: warning: 1 index lies outside the 4 vertices for index base 0 (the base the file appears to "

@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -26,7 +25,7 @@ std::string ReadAll(const std::string& path) {
 
 // The grid of the load benchmark, 200 x 200 vertices.
 std::string Grid() {
-    const std::string path = (std::filesystem::temp_directory_path() / "plom-tools-grid.plom").string();
+    const std::string path = plomtest::TempPath("grid.plom");
     FILE* out = std::fopen(path.c_str(), "wb");
     plombench::WriteGrid(out, 200, 4);
     std::fclose(out);

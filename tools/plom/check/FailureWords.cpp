@@ -224,7 +224,10 @@ std::optional<TFixIt> KeyLineFix(TFileBytes& file, int64_t offset, const std::st
     // byte (an LF that joins the next line) is left as it is.
     while (value < line.size() && (line[value] == ' ' || line[value] == '\t' || line[value] == '=' || line[value] == ':'))
         ++value;
-    if (value == 0 || value >= line.size() || plomrule::EndsToken(static_cast<unsigned char>(line[value])))
+    // A key word begins with its letter: what begins otherwise (a number)
+    // is no key written wrongly, and is not replaced.
+    if (value == 0 || value >= line.size() || plomrule::EndsToken(static_cast<unsigned char>(line[value])) ||
+        !std::isalpha(static_cast<unsigned char>(line[0])))
         return std::nullopt;
     return TFixIt{offset, offset + static_cast<int64_t>(value), key + "= "};
 }

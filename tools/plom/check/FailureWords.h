@@ -23,8 +23,8 @@ struct TFailureWords {
 
 // The header line at offset with its key written as key (ten bytes) and its
 // two separator bytes: the key word and the blanks, TABs, "=" or ":" before
-// the value are replaced. None for a line without a value, or one whose value
-// begins with another control byte.
+// the value are replaced. None for a line without a value, one whose value
+// begins with another control byte, or one that begins with no letter.
 std::optional<TFixIt> KeyLineFix(TFileBytes& file, int64_t offset, const std::string& key);
 
 TFailureWords DescribeFailure(const TCheckedLoad& load, const TTriStrips& model, TFileBytes& file);
