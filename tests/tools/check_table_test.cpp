@@ -59,6 +59,13 @@ const std::vector<Case>& Failures() {
           "line 2, found \"format   =\"",
           "FILE:2:1: note: the key is \"format\" padded with blanks to exactly 10 bytes, then two separator bytes, "
           "then the value from column 13: \"format    = ...\""}},
+        // The key's bytes run on past what a line's words are taken from.
+        {"a format key that runs on for 300 bytes",
+         "[info]\r\nformat" + std::string(300, 'x') + "= plom\r\nvertices  = 1\r\n", 22,
+         {"FILE:2:1: error: File format error. Bad [INFO]. (code 22): the key \"format    \" in columns 1 to 10 of "
+          "line 2, found \"formatxxxx\"",
+          "FILE:2:1: note: the key is \"format\" padded with blanks to exactly 10 bytes, then two separator bytes, "
+          "then the value from column 13: \"format    = ...\""}},
         {"three-letter format word", "[info]\r\nformat    = plo\r\nvertices  = 1\r\n", 22,
          {"FILE:2:13: error: File format error. Bad [INFO]. (code 22): the format word \"plom\" from column 13 of "
           "line 2, found \"plo\""}},

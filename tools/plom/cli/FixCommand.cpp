@@ -305,7 +305,7 @@ private:
         const std::string verdict = "loads (code 0)" + WarningsPhrase(left);
         const std::string targetShown = toStdout_ ? "standard output" : ControlBytesEscaped(target_);
         if (o_.Diff)
-            std::fputs(UnifiedDiff(std::string(original), text, shown_, target_.empty() ? toStdout_ ? "<stdout>" : shown_ : targetShown)
+            std::fputs(UnifiedDiff(original, text, shown_, target_.empty() ? toStdout_ ? "<stdout>" : shown_ : targetShown)
                            .c_str(),
                        report_);
         const std::string nothing = refused_.empty() ? "nothing to fix" : "nothing fixed";
