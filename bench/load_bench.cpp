@@ -26,7 +26,7 @@
 #include "platform/FpuControl.h"
 #include "platform/NoticeProbe.h"
 #include "platform/SharedMemProbe.h"
-#include "tests/support/PlomMeshWriter.h"
+#include "tests/support/GridMesh.h"
 #include "tools/plom/check/CheckedFile.h"
 
 namespace {
@@ -207,23 +207,27 @@ int main(int argc, char** argv) {
     SetFpuControlWord(ModuleFpuControlWord);
     NoticeProbe::SetQuiet(true);
 
-    char folderTemplate[] = "/tmp/plom-bench-XXXXXX";
-    const char* folder = mkdtemp(folderTemplate);
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folderName = std::string(tmp && *tmp ? tmp : "/tmp") + "/plom-bench-XXXXXX";
+    const char* folder = mkdtemp(folderName.data());
     if (!folder) return 2;
     const std::string path = std::string(folder) + "/grid.plom";
-    plombench::MeshCounts counts;
+    long long counts[4];
     {
+        const convert::TPlomMesh grid = plombench::GridMesh(side, 4);
+        counts[0] = static_cast<long long>(grid.VertexCount());
+        counts[1] = static_cast<long long>(grid.TriangleCount());
+        counts[2] = static_cast<long long>(grid.Strips.size());
+        counts[3] = static_cast<long long>(grid.StripIndices.size());
         FILE* out = std::fopen(path.c_str(), "wb");
-        if (!out) return 2;
-        counts = plombench::WriteGrid(out, side, 4);
-        std::fclose(out);
+        const bool written = out && plombench::WriteGrid(grid, out);
+        if (!out || std::fclose(out) != 0 || !written) return 2;
     }
     const double fileBytes = static_cast<double>(std::filesystem::file_size(path));
-    const double vertices = static_cast<double>(counts.Vertices);
+    const double vertices = static_cast<double>(counts[0]);
     std::printf("grid.plom: %.1f MB, %lld vertices with normals, %lld triangles, %lld strips (%lld indices); "
                 "median of %d runs\n",
-                fileBytes / 1e6, static_cast<long long>(counts.Vertices), static_cast<long long>(counts.Triangles),
-                static_cast<long long>(counts.Strips), static_cast<long long>(counts.Indices), runs);
+                fileBytes / 1e6, counts[0], counts[1], counts[2], counts[3], runs);
 
     // The read, the plain parse and our load take turns load by load.
     int64_t crs = 0, numbers = 0;

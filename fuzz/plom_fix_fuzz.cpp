@@ -204,7 +204,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         for (ssize_t n; (n = read(ends[0], &byte, 1)) != 0 && (n > 0 || errno == EINTR);) {
         }
         // The folder is the parent's: Remove() leaves it to the parent.
-        plomtest::tempfolder::RemoveIn(AT_FDCWD, plomtest::tempfolder::Path());
+        plomtest::RemoveTempFolder();
         _exit(0);
     }
     close(ends[0]);

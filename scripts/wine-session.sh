@@ -39,6 +39,12 @@ wine_session_start() {
   export WINEPREFIX="$build/wineprefix" WINEARCH=win32 WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml="
   PLOM_XVFB_PID=""
+  # Wine's server leaves a folder of its own (wine-XXXXXX) in TMPDIR: the
+  # session gives it one in the build folder, removed when the session stops.
+  PLOM_TMPDIR_BEFORE=${TMPDIR-} PLOM_TMPDIR_WAS_SET=${TMPDIR+set}
+  mkdir -p "$build"
+  PLOM_WINE_TMPDIR=$(mktemp -d "$build/wine-tmp.XXXXXX") || return 1
+  export TMPDIR=$PLOM_WINE_TMPDIR
   if [ "$display_mode" != own-display ] || [ -z "${DISPLAY:-}" ]; then
     wine_session_start_xvfb "$build" || return 1
   fi
@@ -83,5 +89,10 @@ wine_session_stop() {
     kill "$PLOM_XVFB_PID" 2>/dev/null || true
     wait "$PLOM_XVFB_PID" 2>/dev/null || true
     PLOM_XVFB_PID=""
+  fi
+  if [ -n "${PLOM_WINE_TMPDIR:-}" ]; then
+    rm -rf -- "$PLOM_WINE_TMPDIR"
+    PLOM_WINE_TMPDIR=""
+    if [ -n "$PLOM_TMPDIR_WAS_SET" ]; then export TMPDIR=$PLOM_TMPDIR_BEFORE; else unset TMPDIR; fi
   fi
 }

@@ -391,8 +391,7 @@ TEST_P(ReaderAtBlockSize, NumbersInPlaceOrCollectedGiveTheSameBits) {
 INSTANTIATE_TEST_SUITE_P(BlockSizes, ReaderAtBlockSize, testing::ValuesIn(BlockSizes));
 
 TEST(ReaderOpen, MissingFileAndEmptyNameFailAndStayClosed) {
-    const std::string missing =
-        (std::filesystem::temp_directory_path() / "plom-reader-no-such-file.txt").string();
+    const std::string missing = plomtest::TempPath("no-such-file.txt");
     TLineReader a, b;
     a.Open(missing);
     b.Open("");
@@ -411,7 +410,7 @@ TEST(ReaderOpen, MissingFileAndEmptyNameFailAndStayClosed) {
 }
 
 TEST(ReaderOpen, NameEndsAtByteZeroAndIsCutTo259Bytes) {
-    const std::string dir = std::filesystem::temp_directory_path().string();
+    const std::string dir = plomtest::TempFolder();
     const std::string prefix = dir + (dir.back() == '/' || dir.back() == '\\' ? "" : "/");
     // A file whose full name is exactly 259 bytes long.
     ASSERT_LT(prefix.size() + 20, 259u);
@@ -437,7 +436,7 @@ TEST(ReaderOpen, NameEndsAtByteZeroAndIsCutTo259Bytes) {
 TEST(ReaderFailure, UnreadableFileReportsPendingCodeAndEnds) {
     // A directory: refused at the open on some systems, at the first read on others.
     TLineReader reader;
-    reader.Open(std::filesystem::temp_directory_path().string());
+    reader.Open(plomtest::TempFolder());
     AnsiString line;
     reader.ReadLine(line);
     EXPECT_TRUE(line.empty());

@@ -67,8 +67,10 @@ done
 dpkg-deb -x "$deb" "$tmp/x"
 check_tree "$tmp/x/usr"
 ! objdump -h "$tmp/x/usr/bin/plom" | grep -q '\.debug_' || fail "the packaged plom carries debug sections"
-# lintian, where it is installed, finds no error in the package.
+# lintian, where it is installed, finds no error in the package. Its scratch
+# files, some of which it leaves, go into the test's folder.
 if command -v lintian >/dev/null; then
-  lint=$(lintian --fail-on error "$deb" 2>&1) || fail "lintian: $lint"
+  mkdir "$tmp/lintian"
+  lint=$(TMPDIR="$tmp/lintian" lintian --fail-on error "$deb" 2>&1) || fail "lintian: $lint"
 fi
 echo "installed tree and $(basename "$deb") (Depends: $depends) pass"

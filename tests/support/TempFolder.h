@@ -1,84 +1,23 @@
 #pragma once
 // A folder of this process's own for the files a test or a fuzz target
-// writes: made by mkdtemp under TMPDIR (else /tmp), so that no other process
-// can have or foresee it, and removed with everything in it when the process
-// exits. A process that cannot have one stops at once and says why: a test
-// must not go on writing somewhere else.
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+// writes, under the system's temporary folder (TMPDIR here, the user's
+// temporary folder on Windows), made so that no other process can have or
+// foresee it, and removed with everything in it when the process exits. A
+// process that cannot have one stops at once and says why: a test must not
+// go on writing somewhere else. One file per platform makes it
+// (TempFolder_posix.cpp, TempFolder_win32.cpp).
 #include <string>
-#include <vector>
 
 namespace plomtest {
 
-namespace tempfolder {
-
-inline std::string& Path() {
-    static std::string path;
-    return path;
-}
-inline pid_t& Owner() {
-    static pid_t owner = 0;
-    return owner;
-}
-
-inline void Complain(const std::string& what) {
-    std::fprintf(stderr, "cannot remove %s in %s: %s\n", what.c_str(), Path().c_str(), std::strerror(errno));
-}
-
-// name under the folder open as parent, and all it holds: by descriptors, so
-// that a tree deeper than a path can name is removed too.
-inline void RemoveIn(int parent, const std::string& name) {
-    struct stat st;
-    if (fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Complain(name);
-    if (S_ISDIR(st.st_mode)) {
-        const int fd = openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-        DIR* d = fd < 0 ? nullptr : fdopendir(fd);
-        if (!d) {
-            if (fd >= 0) close(fd);
-            return Complain(name);
-        }
-        std::vector<std::string> names;
-        while (const dirent* e = readdir(d))
-            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
-        for (const std::string& n : names) RemoveIn(dirfd(d), n);
-        closedir(d);
-    }
-    if (unlinkat(parent, name.c_str(), S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0) != 0) Complain(name);
-}
-
-// At exit of the process that made it (not of a child forked since).
-inline void Remove() {
-    if (!Path().empty() && Owner() == getpid()) RemoveIn(AT_FDCWD, Path());
-}
-
-}  // namespace tempfolder
-
-inline const std::string& TempFolder() {
-    std::string& path = tempfolder::Path();
-    if (path.empty()) {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/plom-test-XXXXXX";
-        if (!mkdtemp(pattern.data())) {
-            std::fprintf(stderr, "cannot make a folder for the test's files (%s): %s\n", pattern.c_str(),
-                         std::strerror(errno));
-            std::exit(70);
-        }
-        path = pattern;
-        tempfolder::Owner() = getpid();
-        std::atexit(tempfolder::Remove);
-    }
-    return path;
-}
+// The folder's path, made at the first call.
+const std::string& TempFolder();
 
 // A path in the folder.
-inline std::string TempPath(const std::string& name) { return TempFolder() + "/" + name; }
+std::string TempPath(const std::string& name);
+
+// Removes the folder with all it holds at once, from any process: for a
+// watcher that outlives a process that ends without exit handlers.
+void RemoveTempFolder();
 
 }  // namespace plomtest

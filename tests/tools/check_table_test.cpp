@@ -2,7 +2,6 @@
 // with the exact lines `plom check` prints for them, at two block sizes.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -58,6 +57,13 @@ const std::vector<Case>& Failures() {
         {"key padded short", "[info]\r\nformat   = plom\r\nvertices  = 1\r\n", 22,
          {"FILE:2:1: error: File format error. Bad [INFO]. (code 22): the key \"format    \" in columns 1 to 10 of "
           "line 2, found \"format   =\"",
+          "FILE:2:1: note: the key is \"format\" padded with blanks to exactly 10 bytes, then two separator bytes, "
+          "then the value from column 13: \"format    = ...\""}},
+        // The key's bytes run on past what a line's words are taken from.
+        {"a format key that runs on for 300 bytes",
+         "[info]\r\nformat" + std::string(300, 'x') + "= plom\r\nvertices  = 1\r\n", 22,
+         {"FILE:2:1: error: File format error. Bad [INFO]. (code 22): the key \"format    \" in columns 1 to 10 of "
+          "line 2, found \"formatxxxx\"",
           "FILE:2:1: note: the key is \"format\" padded with blanks to exactly 10 bytes, then two separator bytes, "
           "then the value from column 13: \"format    = ...\""}},
         {"three-letter format word", "[info]\r\nformat    = plo\r\nvertices  = 1\r\n", 22,
@@ -438,7 +444,7 @@ TEST(CheckTable, EveryRepairableFindingSaysThatFixRepairsIt) {
                 if (line.find(": error: ") == std::string::npos && line.find(": warning: ") == std::string::npos)
                     continue;
                 ASSERT_LT(diagnostic, checked.Diagnostics.size()) << line;
-                const bool fixable = !checked.Diagnostics[diagnostic++].FixIts.empty();
+                const bool fixable = checked.Diagnostics[diagnostic++].HasFixIts();
                 repairable += fixable;
                 EXPECT_EQ(line.find(" (plom fix repairs this)") != std::string::npos, fixable) << line;
             }
@@ -530,7 +536,7 @@ TEST(CheckTable, FilesThatCannotBeOpened) {
         << missing.Lines[0];
     EXPECT_NE(missing.Lines[0].find("(system code "), std::string::npos);
 
-    const std::string folder = std::filesystem::temp_directory_path().string();
+    const std::string folder = plomtest::TempFolder();
     const CheckOutput dir = plomtest::RunCheck(folder, 128);
     EXPECT_EQ(dir.Result, 21);
     ASSERT_EQ(dir.Lines.size(), 1u);

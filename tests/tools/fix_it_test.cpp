@@ -19,7 +19,7 @@ std::string Header(const std::string& vertices, const std::string& more = "") {
 
 std::string Applied(const std::string& bytes, const plomtool::TCheckedFile& checked) {
     std::vector<plomtool::TFixIt> fixes;
-    for (const plomtool::TDiagnostic& d : checked.Diagnostics) fixes.insert(fixes.end(), d.FixIts.begin(), d.FixIts.end());
+    for (const plomtool::TDiagnostic& d : checked.Diagnostics) d.ForEachFixIt([&](const plomtool::TFixIt& f) { fixes.push_back(f); });
     std::sort(fixes.begin(), fixes.end(), [](const auto& a, const auto& b) { return a.Begin > b.Begin; });
     std::string out = bytes;
     for (const plomtool::TFixIt& f : fixes)
@@ -60,7 +60,7 @@ TEST(FixIts, ApplyingThemGivesTheFileItsAuthorMeant) {
         plomtest::FixtureFile file(c.Bytes);
         const plomtool::TCheckedFile before = plomtool::LoadAndCheck(file.Path());
         bool fixable = false;
-        for (const plomtool::TDiagnostic& d : before.Diagnostics) fixable = fixable || !d.FixIts.empty();
+        for (const plomtool::TDiagnostic& d : before.Diagnostics) fixable = fixable || d.HasFixIts();
         EXPECT_TRUE(fixable);
         const std::string repaired = Applied(c.Bytes, before);
         EXPECT_EQ(repaired, c.Repaired);

@@ -147,6 +147,13 @@ TEST(Fix, EachRepairIsReportedAndTheModelIsTheHandRepairedOne) {
          "FILE:1:1: fixed: a CR put before 31 LFs: the lines end in CR LF [bad-info-line]\n"
          "FILE: 1 fix, written to OUT; loads (code 0)\n",
          0},
+        // The line ends mended bring the next repair to light.
+        {"LF alone everywhere and a misspelt header", Replaced(Replaced(Square, "[vertices' normals]", "[normals]"), "\r\n", "\n"),
+         Square,
+         "FILE:1:1: fixed: a CR put before 31 LFs: the lines end in CR LF [bad-info-line]\n"
+         "FILE:15:1: fixed: \"[normals]\" made \"[vertices' normals]\" on line 15 [misspelt-header]\n"
+         "FILE: 2 fixes, written to OUT; loads (code 0)\n",
+         0},
         {"CR CR LF everywhere", Replaced(Square, "\r\n", "\r\r\n"), Square,
          "FILE:1:7: fixed: 31 line ends CR CR LF made CR LF [cr-cr-lf-line-end]\n"
          "FILE: 1 fix, written to OUT; loads (code 0)\n",

@@ -21,6 +21,13 @@ TDiagnostic With(std::vector<TFixIt> fixes) {
     return d;
 }
 
+// A CR put before each of the offsets, kept as one compact list.
+TDiagnostic CrsAt(std::vector<int64_t> offsets) {
+    TDiagnostic d;
+    for (const int64_t at : offsets) d.CrsBefore.Add(at);
+    return d;
+}
+
 struct TApplyCase {
     const char* Name;
     std::vector<TDiagnostic> Diagnostics;
@@ -40,6 +47,11 @@ TEST(FixText, EachDiagnosticIsRepairedWholeOrWaitsWhenItTouchesAnother) {
         {"whole or not at all", {With({{6, 7, "G"}}), With({{0, 1, "A"}, {6, 8, ""}})}, "abcdefGh", 1, 1},
         {"outside the text", {With({{7, 9, "X"}}), With({{0, 0, ">"}})}, ">abcdefgh", 1, 0},
         {"the whole text", {With({{0, 8, "new"}}), With({{1, 1, "x"}})}, "new", 1, 1},
+        {"CRs alone", {CrsAt({0, 2, 2, 8})}, "\rab\r\rcdefgh\r", 1, 0},
+        {"CRs beside others", {CrsAt({2, 5}), With({{6, 7, "G"}})}, "ab\rcde\rfGh", 2, 0},
+        {"CRs first at one point", {CrsAt({2, 5}), With({{5, 5, "!"}})}, "ab\rcde\rfgh", 1, 1},
+        {"CRs waiting", {With({{4, 6, "X"}}), CrsAt({2, 5})}, "abcdXgh", 1, 1},
+        {"CRs outside the text", {CrsAt({3, 9}), With({{0, 0, ">"}})}, ">abcdefgh", 1, 0},
     };
     for (const TApplyCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -47,6 +59,10 @@ TEST(FixText, EachDiagnosticIsRepairedWholeOrWaitsWhenItTouchesAnother) {
         EXPECT_EQ(fixed.Bytes, c.Result);
         EXPECT_EQ(fixed.Applied.size(), c.Applied);
         EXPECT_EQ(fixed.Overlapping.size(), c.Waiting);
+        // Told of the diagnostics given.
+        for (const auto* list : {&fixed.Applied, &fixed.Overlapping})
+            for (const TDiagnostic* d : *list)
+                EXPECT_TRUE(d >= c.Diagnostics.data() && d < c.Diagnostics.data() + c.Diagnostics.size());
     }
 }
 

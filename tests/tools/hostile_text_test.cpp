@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
+#include "tests/support/TempFolder.h"
 #include "tests/tools/check_output.h"
 #include "tools/plom/check/Warnings.h"
 
@@ -40,7 +40,7 @@ TEST(CheckText, WarningsBeyondThoseKeptAreCounted) {
                         "[vertices]\r\ndim=2\r\n0 0\r\n1 0\r\n0 1\r\n\r\n";
     for (int i = 0; i < 1500; ++i) bytes += "[vertex" + std::to_string(i) + "]\r\n";
     bytes += "[triangles]\r\n0 1 2\r\n";
-    const std::string path = (std::filesystem::temp_directory_path() / "plom-many-headers.plom").string();
+    const std::string path = plomtest::TempPath("many-headers.plom");
     std::FILE* out = std::fopen(path.c_str(), "wb");
     ASSERT_NE(out, nullptr);
     std::fwrite(bytes.data(), 1, bytes.size(), out);

@@ -13,6 +13,7 @@
 #include "tests/tools/check_output.h"
 #include "tools/plom/check/FileBytes.h"
 #include "tools/plom/check/LineEndCount.h"
+#include "tools/plom/check/OffsetList.h"
 
 namespace {
 
@@ -69,6 +70,21 @@ TEST(LineEndCount, InPiecesAsInOneAndStretchesAsCounted) {
             ASSERT_EQ(plain.CrsBetween(from, to), expected) << from << " to " << to;
         }
     }
+}
+
+// Offsets kept as their steps: every size of step, a byte to ten, comes back.
+TEST(LongFile, OffsetListGivesBackWhatWasAdded) {
+    const std::vector<int64_t> offsets = {0, 0, 1, 128, 129, 16512, int64_t(1) << 33, (int64_t(1) << 62) + 5};
+    plomtool::TOffsetList list;
+    EXPECT_EQ(list.First(), -1);
+    EXPECT_EQ(list.Last(), -1);
+    for (const int64_t at : offsets) list.Add(at);
+    std::vector<int64_t> back;
+    list.ForEach([&](int64_t at) { back.push_back(at); });
+    EXPECT_EQ(back, offsets);
+    EXPECT_EQ(list.Count(), static_cast<int64_t>(offsets.size()));
+    EXPECT_EQ(list.First(), 0);
+    EXPECT_EQ(list.Last(), offsets.back());
 }
 
 // A mesh of 30,000 vertices and triangles, one per line (about 700 KB), with

@@ -5,12 +5,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
-#include "tests/support/PlomMeshWriter.h"
+#include "tests/support/GridMesh.h"
 #include "tests/support/parser_fixture.h"
 #include "tests/tools/check_output.h"
 #include "tools/plom/check/QuotedText.h"
@@ -24,16 +23,20 @@ std::string ReadAll(const std::string& path) {
     return s.str();
 }
 
-// The grid of the load benchmark, 200 x 200 vertices.
-std::string Grid() {
-    const std::string path = (std::filesystem::temp_directory_path() / "plom-tools-grid.plom").string();
+// The mesh as the converter writes it.
+std::string Written(const convert::TPlomMesh& mesh, convert::TDigits digits) {
+    const std::string path = plomtest::TempPath("written.plom");
     FILE* out = std::fopen(path.c_str(), "wb");
-    plombench::WriteGrid(out, 200, 4);
-    std::fclose(out);
-    std::string bytes = ReadAll(path);
+    convert::TProgress quiet(false);
+    const bool written = out && convert::WritePlom(mesh, 0, out, quiet, digits);
+    if (out) std::fclose(out);
+    std::string bytes = written ? ReadAll(path) : "";
     std::remove(path.c_str());
     return bytes;
 }
+
+// The grid of the load benchmark, 200 x 200 vertices.
+std::string Grid() { return Written(plombench::GridMesh(200, 4), convert::TDigits::Float); }
 
 // The bunny as PLOM, from the cache's ASCII PLY (positions and triangles).
 std::string Bunny() {
@@ -53,21 +56,20 @@ std::string Bunny() {
             (what == "vertex" ? vertices : faces) = n;
         }
     }
-    std::ostringstream plom;
-    plom << "[info]\r\nformat    = plom\r\nname      = bunny\r\nvertices  = " << vertices
-         << "\r\ntriangles = " << faces << "\r\n\r\n[vertices]\r\ndim=3\r\n";
+    convert::TPlomMesh mesh;
+    mesh.Name = "bunny";
     for (long i = 0; i < vertices; ++i) {
-        std::string x, y, z;
+        double x, y, z;
         in >> x >> y >> z;
-        plom << x << ' ' << y << ' ' << z << "\r\n";
+        mesh.Positions.insert(mesh.Positions.end(), {x, y, z});
     }
-    plom << "\r\n[triangles]\r\n";
     for (long i = 0; i < faces; ++i) {
-        long n, a, b, c;
+        long n;
+        uint32_t a, b, c;
         in >> n >> a >> b >> c;
-        plom << a << ' ' << b << ' ' << c << "\r\n";
+        mesh.Triangles.insert(mesh.Triangles.end(), {a, b, c});
     }
-    return in ? plom.str() : "";
+    return in ? Written(mesh, convert::TDigits::Exact) : "";
 }
 
 // Cut just after the first number of line `line` of the triangle section,

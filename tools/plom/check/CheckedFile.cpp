@@ -54,15 +54,15 @@ TDiagnostic FailureDiagnostic(const TCheckedFile& f, TFileBytes& file) {
     }
     // A header read as one line because its lines end in LF alone (its
     // note says so): a CR before every LF.
-    if (d.FixIts.empty() && lf.Stage == CodeBadInfo && file.Encoding() == TEncoding::Bytes)
-        for (const int64_t at : file.LineEnds().LoneLf) d.FixIts.push_back({at, at, "\r"});
+    if (!d.HasFixIts() && lf.Stage == CodeBadInfo && file.Encoding() == TEncoding::Bytes)
+        d.CrsBefore = file.LineEnds().LoneLf;
     // A count above the elements a section holds: the next section's header
     // read as the first number of one more. The count of those present.
     const char* const key = lf.Stage == CodeBadVertices    ? plomword::VertexCountKey
                             : lf.Stage == CodeBadTriangles ? plomword::TriangleCountKey
                                                            : nullptr;
     const int64_t begin = key && lf.Element >= 0 ? f.Load.Places.Element(lf.Stage, lf.Element) : -1;
-    if (d.FixIts.empty() && begin >= 0 && lf.Kind == TLoadFailureKind::InvalidNumber &&
+    if (!d.HasFixIts() && begin >= 0 && lf.Kind == TLoadFailureKind::InvalidNumber &&
         file.SkipBlanks(begin) == d.Place.Offset && file.TokenAt(d.Place.Offset, 1) == "[" &&
         f.Load.Log.VisitsOf(lf.Stage).size() == 1)
         for (const THeaderGroup& g : f.Load.Log.Groups)
@@ -103,6 +103,7 @@ TCheckedFile LoadAndCheck(const std::string& path, const TCheckOptions& options)
             TDiagnostic& d = f.Diagnostics.back();
             d.Notes = {{TPlace(), ForeignFormatNote(foreign, f.TextName())}};
             d.FixIts.clear();
+            d.CrsBefore = {};
             PlaceDiagnostics(f.Diagnostics, file);
             return f;
         }

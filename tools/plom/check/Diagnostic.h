@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tools/plom/check/DiagnosticKinds.h"
+#include "tools/plom/check/OffsetList.h"
 
 namespace plomtool {
 
@@ -62,7 +63,30 @@ struct TDiagnostic {
     int32_t Code = -1;
     std::string ModuleMessage, Expected, Found;
     std::vector<TDiagnosticNote> Notes;
-    std::vector<TFixIt> FixIts;  // empty: no mechanical repair
+    std::vector<TFixIt> FixIts;  // empty (and no CrsBefore): no mechanical repair
+    // A CR inserted at each of these offsets, fix-its {at, at, "\r"} after
+    // those of FixIts: the repair of lines ended by LF alone, one per line,
+    // kept small.
+    TOffsetList CrsBefore;
+
+    bool HasFixIts() const { return !FixIts.empty() || !CrsBefore.Empty(); }
+    int64_t FixItCount() const { return static_cast<int64_t>(FixIts.size()) + CrsBefore.Count(); }
+    // f(fixIt) for every fix-it, in the order above.
+    template <class F>
+    void ForEachFixIt(F f) const {
+        for (const TFixIt& fix : FixIts) f(fix);
+        TFixIt cr{0, 0, "\r"};
+        CrsBefore.ForEach([&](int64_t at) {
+            cr.Begin = cr.End = at;
+            f(cr);
+        });
+    }
+    // Every fix-it as one: CrsBefore written out.
+    std::vector<TFixIt> AllFixIts() const {
+        std::vector<TFixIt> all;
+        ForEachFixIt([&](const TFixIt& fix) { all.push_back(fix); });
+        return all;
+    }
 
     TSeverity Severity() const { return SeverityOf(Kind); }
     const char* KindName() const { return plomtool::KindName(Kind); }

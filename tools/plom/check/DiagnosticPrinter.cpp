@@ -31,12 +31,15 @@ std::string JsonElement(const TElementPlace& e) {
 // A JSON string, or null for an empty text.
 std::string JsonStringOrNull(const std::string& s) { return s.empty() ? "null" : JsonString(s); }
 
-std::string JsonFixIts(const std::vector<TFixIt>& fixIts) {
+std::string JsonFixIts(const TDiagnostic& d) {
     std::string out = "[";
-    for (size_t i = 0; i < fixIts.size(); ++i)
-        out += std::string(i ? ", " : "") + "{\"offset\": " + std::to_string(fixIts[i].Begin) +
-               ", \"length\": " + std::to_string(fixIts[i].End - fixIts[i].Begin) +
-               ", \"replacement\": " + JsonString(fixIts[i].Replacement) + "}";
+    bool first = true;
+    d.ForEachFixIt([&](const TFixIt& f) {
+        out += std::string(first ? "" : ", ") + "{\"offset\": " + std::to_string(f.Begin) +
+               ", \"length\": " + std::to_string(f.End - f.Begin) + ", \"replacement\": " + JsonString(f.Replacement) +
+               "}";
+        first = false;
+    });
     return out + "]";
 }
 
@@ -44,7 +47,7 @@ constexpr const char* FixHint = " (plom fix repairs this)";
 
 std::string Text(const std::string& name, const TDiagnostic& d, bool fixHints) {
     const std::string where = TextPlace(name, d.Place);
-    const bool repaired = fixHints && !d.FixIts.empty();
+    const bool repaired = fixHints && d.HasFixIts();
     std::string out;
     if (d.Severity() == TSeverity::Error)
         out += where + ": error: " + d.Message + (repaired ? FixHint : "") + "\n";
@@ -73,7 +76,7 @@ std::string Text(const TCheckedFile& file, bool fixHints) {
     int64_t repairable = 0;
     for (const TDiagnostic& d : file.Diagnostics) {
         out += Text(name, d, fixHints);
-        repairable += fixHints && !d.FixIts.empty();
+        repairable += fixHints && d.HasFixIts();
     }
     out += MoreText(name, file.Totals);
     if (repairable > 0) {
@@ -113,7 +116,7 @@ std::string JsonDiagnostics(const std::vector<TDiagnostic>& diagnostics) {
                ", \"module_message\": " + JsonStringOrNull(d.ModuleMessage) +
                ", \"expected\": " + JsonStringOrNull(d.Expected) + ", \"found\": " + JsonStringOrNull(d.Found) + ", " +
                JsonPlace(d.Place) + ", \"element\": " + JsonElement(d.Place.Element) + ", \"fix_it\": " +
-               (d.FixIts.empty() ? "false" : "true") + ", \"fix_its\": " + JsonFixIts(d.FixIts) + ", \"notes\": [";
+               (d.HasFixIts() ? "true" : "false") + ", \"fix_its\": " + JsonFixIts(d) + ", \"notes\": [";
         for (size_t k = 0; k < d.Notes.size(); ++k)
             out += std::string(k ? ", " : "") + "{\"message\": " + JsonString(d.Notes[k].Text) + ", " +
                    JsonPlace(d.Notes[k].Place.Offset < 0 ? d.Place : d.Notes[k].Place) + "}";

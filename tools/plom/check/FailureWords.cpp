@@ -181,7 +181,8 @@ void FormatLineFix(TFileBytes& file, int64_t lineStart, TFailureWords& w) {
     if (MeantHeaderKey(line.substr(0, std::min<size_t>(line.size(), plomrule::KeyWidth))) != plomword::FormatKey) return;
     const auto fix = KeyLineFix(file, lineStart, plomword::FormatKey);
     if (!fix) return;
-    const std::string value = line.substr(static_cast<size_t>(fix->End - lineStart));
+    // The key's run may reach past the bytes taken above: the value is read where it begins.
+    const std::string value = file.LineAt(fix->End, static_cast<int64_t>(std::strlen(plomword::FormatWord)));
     if (Lower(value).compare(0, std::strlen(plomword::FormatWord), plomword::FormatWord) == 0) w.FixIts.push_back(*fix);
 }
 

@@ -117,7 +117,7 @@ TLineEnds TFileBytes::LineEnds() {
         return ends;
     }
     for (size_t lf = text.find('\n'); lf != std::string_view::npos; lf = text.find('\n', lf + 1))
-        if (lf == 0 || text[lf - 1] != '\r') ends.LoneLf.push_back(static_cast<int64_t>(lf));
+        if (lf == 0 || text[lf - 1] != '\r') ends.LoneLf.Add(static_cast<int64_t>(lf));
     for (size_t cr = text.find('\r'); cr != std::string_view::npos; cr = text.find('\r', cr + 1)) {
         const int64_t at = static_cast<int64_t>(cr);
         const char next = cr + 1 < end ? text[cr + 1] : '\0';

@@ -10,6 +10,7 @@
 
 #include "loader/ReadingRules.h"
 #include "tools/plom/check/LineEndCount.h"
+#include "tools/plom/check/OffsetList.h"
 
 namespace plomtool {
 
@@ -22,7 +23,7 @@ struct TTextPosition {
 // an LF after no CR (no line end at all) and CR CR LF (a line end and an
 // empty line); and how many lines end in CR LF and in CR alone.
 struct TLineEnds {
-    std::vector<int64_t> LoneLf;  // offsets of the LFs
+    TOffsetList LoneLf;           // offsets of the LFs
     std::vector<int64_t> CrCrLf;  // offsets of the first CRs
     int64_t CrLf = 0, CrAlone = 0;
     int64_t FirstCrLf = -1, FirstCrAlone = -1;

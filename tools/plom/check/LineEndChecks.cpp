@@ -10,15 +10,15 @@ namespace {
 // Line ends the module does not read as the writer meant.
 void FindLineEnds(TWarningSearch& ws, bool loneLf) {
     const TLineEnds ends = ws.File.LineEnds();
-    if (loneLf && !ends.LoneLf.empty()) {
-        const int64_t n = static_cast<int64_t>(ends.LoneLf.size());
-        TDiagnostic w = Warning(ends.LoneLf[0], Counted(n, "LF stands", "LFs stand") + " without a CR before " +
-                                       Plural(n, "it", "them") + ", the first on line " + ws.LineOf(ends.LoneLf[0]) +
+    if (loneLf && !ends.LoneLf.Empty()) {
+        const int64_t n = ends.LoneLf.Count();
+        TDiagnostic w = Warning(ends.LoneLf.First(), Counted(n, "LF stands", "LFs stand") + " without a CR before " +
+                                       Plural(n, "it", "them") + ", the first on line " + ws.LineOf(ends.LoneLf.First()) +
                                        ": a PLOM line ends in CR (CR LF), so the text on both sides reads as "
                                        "one line");
         w.Notes.push_back({-1, "a line appended by a tool that ends lines in LF alone; CR LF everywhere "
                                "mends it"});
-        for (const int64_t at : ends.LoneLf) w.FixIts.push_back({at, at, "\r"});
+        w.CrsBefore = ends.LoneLf;
         ws.Add(TKind::LfLineEnd, std::move(w));
     }
     if (!ends.CrCrLf.empty()) {

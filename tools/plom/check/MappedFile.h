@@ -35,6 +35,9 @@ public:
     // The mapping stays after the file is closed.
     bool Map(FileHandle file, int64_t size);
     void Unmap();
+    // Gives the pages read back to the system, which reads them from the
+    // file again when they are wanted: the bytes stay the same.
+    void Evict();
     const char* Data() const { return data_; }
     int64_t Size() const { return size_; }
 

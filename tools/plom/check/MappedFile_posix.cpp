@@ -39,6 +39,10 @@ bool TMappedFile::Map(FileHandle file, int64_t size) {
     return true;
 }
 
+void TMappedFile::Evict() {
+    if (data_) ::madvise(const_cast<char*>(data_), static_cast<size_t>(size_), MADV_DONTNEED);
+}
+
 void TMappedFile::Unmap() {
     if (data_) ::munmap(const_cast<char*>(data_), static_cast<size_t>(size_));
     data_ = nullptr;

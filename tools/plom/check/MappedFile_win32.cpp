@@ -11,4 +11,6 @@ bool TMappedFile::Map(FileHandle file, int64_t size) {
 
 void TMappedFile::Unmap() {}
 
+void TMappedFile::Evict() {}
+
 }  // namespace plomtool

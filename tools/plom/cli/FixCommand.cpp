@@ -1,6 +1,7 @@
 // plom fix FILE...: applies the fix-its of check's diagnostics, proves the
 // result with the module's own loader before it replaces anything, and says
 // what it repaired and what it left.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/plom/check/CheckedFile.h"
@@ -69,7 +71,7 @@ bool ReadBytes(const std::string& path, std::string& bytes) {
 }
 
 // Writes bytes to f and closes it; false with the reason.
-bool WriteAndClose(std::FILE* f, const std::string& bytes, std::string& reason) {
+bool WriteAndClose(std::FILE* f, std::string_view bytes, std::string& reason) {
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     const int error = errno;
     if (std::fclose(f) == 0 && written) return true;
@@ -130,6 +132,10 @@ public:
 
     TFixOutcome Run() {
         TCheckedFile current = LoadAndCheck(path_);
+        // Where the result is proven: beside the file it becomes, or (for a
+        // dry run and standard output) in the temporary folder.
+        target_ = toStdout_ ? "" : !o_.Out.empty() ? o_.Out : o_.InPlace ? path_ : "";
+        if (TFixOutcome outcome; StreamedLineEnds(current, outcome)) return outcome;
         // The whole file: a load that fails stops reading where it fails, and
         // its fix-its stand in what it read (standard input is read whole).
         std::string original(current.Load.Bytes());
@@ -141,17 +147,13 @@ public:
             PrintRemaining(current, path_);
             return Outcome(TFixOutcome::NotFixed, "not fixed: it cannot be read");
         }
-        // Where the result is proven: beside the file it becomes, or (for a
-        // dry run and standard output) in the temporary folder.
-        target_ = toStdout_ ? "" : !o_.Out.empty() ? o_.Out : o_.InPlace ? path_ : "";
-
         std::string text = original;
         int64_t& fixes = fixes_;
         for (int round = 0; round < MaxRounds; ++round) {
             // A repair that would harm a loading file is left, and said.
             std::vector<TDiagnostic> candidates;
             for (const TDiagnostic& d : current.Diagnostics)
-                if (!d.FixIts.empty() && !Refused(d)) candidates.push_back(d);
+                if (d.HasFixIts() && !Refused(d)) candidates.push_back(d);
             // The repairs applied point into these two until the round ends.
             std::vector<TDiagnostic> kept;
             TFixedText fixed = ApplyFixIts(text, candidates);
@@ -201,6 +203,89 @@ public:
             }
         }
 
+        return Finish(current, original, text);
+    }
+
+private:
+    // A file whose one repair is a CR before each LF that stands alone, the
+    // commonest broken file, repaired without a copy in memory: its mapped
+    // bytes go through the insertion into the temporary file in blocks, and
+    // only the repaired file is held while it is proven. False (and nothing
+    // said) where another round, a copy or the diff takes the whole text, or
+    // the result needs more than this repair: the general way, from the same
+    // check, then does it all.
+    bool StreamedLineEnds(TCheckedFile& current, TFixOutcome& outcome) {
+        const std::string_view bytes = current.Load.Bytes();
+        if (path_ == "-" || !current.Load.Mapped.Data() || static_cast<int64_t>(bytes.size()) != current.Load.FileSize ||
+            o_.Diff || o_.FromOne || toStdout_)
+            return false;
+        const TDiagnostic* repair = nullptr;
+        for (const TDiagnostic& d : current.Diagnostics) {
+            if (!d.HasFixIts()) continue;
+            if (repair || !d.FixIts.empty() || d.CrsBefore.Last() > static_cast<int64_t>(bytes.size())) return false;
+            repair = &d;
+        }
+        if (!repair || KindRow(current.Diagnostics[0].Kind).Is(Unreadable)) return false;
+        std::FILE* f = nullptr;
+        if (!OpenStage(f)) {
+            outcome = NotWritten(why_);
+            return true;
+        }
+        std::string reason;
+        if (!WriteWithCrs(f, bytes, repair->CrsBefore, reason)) {
+            why_ = ControlBytesEscaped(stagedName_) + ": " + reason;
+            outcome = NotWritten(why_);
+            return true;
+        }
+        current.Load.Mapped.Evict();  // read again from the file's cache if wanted
+        TCheckedFile next = LoadAndCheck(temporary_);
+        bool more = !next.Loads() || !Harm(current, next, {repair}).empty();
+        for (const TDiagnostic& d : next.Diagnostics) more = more || d.HasFixIts();
+        if (more) return false;
+        // The words of a CR put in name no bytes of the text before.
+        Report(repair->Place, "fixed", FixWords(*repair, std::string()) + " [" + repair->KindName() + "]");
+        fixes_ = 1;
+        outcome = Finish(next, bytes, std::string());
+        return true;
+    }
+
+    // Writes bytes to f with a CR put in at each offset of crs, a block at a
+    // time, and closes it; false with the reason.
+    static bool WriteWithCrs(std::FILE* f, std::string_view bytes, const TOffsetList& crs, std::string& reason) {
+        constexpr size_t Block = size_t(1) << 20;
+        std::string block;
+        block.reserve(Block + 1);
+        bool written = true;
+        auto flush = [&] {
+            written = written && std::fwrite(block.data(), 1, block.size(), f) == block.size();
+            block.clear();
+        };
+        size_t at = 0;
+        auto copy = [&](size_t to) {
+            while (at < to) {
+                const size_t n = std::min(to - at, Block - block.size());
+                block.append(bytes.data() + at, n);
+                at += n;
+                if (block.size() >= Block) flush();
+            }
+        };
+        crs.ForEach([&](int64_t cr) {
+            copy(static_cast<size_t>(cr));
+            block += '\r';
+        });
+        copy(bytes.size());
+        flush();
+        const int error = errno;
+        if (std::fclose(f) == 0 && written) return true;
+        reason = std::string("cannot write: ") + std::strerror(written ? errno : error);
+        return false;
+    }
+
+    // The end of a file's repair, from its last check: what remains, the
+    // outcome, and the write. text: the repaired text, which only standard
+    // output and an unchanged file take (else it is staged already).
+    TFixOutcome Finish(TCheckedFile& current, std::string_view original, const std::string& text) {
+        const int64_t& fixes = fixes_;
         // What is written, and under which name its diagnostics are told: a
         // repaired text that is not written is the input file's (its line
         // numbers are the repaired text's, said below).
@@ -253,7 +338,6 @@ public:
                                     verdict);
     }
 
-private:
     static std::string ExistsAdvice(const std::string& reason) {
         return reason == "not replaced: it exists"
                    ? " (a backup is never replaced: move it away, or name another with --backup-suffix)"
@@ -281,12 +365,22 @@ private:
     // dry run and standard output, a scratch file in the temporary folder);
     // false with why_.
     bool Stage(const std::string& text) {
-        const std::string name = target_.empty() ? TemporaryFolderName() : target_;
+        std::FILE* f = nullptr;
+        if (!OpenStage(f)) return false;
         std::string reason;
-        std::FILE* f = target_.empty() ? pending_.CreateScratch(name, reason, temporary_)
-                                       : pending_.Create(name, reason, &temporary_);
-        if (f && WriteAndClose(f, text, reason)) return true;
-        why_ = ControlBytesEscaped(name) + ": " + reason;
+        if (WriteAndClose(f, text, reason)) return true;
+        why_ = ControlBytesEscaped(stagedName_) + ": " + reason;
+        return false;
+    }
+
+    // Opens the new temporary file of Stage; false with why_.
+    bool OpenStage(std::FILE*& f) {
+        stagedName_ = target_.empty() ? TemporaryFolderName() : target_;
+        std::string reason;
+        f = target_.empty() ? pending_.CreateScratch(stagedName_, reason, temporary_)
+                            : pending_.Create(stagedName_, reason, &temporary_);
+        if (f) return true;
+        why_ = ControlBytesEscaped(stagedName_) + ": " + reason;
         return false;
     }
 
@@ -338,6 +432,7 @@ private:
     plomoutput::TPendingFiles pending_;
     std::string target_;     // what the result replaces; empty: nothing (a dry run, standard output)
     std::string temporary_;  // the text last staged
+    std::string stagedName_;  // the name it was staged for
     std::string why_;
     int64_t fixes_ = 0;
     std::vector<TDiagnostic> refused_;  // repairs that would harm the file

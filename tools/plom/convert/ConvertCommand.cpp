@@ -459,7 +459,7 @@ std::string LostGeometry(const plomtool::TCheckedFile& checked) {
     if (kinds.empty()) return {};
     bool mendable = false;
     for (const plomtool::TDiagnostic& d : checked.Diagnostics)
-        mendable = mendable || (LosesGeometry(d.Kind) && !d.FixIts.empty());
+        mendable = mendable || (LosesGeometry(d.Kind) && d.HasFixIts());
     return "not converted: its check found geometry lost (" + kinds + ")" +
            (mendable ? "; plom fix mends the file, or --accept-loss converts it as it loads"
                      : "; --accept-loss converts it as it loads");

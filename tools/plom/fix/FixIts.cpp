@@ -61,9 +61,62 @@ bool KeepsNumbers(const std::string& bytes, const TDiagnostic& d) {
     return true;
 }
 
+// The fix-its of diagnostics as a list each, their CRs before lone LFs
+// written out.
+std::vector<TDiagnostic> Listed(const std::vector<TDiagnostic>& diagnostics) {
+    std::vector<TDiagnostic> listed = diagnostics;
+    for (TDiagnostic& d : listed) {
+        d.FixIts = d.AllFixIts();
+        d.CrsBefore = {};
+    }
+    return listed;
+}
+
+// A CR put in at each offset of crs (all inside bytes), in one pass.
+std::string WithCrs(const std::string& bytes, const TOffsetList& crs) {
+    std::string out;
+    out.reserve(bytes.size() + static_cast<size_t>(crs.Count()));
+    size_t at = 0;
+    crs.ForEach([&](int64_t cr) {
+        out.append(bytes, at, static_cast<size_t>(cr) - at);
+        out += '\r';
+        at = static_cast<size_t>(cr);
+    });
+    out.append(bytes, at, std::string::npos);
+    return out;
+}
+
+TFixedText ApplyListed(const std::string& bytes, const std::vector<TDiagnostic>& diagnostics);
+
 }  // namespace
 
 TFixedText ApplyFixIts(const std::string& bytes, const std::vector<TDiagnostic>& diagnostics) {
+    // The common repair of a whole file, every line end given its CR, made
+    // in one pass; with others, its insertions take their turn with theirs.
+    const TDiagnostic* crs = nullptr;
+    size_t repairs = 0;
+    for (const TDiagnostic& d : diagnostics) {
+        repairs += d.HasFixIts();
+        if (!d.CrsBefore.Empty()) crs = &d;
+    }
+    if (!crs) return ApplyListed(bytes, diagnostics);
+    if (repairs == 1 && crs->FixIts.empty() && crs->CrsBefore.Last() <= static_cast<int64_t>(bytes.size())) {
+        TFixedText result;
+        result.Bytes = WithCrs(bytes, crs->CrsBefore);
+        result.Applied.push_back(crs);
+        return result;
+    }
+    const std::vector<TDiagnostic> listed = Listed(diagnostics);
+    TFixedText result = ApplyListed(bytes, listed);
+    // Told of the diagnostics given, not of their lists.
+    for (auto* v : {&result.Applied, &result.Overlapping})
+        for (const TDiagnostic*& d : *v) d = &diagnostics[static_cast<size_t>(d - listed.data())];
+    return result;
+}
+
+namespace {
+
+TFixedText ApplyListed(const std::string& bytes, const std::vector<TDiagnostic>& diagnostics) {
     const int64_t size = static_cast<int64_t>(bytes.size());
     std::vector<bool> taken(diagnostics.size(), false);
     for (size_t d = 0; d < diagnostics.size(); ++d) {
@@ -114,5 +167,7 @@ TFixedText ApplyFixIts(const std::string& bytes, const std::vector<TDiagnostic>&
         if (taken[d]) result.Applied.push_back(&diagnostics[d]);
     return result;
 }
+
+}  // namespace
 
 }  // namespace plomtool

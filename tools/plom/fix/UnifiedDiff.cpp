@@ -11,12 +11,12 @@ constexpr size_t Context = 3;
 // again: repairs change lines where they stand, and add or remove few.
 constexpr size_t Window = 8;
 
-std::vector<std::string_view> Lines(const std::string& text) {
+std::vector<std::string_view> Lines(std::string_view text) {
     std::vector<std::string_view> lines;
     size_t at = 0;
     while (at < text.size()) {
         size_t end = text.find('\n', at);
-        end = end == std::string::npos ? text.size() : end + 1;
+        end = end == std::string_view::npos ? text.size() : end + 1;
         lines.emplace_back(text.data() + at, end - at);
         at = end;
     }
@@ -77,7 +77,7 @@ void Line(std::string& out, char op, std::string_view line) {
 
 }  // namespace
 
-std::string UnifiedDiff(const std::string& before, const std::string& after, const std::string& beforeName,
+std::string UnifiedDiff(std::string_view before, std::string_view after, const std::string& beforeName,
                         const std::string& afterName) {
     if (before == after) return "";
     const std::vector<std::string_view> a = Lines(before), b = Lines(after);

@@ -1,7 +1,7 @@
 // Times the drawing of a large mesh: a torus of 1000 x 1000 vertices and
 // 2,000,000 triangles at 1024 x 768, lit by vertex normals and by face
-// normals. With --write-plom FILE it also writes that torus as a PLOM file
-// (lines ending in CR LF), so the whole road from file to picture can be
+// normals. With --write-plom FILE it also writes that torus as a PLOM file,
+// as the converter writes one, so the whole road from file to picture can be
 // timed with the host stand-in.
 #include <chrono>
 #include <cmath>
@@ -10,6 +10,8 @@
 
 #include "host/render/RawRecord.h"
 #include "host/render/Render.h"
+#include "tools/plom/convert/Progress.h"
+#include "tools/plom/convert/plom/PlomWriter.h"
 
 namespace {
 
@@ -40,22 +42,17 @@ render::RawModel Torus() {
 }
 
 bool WritePlom(const render::RawModel& m, const char* path) {
+    convert::TPlomMesh mesh;
+    mesh.Name = "torus";
+    mesh.Description = "1000 x 1000 vertices, 2000000 triangles";
+    mesh.Positions = m.vertices;
+    mesh.Normals = m.normals;
+    mesh.Triangles.assign(m.triangles.begin(), m.triangles.end());
     std::FILE* f = std::fopen(path, "wb");
     if (f == nullptr) return false;
-    const std::size_t n = m.vertices.size() / 3, t = m.triangles.size() / 3;
-    std::fprintf(f, "[info]\r\nformat    = plom\r\nname      = torus\r\n"
-                    "descript  = 1000 x 1000 vertices, 2000000 triangles\r\n"
-                    "vertices  = %u\r\ntriangles = %u\r\nstrips    = 0\r\n\r\n[vertices]\r\ndim=3\r\n",
-                 static_cast<unsigned>(n), static_cast<unsigned>(t));
-    for (std::size_t i = 0; i < n; ++i)
-        std::fprintf(f, "%.6f %.6f %.6f\r\n", m.vertices[3 * i], m.vertices[3 * i + 1], m.vertices[3 * i + 2]);
-    std::fprintf(f, "\r\n[vertices' normals]\r\n");
-    for (std::size_t i = 0; i < n; ++i)
-        std::fprintf(f, "%.6f %.6f %.6f\r\n", m.normals[3 * i], m.normals[3 * i + 1], m.normals[3 * i + 2]);
-    std::fprintf(f, "\r\n[triangles]\r\n");
-    for (std::size_t i = 0; i < t; ++i)
-        std::fprintf(f, "%d %d %d\r\n", m.triangles[3 * i], m.triangles[3 * i + 1], m.triangles[3 * i + 2]);
-    return std::fclose(f) == 0;
+    convert::TProgress quiet(false);
+    const bool written = convert::WritePlom(mesh, 0, f, quiet, convert::TDigits::Float);
+    return std::fclose(f) == 0 && written;
 }
 
 double Seconds(const void* record, const render::RenderOptions& options, render::Image& image) {
