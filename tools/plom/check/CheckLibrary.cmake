@@ -31,4 +31,4 @@ add_library(plom_check STATIC
   ${PLOM_CHECK_DIR}/SystemReason_${PLOM_PLATFORM}.cpp
   ${PLOM_CHECK_DIR}/WarningSearch.cpp
   ${PLOM_CHECK_DIR}/Warnings.cpp)
-target_link_libraries(plom_check PUBLIC plom_loader plom_status)
+target_link_libraries(plom_check PUBLIC plom_loader PRIVATE plom_status)  # the status words, inside only
