@@ -36,6 +36,7 @@
 
 #include "loader/RealConversion.h"
 #include "platform/FpuControl.h"
+#include "tools/plom/convert/plom/Wide128.h"
 
 namespace convert {
 namespace {
@@ -358,11 +359,23 @@ int PlaceExponent(Real x) {
     return (biased == 0 ? 1 : biased) - Bias - Bits;
 }
 
-#ifdef __SIZEOF_INT128__
 // Distances below are in fixed point, in 2^-Fraction parts of the value's
-// binary place.
+// binary place, 128 bits wide: the compiler's integer where it has one, two
+// 64-bit halves where not (the 32-bit Windows build), the same bits either way.
 constexpr int Fraction = 20;
+#ifdef __SIZEOF_INT128__
 using TFixed = __int128;
+inline TFixed Product(uint64_t a, uint64_t b) { return static_cast<TFixed>(static_cast<unsigned __int128>(a) * b); }
+// The bits of m moved left, or right with zeros coming in where shift is negative.
+inline TFixed ShiftedBits(TFixed m, int shift) {
+    const auto u = static_cast<unsigned __int128>(m);
+    return static_cast<TFixed>(shift >= 0 ? u << shift : u >> -shift);
+}
+#else
+using TFixed = TWide128;
+inline TFixed Product(uint64_t a, uint64_t b) { return TWide128::Product(a, b); }
+inline TFixed ShiftedBits(TFixed m, int shift) { return shift >= 0 ? m << shift : m.ShiftedRightUnsigned(-shift); }
+#endif
 inline TFixed Magnitude(TFixed x) {
     const TFixed sign = x >> 127;
     return (x ^ sign) - sign;
@@ -388,9 +401,8 @@ struct TOffsets {
 };
 
 // m * 10^q (m a multiple of the power's significand) in parts of the place.
-inline TFixed Scaled(const TPower& power, unsigned __int128 m, int place) {
-    const int shift = power.Exponent - place + Fraction;
-    return static_cast<TFixed>(shift >= 0 ? m << shift : m >> -shift);
+inline TFixed Scaled(const TPower& power, TFixed m, int place) {
+    return ShiftedBits(m, power.Exponent - place + Fraction);
 }
 
 // Inline: the result stays in registers, which counts on the quick path.
@@ -403,13 +415,13 @@ template <class Real>
     // Below a power of two (not the least normal one) the values lie twice
     // as close: the interval reaches a quarter place down, not a half.
     const bool powerOfTwo = significand == uint64_t(1) << SignificandBits && magnitude > std::numeric_limits<Real>::min();
-    constexpr TFixed One = TFixed(1) << Fraction;
-    o.Clear = q >= -27 && q <= 27 ? One / 512 : One / 128;
-    o.High = One / 2;
-    o.Low = powerOfTwo ? -One / 4 : -One / 2;
+    constexpr int64_t One = int64_t(1) << Fraction;
+    o.Clear = q >= -27 && q <= 27 ? TFixed(One / 512) : TFixed(One / 128);
+    o.High = TFixed(One / 2);
+    o.Low = powerOfTwo ? TFixed(-One / 4) : TFixed(-One / 2);
     const TPower& power = PowerOfTen(q);
-    o.Step = Scaled(power, power.Significand, o.Place);
-    o.T = Scaled(power, static_cast<unsigned __int128>(v) * power.Significand, o.Place) -
+    o.Step = Scaled(power, TFixed(power.Significand), o.Place);
+    o.T = Scaled(power, Product(v, power.Significand), o.Place) -
           (static_cast<TFixed>(significand) << Fraction);
     return o;
 }
@@ -437,7 +449,7 @@ TSure SurelySearchWrites(Real magnitude, const TDecimal& d) {
     const TFixed other = t - step + (2 * step & below);
     const TFixed a = Magnitude(t), b = Magnitude(other);
     const TPower& fullPower = PowerOfTen(q - (Full - d.P));
-    const TFixed fullUnit = Scaled(fullPower, fullPower.Significand, o.Place);
+    const TFixed fullUnit = Scaled(fullPower, TFixed(fullPower.Significand), o.Place);
     const TFixed fromMiddle = Magnitude(t + other);
     const bool full = d.P == Full, otherOutside = outside(other);
     const bool offMiddle = fromMiddle > fullUnit + 2 * clear, onMiddle = fromMiddle < fullUnit - 2 * clear;
@@ -445,26 +457,6 @@ TSure SurelySearchWrites(Real magnitude, const TDecimal& d) {
     const bool above = !full & !otherOutside & onMiddle & (t < 0) & (other < high - clear);
     return !sure ? TSure::Unsure : decimal ? TSure::Decimal : above ? TSure::OneAbove : TSure::Unsure;
 }
-
-#else
-// Without a 128-bit integer (the 32-bit Windows build) the search decides
-// every value: the same digits, found the longer way.
-enum class TSure { Unsure, Decimal, OneAbove };
-
-template <class Real, int Full>
-TSure SurelySearchWrites(Real, const TDecimal&) {
-    return TSure::Unsure;
-}
-
-// Never asked, as nothing is sure.
-struct TOffsets {
-    int64_t T, Low, High, Clear;
-};
-template <class Real>
-TOffsets OffsetsOf(Real, uint64_t, int) {
-    return {};
-}
-#endif
 
 template <class Real, class Stored, int Full>
 int WriteShortest(Real x, char* out) {
