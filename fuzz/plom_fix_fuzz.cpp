@@ -111,9 +111,13 @@ TRun Run(std::vector<std::string> args) {
     return r;
 }
 
-// Whether a section's header (or one misspelt) begins at the line start at.
+// Whether a section's header (or one misspelt) begins at the line start at,
+// a line as the reader takes it: after a CR, or a CR LF; an LF alone ends no
+// line, so a "[vertices]" after one is still the header's text.
 bool SectionAt(const std::string& text, size_t at) {
-    if (at == 0 || (text[at - 1] != '\r' && text[at - 1] != '\n') || text[at] != '[') return false;
+    const bool lineStart =
+        at > 0 && (text[at - 1] == '\r' || (text[at - 1] == '\n' && at > 1 && text[at - 2] == '\r'));
+    if (!lineStart || text[at] != '[') return false;
     std::string word;
     for (size_t i = at + 1; i < text.size() && word.size() < 9; ++i) word += static_cast<char>(text[i] | 32);
     return word.rfind("vertices", 0) == 0 || word.rfind("triangles", 0) == 0 || word.rfind("strips", 0) == 0;
