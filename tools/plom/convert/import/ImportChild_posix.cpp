@@ -1,5 +1,7 @@
 #include "tools/plom/convert/import/ImportChild.h"
 
+#include "tools/plom/convert/import/ImportProtocol.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,31 +16,10 @@
 #include <cstring>
 #include <fstream>
 #include <new>
-#include <type_traits>
 #include <vector>
 
 namespace convert {
 namespace {
-
-// What the child sends first: one of these, then its payload.
-constexpr char SentScene = 'S', SentError = 'E', SentNoMemory = 'M', SentFileRead = 'F';
-constexpr int ChildNoMemoryStatus = 3;
-
-// The counts that size the arrays which follow them.
-struct TSceneHead {
-    uint64_t Positions, Normals, Triangles, Parts, FormatBytes;
-    uint64_t DroppedPoints, DroppedLines, VerticesRead, UnreferencedVertices, NamedFiles;
-    uint64_t EmptyMeshes, Meshes, WordsBytes;
-    uint8_t NormalsDropped;
-};
-static_assert(std::is_trivially_copyable_v<TMeshPart>, "parts go over the pipe as bytes");
-static_assert(std::is_trivially_copyable_v<plomoutput::TFileId>, "file ids go over the pipe as bytes");
-
-// How far the import has read into a file the input names.
-struct TFileRead {
-    plomoutput::TFileId File;
-    uint64_t BytesRead;
-};
 
 int childPipe = -1;  // the child's end, for the out-of-memory handler
 
@@ -54,10 +35,15 @@ bool WriteAll(int fd, const void* data, size_t size) {
     return true;
 }
 
-template <class T>
-bool WriteArray(int fd, const std::vector<T>& v) {
-    return WriteAll(fd, v.data(), v.size() * sizeof(T));
-}
+// The child's end of the pipe.
+class TPipeOut : public TChannelOut {
+public:
+    explicit TPipeOut(int fd) : fd_(fd) {}
+    bool Write(const void* data, size_t size) override { return WriteAll(fd_, data, size); }
+
+private:
+    int fd_;
+};
 
 void OnNoMemory() {
     const char tag = SentNoMemory;
@@ -88,9 +74,9 @@ uint64_t AddressSpaceInUse() {
     std::set_new_handler(OnNoMemory);
 
     TImportOptions told = options;
-    told.FileRead = [fd](const plomoutput::TFileId& file, uint64_t bytesRead) {
-        const TFileRead read = {file, bytesRead};
-        if (!WriteAll(fd, &SentFileRead, 1) || !WriteAll(fd, &read, sizeof read)) _exit(1);
+    TPipeOut pipe(fd);
+    told.FileRead = [&pipe](const plomoutput::TFileId& file, uint64_t bytesRead) {
+        if (!WriteFileRead(pipe, file, bytesRead)) _exit(1);
     };
     TImported out;
     std::string error;
@@ -105,70 +91,38 @@ uint64_t AddressSpaceInUse() {
             error = e.what();
         }
     }
-    if (!ok) {
-        const uint64_t size = error.size();
-        const bool sent = WriteAll(fd, &SentError, 1) && WriteAll(fd, &size, sizeof size) &&
-                          WriteAll(fd, error.data(), error.size());
-        _exit(sent ? 0 : 1);
-    }
-    TSceneHead head{};
-    head.Positions = out.Positions.size();
-    head.Normals = out.Normals.size();
-    head.Triangles = out.Triangles.size();
-    head.Parts = out.Parts.size();
-    head.FormatBytes = out.Format.size();
-    head.DroppedPoints = out.DroppedPoints;
-    head.DroppedLines = out.DroppedLines;
-    head.VerticesRead = out.VerticesRead;
-    head.UnreferencedVertices = out.UnreferencedVertices;
-    head.NamedFiles = out.NamedFiles.size();
-    head.NormalsDropped = out.NormalsDropped ? 1 : 0;
-    head.EmptyMeshes = out.EmptyMeshes;
-    head.Meshes = out.Meshes;
-    const std::string words = out.ImporterWords.Serialised();
-    head.WordsBytes = words.size();
-    const bool sent = WriteAll(fd, &SentScene, 1) && WriteAll(fd, &head, sizeof head) &&
-                      WriteArray(fd, out.Positions) && WriteArray(fd, out.Normals) &&
-                      WriteArray(fd, out.Triangles) && WriteArray(fd, out.Parts) && WriteArray(fd, out.NamedFiles) &&
-                      WriteAll(fd, out.Format.data(), out.Format.size()) &&
-                      WriteAll(fd, words.data(), words.size());
-    _exit(sent ? 0 : 1);
+    if (!ok) _exit(WriteError(pipe, error) ? 0 : 1);
+    _exit(WriteScene(pipe, out) ? 0 : 1);
 }
 
-// Reads from the child until the deadline.
-class TChildReader {
+// Reads from the child until the deadline, in seconds from the start.
+class TChildReader : public TChannelIn {
 public:
-    TChildReader(int fd, std::chrono::steady_clock::time_point deadline) : fd_(fd), deadline_(deadline) {}
-    void SetDeadline(std::chrono::steady_clock::time_point deadline) { deadline_ = deadline; }
+    TChildReader(int fd, uint64_t seconds) : fd_(fd), start_(std::chrono::steady_clock::now()) { SetDeadline(seconds); }
+    void SetDeadline(uint64_t seconds) { deadline_ = start_ + std::chrono::seconds(seconds); }
 
-    enum TResult { Done, Ended, TimedOut };
-    TResult Read(void* data, size_t size) {
+    TReadResult Read(void* data, size_t size) override {
         char* p = static_cast<char*>(data);
         while (size) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ -
                                                                                     std::chrono::steady_clock::now());
-            if (left.count() <= 0) return TimedOut;
+            if (left.count() <= 0) return TReadResult::TimedOut;
             pollfd pfd = {fd_, POLLIN, 0};
             const int ready = poll(&pfd, 1, static_cast<int>(std::min<int64_t>(left.count(), 1000)));
-            if (ready < 0 && errno != EINTR) return Ended;
+            if (ready < 0 && errno != EINTR) return TReadResult::Ended;
             if (ready <= 0) continue;
             const ssize_t n = read(fd_, p, size);
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return Ended;
+            if (n <= 0) return TReadResult::Ended;
             p += n;
             size -= static_cast<size_t>(n);
         }
-        return Done;
-    }
-    template <class T>
-    TResult ReadArray(std::vector<T>& v, uint64_t count) {
-        v.resize(count);
-        return Read(v.data(), count * sizeof(T));
+        return TReadResult::Done;
     }
 
 private:
     int fd_;
-    std::chrono::steady_clock::time_point deadline_;
+    std::chrono::steady_clock::time_point start_, deadline_;
 };
 
 // Children that sent their scene and are still ending, reaped later.
@@ -222,50 +176,16 @@ bool ImportInChild(const std::string& fileName, const TImportOptions& options, c
     }
     close(fds[1]);
 
-    const auto start = std::chrono::steady_clock::now();
-    TChildReader reader(fds[0], start + std::chrono::seconds(ceilings.MaxSeconds));
+    TChildReader reader(fds[0], ceilings.MaxSeconds);
     TTimeCeiling ceiling(ceilings);
-    char tag = 0;
-    TChildReader::TResult r = reader.Read(&tag, 1);
-    while (r == TChildReader::Done && tag == SentFileRead) {
-        TFileRead read{};
-        r = reader.Read(&read, sizeof read);
-        if (r == TChildReader::Done)
-            reader.SetDeadline(start + std::chrono::seconds(ceiling.Read(read.File, read.BytesRead)));
-        if (r == TChildReader::Done) r = reader.Read(&tag, 1);
-    }
-    bool ok = false;
-    if (r == TChildReader::Done && tag == SentScene) {
-        TSceneHead head{};
-        r = reader.Read(&head, sizeof head);
-        if (r == TChildReader::Done) r = reader.ReadArray(out.Positions, head.Positions);
-        if (r == TChildReader::Done) r = reader.ReadArray(out.Normals, head.Normals);
-        if (r == TChildReader::Done) r = reader.ReadArray(out.Triangles, head.Triangles);
-        if (r == TChildReader::Done) r = reader.ReadArray(out.Parts, head.Parts);
-        if (r == TChildReader::Done) r = reader.ReadArray(out.NamedFiles, head.NamedFiles);
-        if (r == TChildReader::Done) {
-            out.Format.resize(head.FormatBytes);
-            r = reader.Read(out.Format.data(), out.Format.size());
-        }
-        std::string words(head.WordsBytes, '\0');
-        if (r == TChildReader::Done) r = reader.Read(words.data(), words.size());
-        out.ImporterWords = TImporterWords::Parsed(words);
-        out.EmptyMeshes = head.EmptyMeshes;
-        out.Meshes = head.Meshes;
-        out.DroppedPoints = head.DroppedPoints;
-        out.DroppedLines = head.DroppedLines;
-        out.VerticesRead = head.VerticesRead;
-        out.UnreferencedVertices = head.UnreferencedVertices;
-        out.NormalsDropped = head.NormalsDropped != 0;
-        ok = r == TChildReader::Done;
-    } else if (r == TChildReader::Done && tag == SentError) {
-        uint64_t size = 0;
-        r = reader.Read(&size, sizeof size);
-        if (r == TChildReader::Done) {
-            error.resize(size);
-            r = reader.Read(error.data(), error.size());
-        }
-    }
+    const TAnswer answer = ReadAnswer(
+        reader,
+        [&](const plomoutput::TFileId& file, uint64_t bytesRead) {
+            reader.SetDeadline(ceiling.Read(file, bytesRead));
+        },
+        out, error);
+    const bool ok = answer.Scene();
+    const bool timedOut = answer.Result == TReadResult::TimedOut;
     close(fds[0]);
     // A whole scene is the child's last word: its exit (the freeing of all
     // it took, tens of ms on a big mesh) need not be waited for.
@@ -273,17 +193,17 @@ bool ImportInChild(const std::string& fileName, const TImportOptions& options, c
         LeaveToEnd(child);
         return true;
     }
-    if (r == TChildReader::TimedOut) kill(child, SIGKILL);
+    if (timedOut) kill(child, SIGKILL);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (r == TChildReader::TimedOut) {
+    if (timedOut) {
         error = Hostile("the importer did not finish in " + std::to_string(ceiling.Seconds()) + " s" +
                         (ceiling.AtMost() ? " (the most the default ceiling gives; --max-seconds sets another)" : ""));
         return false;
     }
-    if (r == TChildReader::Done && tag == SentError && WIFEXITED(status) && WEXITSTATUS(status) == 0) return false;
-    if ((r == TChildReader::Done && tag == SentNoMemory) ||
+    if (answer.Error() && WIFEXITED(status) && WEXITSTATUS(status) == 0) return false;
+    if ((answer.Result == TReadResult::Done && answer.Tag == SentNoMemory) ||
         (WIFEXITED(status) && WEXITSTATUS(status) == ChildNoMemoryStatus)) {
         error = Hostile("the importer needed more than " + std::to_string(ceilings.MaxMebibytes) + " MiB");
     } else if (WIFSIGNALED(status)) {

@@ -1,12 +1,13 @@
 #include "tools/plom/convert/import/ImportChild.h"
 
+#include "tools/plom/convert/import/ImportProtocol.h"
+
 #include <windows.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <type_traits>
 #include <vector>
 
 namespace convert {
@@ -16,27 +17,8 @@ namespace {
 // standard input, the answer goes through the pipe its standard output is.
 constexpr const char* ChildArgument = "--import-child";
 
-// What the child sends first: one of these, then its payload.
-constexpr char SentScene = 'S', SentError = 'E', SentNoMemory = 'M', SentFileRead = 'F';
-constexpr DWORD ChildNoMemoryStatus = 3;
 // An abort, told apart from the runtime's own exit status 3.
 constexpr DWORD ChildAbortStatus = 134;
-
-// The counts that size the arrays which follow them.
-struct TSceneHead {
-    uint64_t Positions, Normals, Triangles, Parts, FormatBytes;
-    uint64_t DroppedPoints, DroppedLines, VerticesRead, UnreferencedVertices, NamedFiles;
-    uint64_t EmptyMeshes, Meshes, WordsBytes;
-    uint8_t NormalsDropped;
-};
-static_assert(std::is_trivially_copyable_v<TMeshPart>, "parts go over the pipe as bytes");
-static_assert(std::is_trivially_copyable_v<plomoutput::TFileId>, "file ids go over the pipe as bytes");
-
-// How far the import has read into a file the input names.
-struct TFileRead {
-    plomoutput::TFileId File;
-    uint64_t BytesRead;
-};
 
 HANDLE childPipe = INVALID_HANDLE_VALUE;  // the child's end, for the out-of-memory handler
 
@@ -64,22 +46,26 @@ bool ReadAll(HANDLE h, void* data, size_t size) {
     return true;
 }
 
-template <class T>
-bool WriteArray(HANDLE h, const std::vector<T>& v) {
-    return WriteAll(h, v.data(), v.size() * sizeof(T));
-}
+// A standard handle of the child: the request in, the answer out.
+class THandleIn : public TChannelIn {
+public:
+    explicit THandleIn(HANDLE h) : h_(h) {}
+    TReadResult Read(void* data, size_t size) override {
+        return ReadAll(h_, data, size) ? TReadResult::Done : TReadResult::Ended;
+    }
 
-bool WriteText(HANDLE h, const std::string& text) {
-    const uint64_t size = text.size();
-    return WriteAll(h, &size, sizeof size) && WriteAll(h, text.data(), text.size());
-}
+private:
+    HANDLE h_;
+};
 
-bool ReadText(HANDLE h, std::string& text) {
-    uint64_t size = 0;
-    if (!ReadAll(h, &size, sizeof size) || size > (1u << 20)) return false;
-    text.resize(size);
-    return ReadAll(h, text.data(), text.size());
-}
+class THandleOut : public TChannelOut {
+public:
+    explicit THandleOut(HANDLE h) : h_(h) {}
+    bool Write(const void* data, size_t size) override { return WriteAll(h_, data, size); }
+
+private:
+    HANDLE h_;
+};
 
 void OnNoMemory() {
     DWORD n = 0;
@@ -96,23 +82,6 @@ LONG WINAPI OnCrash(EXCEPTION_POINTERS* crash) {
     return EXCEPTION_EXECUTE_HANDLER;
 }
 
-// The request, as the parent writes it and the child reads it: the file and
-// every field of TImportOptions but the callback, which the child makes.
-struct TRequest {
-    std::string FileName, FormatHint;
-    uint8_t Normals = 0, AllowOutsideFiles = 0, UseAssimp = 0;
-};
-
-bool WriteRequest(HANDLE h, const TRequest& r) {
-    return WriteText(h, r.FileName) && WriteText(h, r.FormatHint) && WriteAll(h, &r.Normals, 1) &&
-           WriteAll(h, &r.AllowOutsideFiles, 1) && WriteAll(h, &r.UseAssimp, 1);
-}
-
-bool ReadRequest(HANDLE h, TRequest& r) {
-    return ReadText(h, r.FileName) && ReadText(h, r.FormatHint) && ReadAll(h, &r.Normals, 1) &&
-           ReadAll(h, &r.AllowOutsideFiles, 1) && ReadAll(h, &r.UseAssimp, 1);
-}
-
 [[noreturn]] void RunChild() {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
     SetUnhandledExceptionFilter(OnCrash);
@@ -122,17 +91,14 @@ bool ReadRequest(HANDLE h, TRequest& r) {
     childPipe = fd;
     std::set_new_handler(OnNoMemory);
 
-    TRequest request;
-    if (!ReadRequest(in, request)) ExitProcess(1);
-    CloseHandle(in);
+    std::string fileName;
     TImportOptions told;
-    told.FormatHint = request.FormatHint;
-    told.Normals = static_cast<NormalsMode>(request.Normals);
-    told.AllowOutsideFiles = request.AllowOutsideFiles != 0;
-    told.UseAssimp = request.UseAssimp != 0;
-    told.FileRead = [fd](const plomoutput::TFileId& file, uint64_t bytesRead) {
-        const TFileRead read = {file, bytesRead};
-        if (!WriteAll(fd, &SentFileRead, 1) || !WriteAll(fd, &read, sizeof read)) ExitProcess(1);
+    THandleIn request(in);
+    if (!ReadRequest(request, fileName, told)) ExitProcess(1);
+    CloseHandle(in);
+    THandleOut pipe(fd);
+    told.FileRead = [&pipe](const plomoutput::TFileId& file, uint64_t bytesRead) {
+        if (!WriteFileRead(pipe, file, bytesRead)) ExitProcess(1);
     };
     TImported out;
     std::string error;
@@ -140,7 +106,7 @@ bool ReadRequest(HANDLE h, TRequest& r) {
     {
         TProgress progress;  // the child's own bar, cleared before it ends
         try {
-            ok = ImportScene(request.FileName, told, out, error, progress);
+            ok = ImportScene(fileName, told, out, error, progress);
         } catch (const std::bad_alloc&) {
             OnNoMemory();
         } catch (const std::exception& e) {
@@ -148,27 +114,8 @@ bool ReadRequest(HANDLE h, TRequest& r) {
         }
     }
     std::fflush(nullptr);
-    if (!ok) ExitProcess(WriteAll(fd, &SentError, 1) && WriteText(fd, error) ? 0 : 1);
-    TSceneHead head{};
-    head.Positions = out.Positions.size();
-    head.Normals = out.Normals.size();
-    head.Triangles = out.Triangles.size();
-    head.Parts = out.Parts.size();
-    head.FormatBytes = out.Format.size();
-    head.DroppedPoints = out.DroppedPoints;
-    head.DroppedLines = out.DroppedLines;
-    head.VerticesRead = out.VerticesRead;
-    head.UnreferencedVertices = out.UnreferencedVertices;
-    head.NamedFiles = out.NamedFiles.size();
-    head.NormalsDropped = out.NormalsDropped ? 1 : 0;
-    head.EmptyMeshes = out.EmptyMeshes;
-    head.Meshes = out.Meshes;
-    const std::string words = out.ImporterWords.Serialised();
-    head.WordsBytes = words.size();
-    const bool sent = WriteAll(fd, &SentScene, 1) && WriteAll(fd, &head, sizeof head) &&
-                      WriteArray(fd, out.Positions) && WriteArray(fd, out.Normals) &&
-                      WriteArray(fd, out.Triangles) && WriteArray(fd, out.Parts) && WriteArray(fd, out.NamedFiles) &&
-                      WriteAll(fd, out.Format.data(), out.Format.size()) && WriteAll(fd, words.data(), words.size());
+    if (!ok) ExitProcess(WriteError(pipe, error) ? 0 : 1);
+    const bool sent = WriteScene(pipe, out);
     // What the scene took is the system's to free: the process ends at once.
     TerminateProcess(GetCurrentProcess(), sent ? 0 : 1);
     ExitProcess(1);
@@ -191,7 +138,7 @@ struct THandle {
 };
 
 // Reads from the child's overlapped pipe until the deadline.
-class TChildReader {
+class TChildReader : public TChannelIn {
 public:
     TChildReader(HANDLE pipe, uint64_t seconds) : pipe_(pipe), start_(GetTickCount()) {
         SetDeadline(seconds);
@@ -200,8 +147,7 @@ public:
     // seconds from the start: the tick count's 49 days are far beyond any.
     void SetDeadline(uint64_t seconds) { deadline_ = start_ + static_cast<DWORD>(std::min<uint64_t>(seconds, 2000000) * 1000u); }
 
-    enum TResult { Done, Ended, TimedOut };
-    TResult Read(void* data, size_t size) {
+    TReadResult Read(void* data, size_t size) override {
         char* p = static_cast<char*>(data);
         while (size) {
             OVERLAPPED o{};
@@ -210,26 +156,21 @@ public:
             DWORD n = 0;
             const DWORD chunk = static_cast<DWORD>(std::min<size_t>(size, 1 << 20));
             if (!ReadFile(pipe_, p, chunk, &n, &o)) {
-                if (GetLastError() != ERROR_IO_PENDING) return Ended;
+                if (GetLastError() != ERROR_IO_PENDING) return TReadResult::Ended;
                 const DWORD now = GetTickCount();
                 const DWORD left = static_cast<LONG>(deadline_ - now) > 0 ? deadline_ - now : 0;
                 if (WaitForSingleObject(event_.H, left) != WAIT_OBJECT_0) {
                     CancelIo(pipe_);
                     GetOverlappedResult(pipe_, &o, &n, TRUE);
-                    return TimedOut;
+                    return TReadResult::TimedOut;
                 }
-                if (!GetOverlappedResult(pipe_, &o, &n, FALSE)) return Ended;
+                if (!GetOverlappedResult(pipe_, &o, &n, FALSE)) return TReadResult::Ended;
             }
-            if (n == 0) return Ended;
+            if (n == 0) return TReadResult::Ended;
             p += n;
             size -= n;
         }
-        return Done;
-    }
-    template <class T>
-    TResult ReadArray(std::vector<T>& v, uint64_t count) {
-        v.resize(count);
-        return Read(v.data(), count * sizeof(T));
+        return TReadResult::Done;
     }
 
 private:
@@ -377,74 +318,37 @@ bool ImportInChild(const std::string& fileName, const TImportOptions& options, c
     sceneWrite.Reset(nullptr);
     errorCopy.Reset(nullptr);
 
-    TRequest request;
-    request.FileName = fileName;
-    request.FormatHint = options.FormatHint;
-    request.Normals = static_cast<uint8_t>(options.Normals);
-    request.AllowOutsideFiles = options.AllowOutsideFiles ? 1 : 0;
-    request.UseAssimp = options.UseAssimp ? 1 : 0;
-    WriteRequest(requestWrite.H, request);
+    THandleOut request(requestWrite.H);
+    WriteRequest(request, fileName, options);
     requestWrite.Reset(nullptr);
 
     TChildReader reader(sceneRead.H, ceilings.MaxSeconds);
     TTimeCeiling ceiling(ceilings);
-    char tag = 0;
-    TChildReader::TResult result = reader.Read(&tag, 1);
-    while (result == TChildReader::Done && tag == SentFileRead) {
-        TFileRead read{};
-        result = reader.Read(&read, sizeof read);
-        if (result == TChildReader::Done) reader.SetDeadline(ceiling.Read(read.File, read.BytesRead));
-        if (result == TChildReader::Done) result = reader.Read(&tag, 1);
-    }
-    bool ok = false;
-    if (result == TChildReader::Done && tag == SentScene) {
-        TSceneHead head{};
-        result = reader.Read(&head, sizeof head);
-        if (result == TChildReader::Done) result = reader.ReadArray(out.Positions, head.Positions);
-        if (result == TChildReader::Done) result = reader.ReadArray(out.Normals, head.Normals);
-        if (result == TChildReader::Done) result = reader.ReadArray(out.Triangles, head.Triangles);
-        if (result == TChildReader::Done) result = reader.ReadArray(out.Parts, head.Parts);
-        if (result == TChildReader::Done) result = reader.ReadArray(out.NamedFiles, head.NamedFiles);
-        if (result == TChildReader::Done) {
-            out.Format.resize(head.FormatBytes);
-            result = reader.Read(out.Format.data(), out.Format.size());
-        }
-        std::string words(head.WordsBytes, '\0');
-        if (result == TChildReader::Done) result = reader.Read(words.data(), words.size());
-        out.ImporterWords = TImporterWords::Parsed(words);
-        out.EmptyMeshes = head.EmptyMeshes;
-        out.Meshes = head.Meshes;
-        out.DroppedPoints = head.DroppedPoints;
-        out.DroppedLines = head.DroppedLines;
-        out.VerticesRead = head.VerticesRead;
-        out.UnreferencedVertices = head.UnreferencedVertices;
-        out.NormalsDropped = head.NormalsDropped != 0;
-        ok = result == TChildReader::Done;
-    } else if (result == TChildReader::Done && tag == SentError) {
-        uint64_t size = 0;
-        result = reader.Read(&size, sizeof size);
-        if (result == TChildReader::Done) {
-            error.resize(size);
-            result = reader.Read(error.data(), error.size());
-        }
-    }
+    const TAnswer answer = ReadAnswer(
+        reader,
+        [&](const plomoutput::TFileId& file, uint64_t bytesRead) {
+            reader.SetDeadline(ceiling.Read(file, bytesRead));
+        },
+        out, error);
+    const bool timedOut = answer.Result == TReadResult::TimedOut;
     // A whole scene is the child's last word: it is not waited for (the job
     // ends it as its handle closes).
-    if (ok) return true;
-    if (result == TChildReader::TimedOut) {
+    if (answer.Scene()) return true;
+    if (timedOut) {
         TerminateJobObject(job.H, 1);
         TerminateProcess(process.H, 1);
     }
     WaitForSingleObject(process.H, INFINITE);
     DWORD status = 0;
     GetExitCodeProcess(process.H, &status);
-    if (result == TChildReader::TimedOut) {
+    if (timedOut) {
         error = Hostile("the importer did not finish in " + std::to_string(ceiling.Seconds()) + " s" +
                         (ceiling.AtMost() ? " (the most the default ceiling gives; --max-seconds sets another)" : ""));
         return false;
     }
-    if (result == TChildReader::Done && tag == SentError && status == 0) return false;
-    if ((result == TChildReader::Done && tag == SentNoMemory) || status == ChildNoMemoryStatus) {
+    if (answer.Error() && status == 0) return false;
+    if ((answer.Result == TReadResult::Done && answer.Tag == SentNoMemory) ||
+        status == static_cast<DWORD>(ChildNoMemoryStatus)) {
         error = Hostile("the importer needed more than " + std::to_string(ceilings.MaxMebibytes) + " MiB");
     } else if (SignalOf(status) != 0) {
         error = Hostile("the importer crashed (signal " + std::to_string(SignalOf(status)) + ")");
