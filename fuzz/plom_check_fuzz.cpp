@@ -125,8 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (json.Status != Run(RunCheck, {"check", path}).Status) Fail("check --json ends otherwise", json.Out);
 
     const TRun info = Run(RunInfo, {"info", path});
-    // A file that loads is 0, or 1 when it has no vertex section to give a box.
-    const bool noBox = info.Out.find("box:           (none: ") != std::string::npos;
+    // A file that loads is 0, or 1 when it has no vertex section to give a box
+    // (its own line: a name may hold those words too).
+    const bool noBox = info.Out.find("\nbox:           (none: ") != std::string::npos;
     if (info.Status != (verdict != CodeOk ? ExitFailed : noBox ? ExitWarnings : ExitClean))
         Fail("info's verdict is not the loader's", info.Out);
     for (const std::string& line : Lines(info.Out, info.Out)) ExpectPrintable(line, info.Out);

@@ -4,9 +4,11 @@
 # the forms or the drawing change. Builds the Windows programs first (into
 # build/win32, as scripts/test.sh does) and runs them under Wine + Xvfb.
 # A window left open cannot hold the run up: each program has two minutes.
+# PLOM_SKIP_SETUP=1 skips the package check (scripts/setup.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+[ "${PLOM_SKIP_SETUP:-0}" = 1 ] || scripts/setup.sh
 log=build/test-logs
 mkdir -p "$log"
 cmake -S . -B build/win32 -DCMAKE_BUILD_TYPE=Release $(scripts/win32-toolchain-args.sh build/win32) \
