@@ -856,6 +856,7 @@ TEST(ConvertFailures, BadUsageIsExit64) {
     for (const char* size : {"0", "1X", "G", "-5M", "1.5G", "2 G", "", "1048577T", "99999999999999999999"})
         EXPECT_EQ(RunPlom(std::string("convert a.ply b.plom --max-memory '") + size + "'").Status, 64) << size;
     EXPECT_EQ(RunPlom("convert --help").Status, 0);
+    EXPECT_EQ(RunPlom("convert a.ply -").Status, 64);  // no file named "-", no half a mesh on stdout
     const TRun slip = RunPlom("convert a.ply b.plom --nromals smooth");
     EXPECT_EQ(slip.Status, 64);
     EXPECT_EQ(slip.Err, "plom convert: unknown option '--nromals'; did you mean '--normals'? (see 'plom convert --help')\n");

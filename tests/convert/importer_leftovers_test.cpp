@@ -95,3 +95,25 @@ TEST(ConvertImporterLeftovers, AFaceTheImporterDropsIsSaidInItsWords) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace convert_test;
+
+// A first vertex that no face uses leaves no index 0 in the PLOM convert
+// writes from 0: the check's "count from 1" would be wrong there, and its
+// cure would shift every face, so convert does not pass it on.
+TEST(ConvertImporterLeftovers, AnUnusedFirstVertexIsNoSignOfIndicesFromOne) {
+    const std::string in = PathOf("unused-first.ply"), out = PathOf("unused-first.plom");
+    WriteFile(in, "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\nproperty float z\n"
+                  "element face 1\nproperty list uchar int vertex_indices\nend_header\n9 9 9\n0 0 0\n1 0 0\n0 1 0\n"
+                  "3 1 2 3\n");
+    const TRun run = RunPlom("convert '" + in + "' '" + out + "'");
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Err.find("indices-from-1"), std::string::npos) << run.Err;
+    TLoaded m(out);
+    ASSERT_EQ(m.Result, CodeOk);
+    EXPECT_EQ(m->Triangles[0].V[0], 1);
+}
+
+}  // namespace

@@ -278,6 +278,21 @@ TEST(ConvertOutOfPlomNothingLost, AFileThatLostGeometryIsNotConvertedUnlessAccep
     EXPECT_EQ(RunPlom("convert in.obj out.plom --accept-loss").Status, 64);  // for reading PLOM only
 }
 
+// A writer's padding rows after the triangles lose nothing: the file
+// converts, with check's warning, and the padding becomes no triangle.
+TEST(ConvertOutOfPlomNothingLost, PaddingRowsAreNoLostGeometry) {
+    std::string padded = Plom({"1 0 0", "0 1 0", "0 0 1"}, {"0 1 2", "-1 -1 -1"});
+    padded.replace(padded.find("triangles = 2"), 13, "triangles = 1");
+    const std::string in = PathOf("padded.plom"), out = PathOf("padded.obj");
+    WriteFile(in, padded);
+    const TRun run = RunPlom("convert '" + in + "' '" + out + "'");
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Err.find("[padding-after-section]"), std::string::npos) << run.Err;
+    const std::string obj = ReadFile(out);
+    EXPECT_NE(obj.find("f 1 2 3"), std::string::npos) << obj;
+    EXPECT_EQ(obj.find("f 0"), std::string::npos) << obj;
+}
+
 struct TBaseCase {
     const char* Name;
     std::vector<std::string> Triangles;

@@ -42,6 +42,7 @@ BROKEN = {
     "short-strip": HEADER.replace(b"\r\n\r\n", b"\r\nstrips    = 1\r\n\r\n") + VERTICES
     + b"\r\n[triangles]\r\n0 1 2\r\n\r\n[strips]\r\nlen=2\r\n0\r\n1\r\n",
     "lines-after": GOOD + b"3 4 5\r\n6 7 8\r\n",
+    "padding-after": GOOD + b"-1 -1 -1\r\n",
     "quad": GOOD.replace(b"0 1 2", b"0 1 2 0"),
     "fewer-numbers": GOOD.replace(b"1 0 0\r\n0 1 0", b"1 0\r\n0 0 1 0"),
     "many-of-a-kind": GOOD.replace(b"triangles = 1", b"triangles = 6")

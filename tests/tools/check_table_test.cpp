@@ -328,9 +328,8 @@ const std::vector<Case>& Warnings() {
          Header("3", "triangles = 1\r\n") + "[vertices]\r\ndim=1\r\n0 1 2\r\n[triangles]\r\n0 1 2\r\n-1 -1 -1\r\n"
                                             "-1 -1 -1\r\n",
          0,
-         {"FILE:11:1: warning: \"[triangles]\" holds more than the header's count of triangles (1): 2 lines after "
-          "them passed over, the first \"-1 -1 -1\"; their data is lost [lines-after-section]",
-          "FILE:11:1: note: 2 lines after the section look like padding; left out"}},
+         {"FILE:11:1: warning: \"[triangles]\" is followed, after the header's count of triangles (1), by 2 rows of "
+          "a writer's padding, the first \"-1 -1 -1\": left out, no data is lost [padding-after-section]"}},
         {"numbers after a header on its line",
          Header("3", "triangles = 1\r\n") + "[vertices]\r\ndim=1\r\n0 1 2\r\n[triangles] 0 1 2\r\n", 0,
          {"FILE:4:1: warning: the header declares 1 triangle but the file has no \"[triangles]\" section: it stays "

@@ -276,9 +276,8 @@ TEST(Fix, WhatHasNoMechanicalRepairIsLeftAndSaid) {
         // A padding row after the count stays passed over.
         {"a padding row after the triangles", Replaced(Square, "0 2 3\r\n", "0 2 3\r\n-1 -1 -1\r\n"),
          Replaced(Square, "0 2 3\r\n", "0 2 3\r\n-1 -1 -1\r\n"),
-         "FILE:24:1: warning: \"[triangles]\" holds more than the header's count of triangles (2): 1 line after them "
-         "passed over, the first \"-1 -1 -1\"; their data is lost [lines-after-section]\n"
-         "FILE:24:1: note: 1 line after the section looks like padding; left out\n"
+         "FILE:24:1: warning: \"[triangles]\" is followed, after the header's count of triangles (2), by 1 row of a "
+         "writer's padding, the first \"-1 -1 -1\": left out, no data is lost [padding-after-section]\n"
          "FILE: nothing to fix, copied to OUT; loads (code 0) with 1 warning\n",
          1},
         // Split, the quad would give a degenerate triangle.

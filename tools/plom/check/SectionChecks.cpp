@@ -114,6 +114,16 @@ void LinesAfterSections(TWarningSearch& ws) {
             // A writer's padding rows after the last triangle are left
             // out: as triangles they would be degenerate or name no vertex.
             const int64_t padding = PaddingLines(ws, a), read = a.Lines - padding;
+            if (read == 0) {
+                // Padding alone loses nothing: a kind of its own, which
+                // convert does not take for lost geometry.
+                ws.Add(TKind::PaddingAfterSection, a.First.Offset,
+                       "\"" + SectionOf(a.Stage) + "\" is followed, after the header's count of " +
+                           WordsOf(a.Stage).Many + " (" + std::to_string(counts[s]) + "), by " +
+                           Counted(padding, "row", "rows") + " of a writer's padding, the first " +
+                           Quote(a.First.Text, a.First.Cut) + ": left out, no data is lost");
+                continue;
+            }
             const int64_t count = int64_t(counts[s]) + read;
             if (read > 0) {
                 w.Notes.push_back({-1, "a triangle line holds 3 indices and the count in the header says how "

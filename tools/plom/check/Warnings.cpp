@@ -15,7 +15,7 @@ const std::vector<TWarningCheck>& WarningChecks() {
         {NonFiniteCoordinates, {TKind::NonFiniteCoordinate}, 1},
         {NonFiniteNormals, {TKind::NonFiniteNormal}, 1},
         {ShortStrips, {TKind::ShortStrip}, 1},
-        {LinesAfterSections, {TKind::LinesAfterSection}, 1},
+        {LinesAfterSections, {TKind::LinesAfterSection, TKind::PaddingAfterSection}, 2},
         {Shapes, {TKind::MoreNumbersThanElement, TKind::FewerNumbersThanElement}, 2},
         {LineEnds, {TKind::LfLineEnd, TKind::CrCrLfLineEnd, TKind::MixedLineEnds}, 3},
     };

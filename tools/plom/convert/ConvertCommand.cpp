@@ -313,6 +313,16 @@ plomoutput::TOutputRules RulesFor(const TConvertOptions& o, const std::string& i
     return rules;
 }
 
+// The check's diagnostics of one kind taken out, with their count.
+void DropKind(plomtool::TCheckedFile& check, plomtool::TKind kind) {
+    auto& d = check.Diagnostics;
+    d.erase(std::remove_if(d.begin(), d.end(), [kind](const plomtool::TDiagnostic& x) { return x.Kind == kind; }),
+            d.end());
+    auto& t = check.Totals;
+    t.erase(std::remove_if(t.begin(), t.end(), [kind](const plomtool::TKindTotal& x) { return x.Kind == kind; }),
+            t.end());
+}
+
 TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::string& out) {
     TProgress progress;
     const std::string shownOut = plomtool::ControlBytesEscaped(out);
@@ -430,6 +440,10 @@ TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::st
     plomtool::TCheckedFile check = following.Result();
     progress.Clear();
     check.Path = out;  // found in the temporary file, told of the one it becomes
+    // The base is the one written: a file made counting from 0 whose first
+    // vertex no face uses does not count from 1, and renumbering it as the
+    // warning advises would shift every face.
+    if (base == 0) DropKind(check, plomtool::TKind::IndicesFromOne);
     TellChecked(check);
     if (!check.Loads())
         return Failed(out, "not written: the file made does not load (code " + std::to_string(check.Result) + ")");
@@ -594,6 +608,9 @@ void PrintJsonReport(const std::vector<TFileReport>& reports, std::FILE* out) {
 int ExitStatusOf(TOutcome worst) { return worst == TOutcome::NotWritten ? ExitFailed : ExitClean; }
 
 std::string UsageProblem(const TConvertOptions& o, const std::string& in, const std::string& out) {
+    // "-" is standard input or output to every command; convert writes files
+    // beside which others may stand (an OBJ's materials, a glTF's buffer).
+    if (out == "-") return "convert writes files, not standard output: name the output file";
     const std::string from = FromOf(o, in), to = ToOf(o, out);
     // A file that cannot be read, or is no file, says so when it is converted.
     struct stat st;
