@@ -9,12 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "loader/PLOM_parser.h"
 #include "platform/FpuControl.h"
 #include "platform/SharedMemProbe.h"
-#include "tests/support/TempFolder.h"
+#include "fuzz/CommandRun.h"
 #include "tests/support/json_reader.h"
 #include "tools/plom/cli/Commands.h"
 
@@ -27,44 +28,12 @@ std::string path;  // this process's input file, in a folder of its own
     std::abort();
 }
 
-struct TRun {
-    int Status;
-    std::string Out, Err;
-};
+using plomfuzz::TRun;
 
-std::string Drain(int fd) {
-    std::string text;
-    lseek(fd, 0, SEEK_SET);
-    char block[4096];
-    for (ssize_t n; (n = read(fd, block, sizeof block)) > 0;) text.append(block, static_cast<size_t>(n));
-    return text;
-}
+std::string folder;  // this process's own, removed however the run ends
 
-// A command with stdout and stderr into files of their own.
 TRun Run(int (*command)(int, char**), std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const int savedOut = dup(1), savedErr = dup(2);
-    FILE* out = std::tmpfile();
-    FILE* err = std::tmpfile();
-    dup2(fileno(out), 1);
-    dup2(fileno(err), 2);
-    TRun r;
-    r.Status = command(static_cast<int>(args.size()), argv.data());
-    std::fflush(stdout);
-    std::fflush(stderr);
-    dup2(savedOut, 1);
-    dup2(savedErr, 2);
-    close(savedOut);
-    close(savedErr);
-    r.Out = Drain(fileno(out));
-    r.Err = Drain(fileno(err));
-    std::fclose(out);
-    std::fclose(err);
-    return r;
+    return plomfuzz::RunCommand(command, std::move(args), folder);
 }
 
 std::vector<std::string> Lines(const std::string& text, const std::string& output) {
@@ -88,7 +57,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     SetFpuControlWord(ModuleFpuControlWord);
     // A count beyond this takes the out-of-memory road, as in the loader's target.
     SharedMemProbe::LimitBlockSize(16 << 20);
-    path = plomtest::TempPath("input.plom");
+    folder = plomfuzz::WatchedTempFolder();
+    path = folder + "/input.plom";
     return 0;
 }
 

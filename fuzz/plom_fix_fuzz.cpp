@@ -6,11 +6,9 @@
 // some); and it touches nothing but its target and the target's backup.
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +18,7 @@
 #include "loader/RealConversion.h"
 #include "platform/FpuControl.h"
 #include "platform/SharedMemProbe.h"
-#include "tests/support/TempFolder.h"
+#include "fuzz/CommandRun.h"
 #include "tools/plom/check/CheckedFile.h"
 #include "tools/plom/cli/Commands.h"
 #include "tools/plom/check/FileBytes.h"
@@ -57,13 +55,7 @@ bool Exists(const std::string& name) {
     return lstat(PathOf(name).c_str(), &st) == 0;
 }
 
-std::string Drain(int fd) {
-    std::string text;
-    lseek(fd, 0, SEEK_SET);
-    char block[4096];
-    for (ssize_t n; (n = read(fd, block, sizeof block)) > 0;) text.append(block, static_cast<size_t>(n));
-    return text;
-}
+using plomfuzz::Drain;
 
 std::string ReadFile(const std::string& name) {
     const int fd = open(PathOf(name).c_str(), O_RDONLY);
@@ -79,37 +71,9 @@ void WriteFile(const std::string& name, const std::string& bytes) {
         Fail("cannot write " + name, "");
 }
 
-struct TRun {
-    int Status;
-    std::string Out, Err;
-};
+using plomfuzz::TRun;
 
-// The command with stdout and stderr into unnamed files of their own.
-TRun Run(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const int savedOut = dup(1), savedErr = dup(2);
-    const int out = open(folder.c_str(), O_TMPFILE | O_RDWR, 0600), err = open(folder.c_str(), O_TMPFILE | O_RDWR, 0600);
-    if (out < 0 || err < 0) Fail("no unnamed file for the output", folder);
-    dup2(out, 1);
-    dup2(err, 2);
-    TRun r;
-    r.Status = RunFix(static_cast<int>(args.size()), argv.data());
-    std::fflush(stdout);
-    std::fflush(stderr);
-    dup2(savedOut, 1);
-    dup2(savedErr, 2);
-    close(savedOut);
-    close(savedErr);
-    r.Out = Drain(out);
-    r.Err = Drain(err);
-    close(out);
-    close(err);
-    return r;
-}
+TRun Run(std::vector<std::string> args) { return plomfuzz::RunCommand(RunFix, std::move(args), folder); }
 
 // Whether a section's header (or one misspelt) begins at the line start at,
 // a line as the reader takes it: after a CR, or a CR LF; an LF alone ends no
@@ -191,28 +155,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     SetFpuControlWord(ModuleFpuControlWord);
     // A count beyond this takes the out-of-memory road, as in the loader's target.
     SharedMemProbe::LimitBlockSize(16 << 20);
-    folder = plomtest::TempFolder();
-    // A finding ends the run without exit handlers: a watcher removes the
-    // folder once this process is gone, however it ends (in a session of
-    // its own, so that a kill of the whole group leaves it).
-    int ends[2];
-    if (pipe(ends) != 0) Fail("no pipe for the folder's watcher", folder);
-    const pid_t watcher = fork();
-    if (watcher == 0) {
-        setsid();
-        for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(s, SIG_IGN);
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, 0), dup2(null, 1), dup2(null, 2);
-        close(ends[1]);
-        char byte;
-        for (ssize_t n; (n = read(ends[0], &byte, 1)) != 0 && (n > 0 || errno == EINTR);) {
-        }
-        // The folder is the parent's: Remove() leaves it to the parent.
-        plomtest::RemoveTempFolder();
-        _exit(0);
-    }
-    close(ends[0]);
-    fcntl(ends[1], F_SETFD, FD_CLOEXEC);
+    folder = plomfuzz::WatchedTempFolder();
     // A scratch file in the temporary folder would be seen here too.
     setenv("TMPDIR", folder.c_str(), 1);
     return 0;
