@@ -19,6 +19,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "tests/support/MeshCache.h"
 #include "bench/TreeRun.h"
 #include "loader/PLOM_parser.h"
 #include "platform/FpuControl.h"
@@ -295,17 +296,11 @@ void WholeRuns(const std::string& ply, const std::string& folder, int cubes) {
                 1e-6 * double(FileSize(cubesObj)));
 }
 
-std::string Cache() {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    const char* home = std::getenv("HOME");
-    return (cache ? std::string(cache) : std::string(home ? home : "/tmp") + "/.cache") + "/plom-meshes";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     SetFpuControlWord(ModuleFpuControlWord);
-    const std::string cache = argc > 1 ? argv[1] : Cache();
+    const std::string cache = argc > 1 ? argv[1] : plomtest::MeshCache();
     const int cubes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 30000;
     const std::string bunny = cache + "/bunny.ply", dragon = cache + "/dragon.ply";
     if (FileSize(bunny) == 0) {

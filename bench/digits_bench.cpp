@@ -17,6 +17,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "tests/support/MeshCache.h"
 #include "platform/FpuControl.h"
 #include "tools/plom/convert/Progress.h"
 #include "tools/plom/convert/import/SceneImport.h"
@@ -159,17 +160,11 @@ std::vector<double> DragonCoordinates(const std::string& ply) {
     return std::vector<double>(imported.Positions.begin(), imported.Positions.end());
 }
 
-std::string Cache() {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    const char* home = std::getenv("HOME");
-    return (cache ? std::string(cache) : std::string(home ? home : "/tmp") + "/.cache") + "/plom-meshes";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     SetFpuControlWord(ModuleFpuControlWord);
-    const std::string cache = argc > 1 ? argv[1] : Cache();
+    const std::string cache = argc > 1 ? argv[1] : plomtest::MeshCache();
     DigitThroughput(DragonCoordinates(cache + "/dragon.ply"));
     return 0;
 }

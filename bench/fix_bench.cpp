@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/MeshCache.h"
 #include "bench/TreeRun.h"
 
 namespace {
@@ -20,12 +21,6 @@ double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-std::string Cache() {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    const char* home = std::getenv("HOME");
-    return (cache ? std::string(cache) : std::string(home ? home : "/tmp") + "/.cache") + "/plom-meshes";
 }
 
 // The file with each CR LF made LF; false when it cannot be read or written.
@@ -47,7 +42,7 @@ bool WithLoneLfs(const std::string& from, const std::string& to) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string dragon = (argc > 1 ? argv[1] : Cache()) + "/dragon.ply";
+    const std::string dragon = (argc > 1 ? argv[1] : plomtest::MeshCache()) + "/dragon.ply";
     if (!std::ifstream(dragon)) {
         std::fprintf(stderr, "fix_bench: %s is missing: run scripts/fetch-meshes.sh dragon\n", dragon.c_str());
         return 2;

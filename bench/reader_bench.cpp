@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/MeshCache.h"
 #include "tools/plom/convert/import/SceneImport.h"
 
 extern char** environ;
@@ -237,8 +238,7 @@ void Compare(const std::string& name, const std::string& obj, const std::string&
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* home = std::getenv("HOME");
-    const std::string cache = argc > 1 ? argv[1] : std::string(home ? home : "/tmp") + "/.cache/plom-meshes";
+    const std::string cache = argc > 1 ? argv[1] : plomtest::MeshCache();
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
     std::vector<std::string> texts;
     std::vector<uint32_t> faces;

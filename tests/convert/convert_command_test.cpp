@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/MeshCache.h"
 #include "tests/convert/convert_fixture.h"
 #include "tests/support/json_reader.h"
 #include "tools/plom/check/DiagnosticKinds.h"
@@ -680,13 +681,7 @@ TEST(ConvertIntoPlom, BunnyStripsHoldEveryTriangleOnceWithItsWinding) {
 // The dragon, when the mesh cache holds it (scripts/fetch-meshes.sh dragon;
 // never fetched here): as many vertices as it has distinct positions.
 TEST(ConvertIntoPlom, DragonKeepsOneVertexPerDistinctPosition) {
-    const char* given = std::getenv("PLOM_MESH_CACHE");
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    const char* home = std::getenv("HOME");
-    const std::string dragon = (given ? std::string(given)
-                                : cache ? std::string(cache) + "/plom-meshes"
-                                        : std::string(home ? home : "/tmp") + "/.cache/plom-meshes") +
-                               "/dragon.ply";
+    const std::string dragon = plomtest::MeshCache() + "/dragon.ply";
     if (!Exists(dragon)) GTEST_SKIP() << dragon << " is not in the mesh cache";
     std::ifstream text(dragon);
     std::string line;

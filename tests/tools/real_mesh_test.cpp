@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/MeshCache.h"
 #include "tests/support/GridMesh.h"
 #include "tests/support/parser_fixture.h"
 #include "tests/tools/check_output.h"
@@ -40,10 +41,7 @@ std::string Grid() { return Written(plombench::GridMesh(200, 4), convert::TDigit
 
 // The bunny as PLOM, from the cache's ASCII PLY (positions and triangles).
 std::string Bunny() {
-    const char* cache = std::getenv("PLOM_MESH_CACHE");
-    const char* home = std::getenv("HOME");
-    const std::string path = cache ? std::string(cache) + "/bunny.ply"
-                                   : (home ? std::string(home) + "/.cache/plom-meshes/bunny.ply" : std::string());
+    const std::string path = plomtest::MeshCache() + "/bunny.ply";
     std::ifstream in(path);
     if (!in) return "";
     std::string word;

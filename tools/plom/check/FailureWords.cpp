@@ -134,6 +134,14 @@ void LoneLfNote(TFileBytes& file, TFailureWords& w) {
                               "sed -i 's/$/\\r/' FILE)"});
 }
 
+// An array larger than any block a 32-bit host has: the module fails there
+// too, whatever memory this machine has.
+void HostBlockNote(int64_t bytes, TFailureWords& w) {
+    if (bytes > HostLargestBlock)
+        w.Notes.push_back({-1, "a 32-bit host has no single block of " + Grouped(bytes) + " bytes (none above " +
+                                   Grouped(HostLargestBlock) + "): the module fails to load the file here too"});
+}
+
 constexpr const char* NoCommentsNote =
     "PLOM has no comments: a line that begins with \"#\" is read as part of the file; remove such lines";
 
@@ -384,19 +392,11 @@ TFailureWords DescribeFailure(const TCheckedLoad& load, const TTriStrips& m, TFi
                 w.Offset = -1;
                 w.Expected = "memory for the reader's block buffer";
                 w.Found = "the allocator out of memory";
-                const int64_t bytes = DynArray_HeaderSize + f.Value * facts.ElementBytes;
-                if (bytes > HostLargestBlock)
-                    w.Notes.push_back({-1, "a 32-bit host has no single block of " + Grouped(bytes) +
-                                               " bytes (none above " + Grouped(HostLargestBlock) +
-                                               "): the module fails to load the file here too"});
+                HostBlockNote(DynArray_HeaderSize + f.Value * facts.ElementBytes, w);
             } else if (f.Item == TLoadItem::Line) {
                 w.Expected = "memory for a line of the file";
                 w.Found = "the allocator out of memory";
-                const int64_t bytes = DynArray_HeaderSize + f.Value * facts.ElementBytes;
-                if (bytes > HostLargestBlock)
-                    w.Notes.push_back({-1, "a 32-bit host has no single block of " + Grouped(bytes) +
-                                               " bytes (none above " + Grouped(HostLargestBlock) +
-                                               "): the module fails to load the file here too"});
+                HostBlockNote(DynArray_HeaderSize + f.Value * facts.ElementBytes, w);
             } else {
                 if (f.Item == TLoadItem::Normal || f.Item == TLoadItem::VertexCount ||
                     f.Item == TLoadItem::TriangleCount || f.Item == TLoadItem::StripCount)
@@ -405,11 +405,7 @@ TFailureWords DescribeFailure(const TCheckedLoad& load, const TTriStrips& m, TFi
                 w.Expected = "memory for " + what + ": " + Grouped(f.Value) + " " + facts.Plural + " (" +
                              Grouped(DynArray_HeaderSize + f.Value * facts.ElementBytes) + " bytes)";
                 w.Found = "the allocator out of memory";
-                const int64_t bytes = DynArray_HeaderSize + f.Value * facts.ElementBytes;
-                if (bytes > HostLargestBlock)
-                    w.Notes.push_back({-1, "a 32-bit host has no single block of " + Grouped(bytes) +
-                                               " bytes (none above " + Grouped(HostLargestBlock) +
-                                               "): the module fails to load the file here too"});
+                HostBlockNote(DynArray_HeaderSize + f.Value * facts.ElementBytes, w);
             }
             if (f.Value > 0 && f.Item != TLoadItem::Line && f.Item != TLoadItem::None &&
                 f.Value > load.FileSize / facts.FewestFileBytes)
