@@ -211,7 +211,8 @@ private:
                 return Fail("the file ends inside its JSON chunk (" + N(fileSize_) + " bytes, the chunk ends at " +
                             N(20 + length) + ")");
             json.resize(size_t(length));
-            if (input_.Read(json.data(), 1, json.size()) != json.size()) return Fail("the file could not be read");
+            if (!json.empty() && input_.Read(json.data(), 1, json.size()) != json.size())
+                return Fail("the file could not be read");
             uint8_t chunk[8];
             if (20 + length + 8 <= fileSize_ && input_.Read(chunk, 1, 8) == 8 && Le32(chunk + 4) == BinChunk) {
                 binBase_ = 28 + length;
@@ -225,7 +226,7 @@ private:
         }
         if (fileSize_ > std::numeric_limits<size_t>::max() / 2) return Fail("the file is too large to read here");
         json.resize(size_t(fileSize_));
-        std::memcpy(json.data(), head, std::min<size_t>(got, json.size()));
+        if (!json.empty()) std::memcpy(json.data(), head, std::min<size_t>(got, json.size()));
         if (json.size() > got && input_.Read(json.data() + got, 1, json.size() - got) != json.size() - got)
             return Fail("the file could not be read");
         return true;
@@ -470,7 +471,11 @@ private:
             out_.Triangles.insert(out_.Triangles.end(), {uint32_t(a + first), uint32_t(b + first), uint32_t(c + first)});
         };
         const size_t before = out_.Triangles.size();
-        switch (prim.type) {
+        // The mode as the file wrote it: any number, not only the enumeration's.
+        int mode;
+        static_assert(sizeof mode == sizeof prim.type, "the mode is held as an int");
+        std::memcpy(&mode, &prim.type, sizeof mode);
+        switch (mode) {
             case cgltf_primitive_type_points: out_.DroppedPoints += n; return true;
             case cgltf_primitive_type_lines: out_.DroppedLines += n / 2; return true;
             case cgltf_primitive_type_line_strip: out_.DroppedLines += n ? n - 1 : 0; return true;
@@ -490,7 +495,7 @@ private:
             case cgltf_primitive_type_triangle_fan:
                 for (uint64_t i = 0; i + 2 < n; ++i) triangle(index(0), index(i + 1), index(i + 2));
                 break;
-            default: return Fail(where + " is of no known mode");
+            default: return Fail(where + " is of mode " + std::to_string(mode) + ", which is none of glTF's");
         }
         if (dropped)
             out_.ImporterWords.Add(where + ": " + N(dropped) + " of its faces name vertices it does not have "
@@ -612,6 +617,11 @@ private:
             return Fail(name + " reaches past the end of its buffer (" + N(buffer->size) + " bytes)");
         TSource* source = nullptr;
         if (!Source(buffer, source)) return false;
+        static const uint8_t none = 0;
+        if (length == 0) {
+            at = &none;
+            return true;
+        }
         if (!source->Stream) {
             at = source->Memory.data() + start + offset;
             return true;
