@@ -405,6 +405,7 @@ TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::st
     if (o.Strips) strips = BuildStrips(mesh, imported.Parts, o.StripColours, progress);
     TPlomCounts counts;
     counts.Vertices = mesh.VertexCount();
+    const bool normals = !mesh.Normals.empty();
     counts.Triangles = mesh.TriangleCount();
     counts.Strips = mesh.Strips.size();
     for (const TMeshStrip& s : mesh.Strips) counts.LongestStrip = std::max<uint64_t>(counts.LongestStrip, s.Count);
@@ -424,7 +425,12 @@ TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::st
     bool written = false;
     int writeErrno = 0;
     try {
-        written = writer.Write(base, f, progress, &following.File());
+        // The vertices' numbers go once their lines are out: the check that
+        // follows the file holds its own model while the triangles go out.
+        written = writer.Write(base, f, progress, &following.File(), [&mesh] {
+            std::vector<double>().swap(mesh.Positions);
+            std::vector<double>().swap(mesh.Normals);
+        });
         writeErrno = errno;
     } catch (...) {
         std::fclose(f);  // the temporary file goes with pending
@@ -457,7 +463,7 @@ TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::st
     std::printf("%s: %s, %s, %s, normals: %s, indices from %d\n", shownOut.c_str(),
                 Counted(counts.Vertices, "vertex", "vertices").c_str(),
                 Counted(counts.Triangles, "triangle", "triangles").c_str(),
-                Counted(counts.Strips, "strip", "strips").c_str(), mesh.Normals.empty() ? "no" : "yes", base);
+                Counted(counts.Strips, "strip", "strips").c_str(), normals ? "yes" : "no", base);
     if (o.Strips) PrintStripReport(strips);
     return told->WarningCount() > 0 ? TOutcome::WrittenWithWarnings : TOutcome::Written;
 }

@@ -452,17 +452,42 @@ private:
     }
 
     bool Faces(const cgltf_primitive& prim, const std::string& where, size_t first, size_t count) {
-        std::vector<uint32_t> indices;
         uint64_t n = count;
         if (prim.indices) {
             if (prim.indices->type != cgltf_type_scalar) return Fail(where + ": its indices are not one number each");
             n = prim.indices->count;
             if (!Bounded(prim.indices, 1, where + ", its indices")) return false;
+        }
+        // The mode as the file wrote it: any number, not only the enumeration's.
+        int mode;
+        static_assert(sizeof mode == sizeof prim.type, "the mode is held as an int");
+        std::memcpy(&mode, &prim.type, sizeof mode);
+        const size_t before = out_.Triangles.size();
+        uint64_t dropped = 0;
+        std::vector<uint32_t> indices;
+        if (mode == cgltf_primitive_type_triangles && prim.indices) {
+            // Straight into the triangles, then checked and moved onto the part's vertices.
+            out_.Triangles.resize(before + size_t(n));
+            if (!Ints(prim.indices, where + ", its indices", &out_.Triangles[before])) return false;
+            size_t kept = before;
+            for (size_t c = before; c + 2 < before + n; c += 3) {
+                const uint32_t a = out_.Triangles[c], b = out_.Triangles[c + 1], d = out_.Triangles[c + 2];
+                if (a >= count || b >= count || d >= count) {
+                    ++dropped;
+                    continue;
+                }
+                out_.Triangles[kept++] = uint32_t(a + first);
+                out_.Triangles[kept++] = uint32_t(b + first);
+                out_.Triangles[kept++] = uint32_t(d + first);
+            }
+            out_.Triangles.resize(kept);
+            // Told as below; no index is read twice.
+            mode = -1;
+        } else if (prim.indices && (mode == cgltf_primitive_type_triangle_strip || mode == cgltf_primitive_type_triangle_fan)) {
             indices.resize(size_t(n));
             if (!Ints(prim.indices, where + ", its indices", indices.data())) return false;
         }
         auto index = [&](uint64_t i) { return prim.indices ? indices[size_t(i)] : uint32_t(i); };
-        uint64_t dropped = 0;
         auto triangle = [&](uint32_t a, uint32_t b, uint32_t c) {
             if (a >= count || b >= count || c >= count) {
                 ++dropped;
@@ -470,20 +495,13 @@ private:
             }
             out_.Triangles.insert(out_.Triangles.end(), {uint32_t(a + first), uint32_t(b + first), uint32_t(c + first)});
         };
-        const size_t before = out_.Triangles.size();
-        // The mode as the file wrote it: any number, not only the enumeration's.
-        int mode;
-        static_assert(sizeof mode == sizeof prim.type, "the mode is held as an int");
-        std::memcpy(&mode, &prim.type, sizeof mode);
         switch (mode) {
+            case -1: break;  // read above
             case cgltf_primitive_type_points: out_.DroppedPoints += n; return true;
             case cgltf_primitive_type_lines: out_.DroppedLines += n / 2; return true;
             case cgltf_primitive_type_line_strip: out_.DroppedLines += n ? n - 1 : 0; return true;
             case cgltf_primitive_type_line_loop: out_.DroppedLines += n; return true;
             case cgltf_primitive_type_triangles:
-                if (n % 3)
-                    out_.ImporterWords.Add(where + " has " + N(n) + " indices, not a multiple of 3; the last " +
-                                           N(n % 3) + " are left out");
                 for (uint64_t i = 0; i + 2 < n; i += 3) triangle(index(i), index(i + 1), index(i + 2));
                 break;
             case cgltf_primitive_type_triangle_strip:
@@ -497,6 +515,9 @@ private:
                 break;
             default: return Fail(where + " is of mode " + std::to_string(mode) + ", which is none of glTF's");
         }
+        if ((mode == -1 || mode == cgltf_primitive_type_triangles) && n % 3)
+            out_.ImporterWords.Add(where + " has " + N(n) + " indices, not a multiple of 3; the last " + N(n % 3) +
+                                   " are left out");
         if (dropped)
             out_.ImporterWords.Add(where + ": " + N(dropped) + " of its faces name vertices it does not have "
                                    "(out-of-range indices); they are left out");
@@ -510,16 +531,30 @@ private:
 
     // The accessor's elements of components numbers each, as floats.
     bool Floats(const cgltf_accessor* a, size_t components, const std::string& what, float* to) {
-        return Elements(a, components, what, [&](const uint8_t* p, size_t element) {
-            const size_t size = ComponentBytes(a->component_type);
-            for (size_t k = 0; k < components; ++k)
-                to[element * components + k] = ComponentFloat(p + k * size, a->component_type, a->normalized);
+        const size_t size = ComponentBytes(a->component_type), element = size * components;
+        const bool plain = a->component_type == cgltf_component_type_r_32f;
+        return Elements(a, components, what, [&](const uint8_t* at, size_t first, size_t n, size_t stride) {
+            float* into = to + first * components;
+            if (plain && stride == element) {
+                std::memcpy(into, at, n * element);
+                return;
+            }
+            for (size_t e = 0; e < n; ++e, at += stride)
+                for (size_t k = 0; k < components; ++k)
+                    *into++ = ComponentFloat(at + k * size, a->component_type, a->normalized);
         });
     }
 
     bool Ints(const cgltf_accessor* a, const std::string& what, uint32_t* to) {
         if (!Unsigned(a->component_type)) return Fail(what + " are not unsigned integers");
-        return Elements(a, 1, what, [&](const uint8_t* p, size_t element) { to[element] = ComponentIndex(p, a->component_type); });
+        const size_t size = ComponentBytes(a->component_type);
+        return Elements(a, 1, what, [&](const uint8_t* at, size_t first, size_t n, size_t stride) {
+            if (size == 4 && stride == 4) {
+                std::memcpy(to + first, at, n * 4);
+                return;
+            }
+            for (size_t e = 0; e < n; ++e, at += stride) to[first + e] = ComponentIndex(at, a->component_type);
+        });
     }
 
     // Whether the accessor's elements lie within data the file holds, so
@@ -561,14 +596,18 @@ private:
         const uint64_t size = ComponentBytes(a->component_type), element = size * components, count = a->count;
         if (a->buffer_view) {
             const uint64_t stride = a->buffer_view->stride ? a->buffer_view->stride : element;
-            const uint64_t span = count ? stride * (count - 1) + element : 0;
-            const uint8_t* at = nullptr;
-            if (!Bytes(a->buffer_view, a->offset, span, scratch_[0], at, what)) return false;
-            for (uint64_t e = 0; e < count; ++e) put(at + e * stride, size_t(e));
-            std::vector<uint8_t>().swap(scratch_[0]);
+            // A block at a time, so that a view read from a file is never held whole.
+            const uint64_t block = std::max<uint64_t>(1, Mebibyte / stride);
+            for (uint64_t e = 0; e < count; e += block) {
+                const uint64_t n = std::min(block, count - e);
+                const uint8_t* at = nullptr;
+                if (!Bytes(a->buffer_view, a->offset + e * stride, stride * (n - 1) + element, scratch_[0], at, what))
+                    return false;
+                put(at, size_t(e), size_t(n), size_t(stride));
+            }
         } else {
             static const uint8_t zeros[64] = {};
-            for (uint64_t e = 0; e < count; ++e) put(zeros, size_t(e));
+            for (uint64_t e = 0; e < count; ++e) put(zeros, size_t(e), 1, 0);
         }
         if (!a->is_sparse) return true;
         const cgltf_accessor_sparse& s = a->sparse;
@@ -582,7 +621,7 @@ private:
         for (uint64_t k = 0; k < s.count; ++k) {
             const uint32_t e = ComponentIndex(indices + k * indexSize, s.indices_component_type);
             if (e >= count) return Fail(what + ": a sparse index names element " + N(e) + " of " + N(count));
-            put(values + k * element, e);
+            put(values + k * element, e, 1, size_t(element));
         }
         return true;
     }
