@@ -183,9 +183,9 @@ int ParseOptions(int argc, char** argv, TCommandLine& c) {
                                   "its corners are joined by\nposition; keep keeps the facets apart)",
                                   &o.NormalsGiven)),
         emptyIsDefault(WordOption("--importer", {"own", "assimp"}, &importer,
-                                  "into PLOM: OBJ, PLY and STL by our own readers\n(default: each number the nearest "
-                                  "float to its\ntext) or by the Open Asset Import Library, which\nreads every other "
-                                  "format")),
+                                  "into PLOM: OBJ, PLY, STL, glTF and GLB by our own\nreaders (default: each number "
+                                  "the nearest float\nto its text) or by the Open Asset Import Library,\nwhich reads "
+                                  "every other format")),
         FlagOption("--strips", &o.Strips, "also write the triangles as strips"),
         emptyIsDefault(WordOption("--strip-colours", colourWords, &colours,
                                   "strips take their mesh's diffuse colour (default),\nor none, so that the module "
