@@ -338,8 +338,13 @@ private:
         for (const TPiece& piece : pieces) {
             const cgltf_primitive& prim = instances_[piece.Instance].Mesh->primitives[piece.Primitive];
             const uint64_t count = Attribute(prim, cgltf_attribute_type_position)->count;
+            const uint64_t n = std::min<uint64_t>(prim.indices ? prim.indices->count : count, uint64_t(1) << 40);
+            int mode;
+            std::memcpy(&mode, &prim.type, sizeof mode);
             vertices += count;
-            corners += 3 * std::min<uint64_t>(prim.indices ? prim.indices->count : count, uint64_t(1) << 40);
+            if (mode == cgltf_primitive_type_triangles) corners += n;
+            else if (mode == cgltf_primitive_type_triangle_strip || mode == cgltf_primitive_type_triangle_fan)
+                corners += n > 2 ? 3 * (n - 2) : 0;
         }
         if (vertices > std::numeric_limits<uint32_t>::max() || corners / 3 > std::numeric_limits<uint32_t>::max() / 3)
             return Fail(N(vertices) + " vertices and " + N(corners / 3) + " triangles or more: more than a PLOM count holds");
@@ -468,7 +473,7 @@ private:
         if (mode == cgltf_primitive_type_triangles && prim.indices) {
             // Straight into the triangles, then checked and moved onto the part's vertices.
             out_.Triangles.resize(before + size_t(n));
-            if (!Ints(prim.indices, where + ", its indices", &out_.Triangles[before])) return false;
+            if (!Ints(prim.indices, where + ", its indices", out_.Triangles.data() + before)) return false;
             size_t kept = before;
             for (size_t c = before; c + 2 < before + n; c += 3) {
                 const uint32_t a = out_.Triangles[c], b = out_.Triangles[c + 1], d = out_.Triangles[c + 2];
