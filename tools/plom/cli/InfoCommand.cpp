@@ -84,10 +84,10 @@ void PrintJson(const std::string& path, int32_t result, const TTriStrips& m, con
 void PrintFacts(const std::string& path, const TTriStrips& m, const plomtool::TModelFacts& f, bool box) {
     using plomtool::Grouped;
     plomsys::Print(stdout, "file:          %s\n", path.c_str());
-    plomsys::Print(stdout, "format:        %s\n", plomtool::Quote(plomtool::TextOf(m.Format)).c_str());
-    plomsys::Print(stdout, "name:          %s\n", m.Name.Data ? plomtool::Quote(plomtool::TextOf(m.Name), false, 200).c_str() : "(none)");
+    plomsys::Print(stdout, "format:        %s\n", plomtool::QuoteText(plomtool::TextOf(m.Format), plomtool::QuotedLimit).c_str());
+    plomsys::Print(stdout, "name:          %s\n", m.Name.Data ? plomtool::QuoteText(plomtool::TextOf(m.Name), 200).c_str() : "(none)");
     plomsys::Print(stdout, "description:   %s\n",
-                m.Description.Data ? plomtool::Quote(plomtool::TextOf(m.Description), false, 200).c_str() : "(none)");
+                m.Description.Data ? plomtool::QuoteText(plomtool::TextOf(m.Description), 200).c_str() : "(none)");
     plomsys::Print(stdout, "vertices:      %s\n", Grouped(m.VertexCount).c_str());
     plomsys::Print(stdout, "triangles:     %s\n", Grouped(m.TriangleCount).c_str());
     plomsys::Print(stdout, "strips:        %s\n", Grouped(m.StripCount).c_str());
