@@ -45,6 +45,11 @@ void PrintUsage(std::FILE* out) {
                "checked, any other model converted into a PLOM file beside it; an existing\n"
                "one is replaced only with --force.\n",
                out);
+#ifdef _WIN32
+    plomsys::Put("\nFile names may be in any script. What is printed shows in the console's own\n"
+                 "characters; sent to a file or a pipe it is UTF-8.\n",
+                 out);
+#endif
     plomsys::Put("\nEvery command exits with 2 when its standard output cannot be written.\n", out);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // A text of a file (a model's name, its description) as UTF-8 for showing.
-// The module keeps such texts as the file's bytes, with no code page; the
-// host shows them in Windows' ANSI code page, so plom.exe reads them in it.
-// Natively the bytes that make UTF-8 are taken as such and any other
-// byte from 0x80 up is shown as \xNN. Bytes below 0x80 stay as they are.
+// The module keeps such texts as the file's bytes, with no code page. A
+// text that is UTF-8 throughout (as plom convert writes names) is shown as
+// such; any other on Windows in the ANSI code page, as the host shows it,
+// and natively with each byte that is not UTF-8 as \xNN.
 #include <string>
 #include <string_view>
 
