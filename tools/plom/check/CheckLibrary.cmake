@@ -9,7 +9,7 @@ set(PLOM_CLI_DIR ${CMAKE_CURRENT_LIST_DIR}/../cli)
 set(PLOM_SYSTEM_DIR ${CMAKE_CURRENT_LIST_DIR}/../system)
 set(plom_system_sources ${PLOM_SYSTEM_DIR}/ConsoleText.cpp ${PLOM_SYSTEM_DIR}/ConsoleText_${PLOM_PLATFORM}.cpp
                         ${PLOM_SYSTEM_DIR}/FileNames_${PLOM_PLATFORM}.cpp ${PLOM_SYSTEM_DIR}/NameSeparator_${PLOM_PLATFORM}.cpp
-                        ${PLOM_SYSTEM_DIR}/ShownText_${PLOM_PLATFORM}.cpp)
+                        ${PLOM_SYSTEM_DIR}/ShownText.cpp ${PLOM_SYSTEM_DIR}/ShownText_${PLOM_PLATFORM}.cpp)
 if(WIN32)
   # UTF-8 to UTF-16 and back: for this library and plom.exe's file seam.
   add_library(plom_wide_text STATIC ${PLOM_SYSTEM_DIR}/WideText_win32.cpp)

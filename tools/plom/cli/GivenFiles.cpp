@@ -58,12 +58,15 @@ int RunGivenFiles(int argc, char** argv) {
         if (std::strcmp(argv[i], "--force") == 0) force = true;
         else files.push_back(argv[i]);
     }
+    // Asked before the work: the import child shares the console while it
+    // runs, and so may someone who looks at the window.
+    const bool waits = plomtool::OwnsConsoleAlone();
     int status = ExitClean;
     for (const std::string& file : files) {
         status = Worse(status, OneFile(file, force));
         std::fflush(stdout);
     }
-    if (plomtool::OwnsConsoleAlone()) {
+    if (waits) {
         plomsys::Put("\nPress Enter to close this window.\n", stderr);
         std::getchar();
     }

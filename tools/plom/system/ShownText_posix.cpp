@@ -6,7 +6,7 @@
 
 namespace plomsys {
 
-std::string ShownText(std::string_view bytes) {
+std::string DecodedText(std::string_view bytes) {
     std::string out;
     for (size_t i = 0; i < bytes.size();) {
         if (const size_t n = Utf8Length(bytes, i)) {

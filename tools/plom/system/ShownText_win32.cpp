@@ -5,7 +5,7 @@
 
 namespace plomsys {
 
-std::string ShownText(std::string_view bytes) {
+std::string DecodedText(std::string_view bytes) {
     return IsUtf8(bytes) ? std::string(bytes) : Utf8FromCodePage(bytes);
 }
 
