@@ -166,6 +166,7 @@ TEST(MeshReaders, BlockBoundariesAreInvisible) {
         std::string Bytes;
     } cases[] = {
         {"obj", ObjWithMaterials},
+        {"obj", "v 0 0 \\\n0\r\nv 1 0\\\r\n 0\nv 1 1 0\n# a comment\\\nf 1\\\n\\\n2 \\\r3\n"},
         {"ply", "ply\r\nformat ascii 1.0\r\nelement vertex 3\r\nproperty float x\r\nproperty float y\r\n"
                 "property float z\r\nproperty float nx\r\nproperty float ny\r\nproperty float nz\r\nelement face 1\r\n"
                 "property list uchar int vertex_indices\r\nend_header\r\n0 0 0 0 0 1\r\n1e0 0 0 0 0 1\r\n"
@@ -218,6 +219,11 @@ TEST(MeshReaders, ObjIndicesPolygonsMaterialsLinesAndPoints) {
         {"f 1 2 3\nv 0 0 0\nv 1 0 0\nv 1 1 0\n", {0, 1, 2}, 0, 0},  // named before defined
         {"v 0 0 0\nv 1 0 0\nv 1 1 0\nl 1 2 3\np 1 2\nf 1 2\nf 3\nf -3 -2 -1\n", {0, 1, 2}, 3, 3},
         {"v 0 0 0 1\nv 1 0 0 1 0.5 0.5\nv +1 1. .0\nf 1/1 2/2 3/3\n", {0, 1, 2}, 0, 0},
+        // A backslash at the end carries a line on, as a blank: never a
+        // comment's, and never within a number.
+        {"v 0 0 0\nv 1 0 0\nv 1 1\\\r\n0\nv 0 1 0\nf 1 2\\\n\\\n  3 4\n", {0, 1, 2, 0, 2, 3}, 0, 0},
+        {"v 0 0 0\nv 1 0 0\nv 1\\\n1 0\n# from C:\\models\\\nv 0 1 0\nf 1 2 3 4\n", {0, 1, 2, 0, 2, 3}, 0, 0},
+        {"v 0 0 0\nv 1 0 0\nv 1 1 0\nf \\\n1 2 3\nl 1 \\\n2\\", {0, 1, 2}, 0, 1},
     };
     for (const auto& c : cases) {
         const TRead t = Read("obj", c.Text, 3, false);
@@ -332,6 +338,8 @@ TEST(MeshReaders, FailuresNameWhatAndWhere) {
         {"obj", "v 0 0 0\nvn 0 0 1\nv 1 1e39 0\n", "line 3: vertex 2 is (1 inf 0), not finite numbers"},
         {"obj", "vn nan 0 1\n", "line 1: normal 1 is (nan 0 1), not finite numbers"},
         {"obj", "v 0 0 0\nf 1/1/z 1 1\n", "line 2: a normal index, found \"1/1/z\""},
+        // A line carried on is told by where it begins.
+        {"obj", "v 0 0 0\nf 1 \\\n1 \\\n1x\n", "line 2: a face corner, found \"1x\""},
         {"ply", "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nproperty float y\nproperty float z\n"
                 "element face 1\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n3 0 -1 0\n",
          "mesh 1, face 1 names vertex -1, but the mesh has 1 vertices"},
