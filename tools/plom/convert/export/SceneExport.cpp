@@ -158,10 +158,13 @@ bool ExportModel(const TTriStrips& model, const std::vector<bool>& drawnColours,
                  plomoutput::TPendingFiles& pending, TExportCounts& counts, std::string& error, std::string& errorFile,
                  TProgress& progress, bool text) {
     const std::string extension = format.Extension;
-    // The formats of floats: which coordinates survive them is worked out
-    // on threads of its own while the meshes are grouped and written.
+    // What needs only the model is made on threads from here on, while the
+    // meshes are grouped and written: an OBJ's vertex lines, or which
+    // coordinates survive the floats of the other formats.
+    std::unique_ptr<TOrderedBlocks> objVertexLines;
     std::optional<TFloatSurvival> survival;
-    if (extension != "obj") survival.emplace(model);
+    if (extension == "obj") objVertexLines = ObjVertexLines(model);
+    else survival.emplace(model);
     std::vector<TExportMesh> meshes;
     if (!GroupExportMeshes(model, drawnColours, choice, meshes, counts.Degenerate, error, progress)) return false;
     counts.Meshes = meshes.size();
@@ -169,7 +172,8 @@ bool ExportModel(const TTriStrips& model, const std::vector<bool>& drawnColours,
         counts.Vertices += b.Vertices.size();
         counts.Faces += b.Faces.size() / 3;
     }
-    if (extension == "obj") return WriteObj(model, meshes, outName, pending, error, errorFile, progress);
+    if (extension == "obj")
+        return WriteObj(model, meshes, *objVertexLines, outName, pending, error, errorFile, progress);
     const char* exporterId = text ? format.TextExporterId : format.ExporterId;
     if (exporterId == nullptr) {
         const bool written = extension == "ply"
