@@ -29,16 +29,17 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-// The best of rounds runs of f.
+// The median of rounds runs of f, in seconds.
 template <class F>
-double Best(int rounds, F f) {
-    double best = 1e30;
+double Median(int rounds, F f) {
+    std::vector<double> seconds;
     for (int r = 0; r < rounds; ++r) {
         const auto start = Clock::now();
         f();
-        best = std::min(best, Seconds(start));
+        seconds.push_back(Seconds(start));
     }
-    return best;
+    std::sort(seconds.begin(), seconds.end());
+    return seconds[seconds.size() / 2];
 }
 
 // Significant digits of a number's text, trailing zeros not counted.
@@ -111,12 +112,12 @@ void DigitThroughput(const std::vector<double>& dragon) {
 
     char out[64];
     size_t sink = 0;
-    std::printf("number writing, one thread (millions per second; goal: the writer >= 20):\n");
+    std::printf("number writing, one thread (millions per second, medians of 5 rounds; goal: the writer >= 20):\n");
     for (const TSet& set : sets) {
         if (set.Values->empty()) continue;
         const auto& values = *set.Values;
         auto rate = [&](auto write) {
-            const double seconds = Best(3, [&] {
+            const double seconds = Median(5, [&] {
                 for (double x : values) sink += static_cast<size_t>(write(x));
             });
             return 1e-6 * double(values.size()) / seconds;
