@@ -372,6 +372,10 @@ TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::st
                                                            : points + " and " + lines;
         Warn(progress, in, TKind::PointsLinesLeftOut, what + " left out (PLOM holds triangles)");
     }
+    if (const uint64_t n = imported.DegenerateStripTriangles)
+        Warn(progress, in, TKind::DegenerateLeftOut,
+             std::to_string(n) + " degenerate strip triangle" + (n == 1 ? "" : "s") + " left out: " +
+                 (n == 1 ? "it names" : "each names") + " one vertex twice, as strips joined into one list do");
     // A file cut short: its last face repeated, many vertices no face names.
     if (const uint64_t repeats = DropRepeatedTriangles(mesh, imported.Parts))
         Warn(progress, in, TKind::RepeatedTriangle,
