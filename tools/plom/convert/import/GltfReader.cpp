@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "tools/plom/convert/NameSeparator.h"
+#include "tools/plom/system/NameSeparator.h"
 
 namespace convert {
 namespace {
@@ -162,7 +162,7 @@ public:
     TReader(Assimp::IOStream& input, Assimp::IOSystem& files, const std::string& name, bool normals, TImported& out,
             std::string& error, TProgress* progress)
         : input_(input), files_(files), normals_(normals), out_(out), error_(error), progress_(progress) {
-        const size_t slash = LastSeparator(name);
+        const size_t slash = plomsys::LastSeparator(name);
         if (slash != std::string::npos) folder_ = name.substr(0, slash + 1);
     }
     ~TReader() {
