@@ -1,4 +1,5 @@
-// plom.exe and its console, under Wine as on Windows: started alone on a
+// plom.exe and its console, under Wine as on Windows (and a name outside the
+// code page held by another program): started alone on a
 // console of its own (as from Explorer) it waits for Enter and shows names in
 // the console's own characters; started on a console it shares (a command
 // prompt) or with its input from a pipe, it does not wait; and Ctrl+Break
@@ -37,7 +38,10 @@ public:
         Remove(folder_);
         CreateDirectoryW(folder_.c_str(), nullptr);
     }
-    ~TWork() { Remove(folder_); }
+    ~TWork() {
+        Remove(folder_);
+        RemoveDirectoryW(WindowsName(PLOM_WORK_FOLDER).c_str());  // when no other test's is left
+    }
     const std::wstring& Folder() const { return folder_; }
     std::wstring Path(const std::wstring& name) const { return folder_ + L"\\" + name; }
     void Write(const std::wstring& name, const std::string& bytes) const {
@@ -197,6 +201,52 @@ std::string Narrow(const std::wstring& text) {
     return out;
 }
 
+// plom.exe's status and what it wrote to its standard output and error.
+struct TRun {
+    long Status = -1;
+    std::string Out;
+};
+TRun RunCaptured(const std::wstring& arguments, const std::wstring& folder) {
+    TRun run;
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE read = nullptr, write = nullptr;
+    if (!CreatePipe(&read, &write, &inherit, 0)) return run;
+    SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+    std::wstring line = L"\"" + Program + L"\" " + arguments;
+    STARTUPINFOW start{};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdInput = nullptr;
+    start.hStdOutput = start.hStdError = write;
+    TChild child;
+    const bool started = CreateProcessW(Program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        folder.c_str(), &start, &child.Info) != 0;
+    CloseHandle(write);
+    char block[4096];
+    DWORD got = 0;
+    while (started && ReadFile(read, block, sizeof block, &got, nullptr) && got > 0) run.Out.append(block, got);
+    CloseHandle(read);
+    if (started) run.Status = child.Wait();
+    return run;
+}
+
+// Windows delivers a console control event by running the system's
+// CtrlRoutine on a new thread of each process it reaches, which calls the
+// process's handlers and then the default one. Under Wine 8 here
+// GenerateConsoleCtrlEvent reaches no process (system code 6 or 12), so the
+// test starts that very routine in the process itself.
+bool SendControlEvent(HANDLE process, DWORD event) {
+    FARPROC routine = GetProcAddress(GetModuleHandleW(L"kernelbase.dll"), "CtrlRoutine");
+    if (!routine) routine = GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "CtrlRoutine");
+    if (!routine) return false;
+    const HANDLE thread =
+        CreateRemoteThread(process, nullptr, 0, reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<void*>(routine)),
+                           reinterpret_cast<void*>(static_cast<uintptr_t>(event)), 0, nullptr);
+    if (!thread) return false;
+    CloseHandle(thread);
+    return true;
+}
+
 }  // namespace
 
 // A model given alone to plom.exe on a console of its own: its PLOM is made,
@@ -253,21 +303,21 @@ TEST(ConsoleShared, DoesNotWait) {
     CloseHandle(write);
 }
 
-// Windows delivers a console control event by running the system's
-// CtrlRoutine on a new thread of each process it reaches, which calls the
-// process's handlers and then the default one. Under Wine 8 here
-// GenerateConsoleCtrlEvent reaches no process (system code 6 or 12), so the
-// test starts that very routine in the process itself.
-bool SendControlEvent(HANDLE process, DWORD event) {
-    FARPROC routine = GetProcAddress(GetModuleHandleW(L"kernelbase.dll"), "CtrlRoutine");
-    if (!routine) routine = GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "CtrlRoutine");
-    if (!routine) return false;
-    const HANDLE thread =
-        CreateRemoteThread(process, nullptr, 0, reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<void*>(routine)),
-                           reinterpret_cast<void*>(static_cast<uintptr_t>(event)), 0, nullptr);
-    if (!thread) return false;
-    CloseHandle(thread);
-    return true;
+// A file of a name outside the code page that another program holds for
+// writing: in use, with the system's reason, not "no such file".
+TEST(WideNames, AFileInUseIsNotAMissingOne) {
+    TWork work(L"Занят Ω");
+    work.Write(L"куб.plom", "[info]\r\nformat    = plom\r\nvertices  = 1\r\n");
+    const HANDLE writer = CreateFileW(work.Path(L"куб.plom").c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    const TRun run = RunCaptured(L"check куб.plom", work.Folder());
+    CloseHandle(writer);
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_NE(run.Out.find("куб.plom: error: File format error (code 21): a file that can be opened for reading, "
+                           "found the file in use by a writer: "),
+              std::string::npos)
+        << run.Out;
 }
 
 // Ctrl+Break while a large model is converted: the console handler removes
