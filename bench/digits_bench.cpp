@@ -1,5 +1,6 @@
 // Prints how fast the bit-exact digits are written, one thread: the writer
-// against the digit search alone (which it must match byte for byte),
+// against the digit search alone (which it must match byte for byte, and
+// how many values it must put to the loader's conversion),
 // std::to_chars shortest and plain printing, over random bit patterns,
 // Singles widened, uniform coordinates, coordinates of six decimals (as mesh
 // files hold them) and the dragon's, as the importer gives them.
@@ -103,8 +104,11 @@ void DigitThroughput(const std::vector<double>& dragon) {
                          {"the dragon's coordinates", &dragon}};
     for (const TSet& set : sets) {
         if (set.Values->empty()) continue;
-        std::printf("  %-26s %8zu Doubles, %ld differ\n", set.Name, set.Values->size(),
-                    Differing(*set.Values, convert::WriteShortestDouble, convert::SearchShortestDouble));
+        long near = 0;  // the C library's text and the loader's conversion
+        for (double x : *set.Values) near += !convert::SurelyWritesDouble(x);
+        std::printf("  %-26s %8zu Doubles, %ld differ; %ld (1 in %.0f) near a bound, converted\n", set.Name,
+                    set.Values->size(), Differing(*set.Values, convert::WriteShortestDouble, convert::SearchShortestDouble),
+                    near, near == 0 ? 0.0 : double(set.Values->size()) / double(near));
     }
     std::printf("  %-26s %8zu Singles, %ld differ as Singles, %ld as Singles read as Doubles\n", "random bit patterns",
                 singles.size(), Differing(singles, convert::WriteShortestSingle, convert::SearchShortestSingle),

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "platform/FpuControl.h"
-#include "tools/plom/convert/NameSeparator.h"
 #include "tools/plom/convert/plom/OutBuffer.h"
+#include "tools/plom/system/NameSeparator.h"
 #include "tools/plom/convert/plom/ShortestReal.h"
 #include "tools/plom/convert/plom/Threads.h"
 
@@ -131,7 +131,7 @@ void WriteMeshes(TOutBuffer& w, const TTriStrips& model, const std::vector<TExpo
     for (const TExportMesh& m : meshes) faces += m.Faces.size() / 3;
     progress.Phase("writing", static_cast<uint64_t>(model.VertexCount) + faces);
     uint64_t done = 0;
-    const size_t slash = LastSeparator(materialFile);
+    const size_t slash = plomsys::LastSeparator(materialFile);
     w.Text("mtllib ");
     w.Text(slash == std::string::npos ? materialFile : materialFile.substr(slash + 1));
     w.Text("\n\n", 2);

@@ -703,6 +703,13 @@ bool SingleTextReadsAs(float f, double x) {
     return ConvertRealToken(text, length, back) && static_cast<double>(back) == x;
 }
 
+bool SurelyWritesDouble(double x) {
+    const double magnitude = std::fabs(x);
+    if (!(magnitude > 0) || !(magnitude <= std::numeric_limits<double>::max())) return true;  // one text each
+    TDecimal d;
+    return ReckonedDecimal(magnitude, d) && SurelySearchWrites<double, 17>(magnitude, d) != TSure::Unsure;
+}
+
 int SearchShortestDouble(double x, char* out) { return SearchShortest<double, double, 17>(x, out); }
 int SearchShortestSingle(float x, char* out) { return SearchShortest<float, float, 9>(x, out); }
 int SearchShortestSingleAsDouble(float x, char* out) { return SearchShortest<float, double, 9>(x, out); }
