@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/support/MeshCache.h"
+#include "tests/support/TempFolder.h"
 #include "bench/TreeRun.h"
 #include "loader/PLOM_parser.h"
 #include "platform/FpuControl.h"
@@ -312,13 +313,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "convert_bench: %s is missing (scripts/fetch-meshes.sh dragon): the bunny only\n",
                      dragon.c_str());
 
-    const std::string folder = "/tmp/plom-convert-bench-" + std::to_string(getpid());
-    std::system(("mkdir -p '" + folder + "'").c_str());
+    // A folder of our own, which no one else can have or foresee; gone at the exit.
+    const std::string folder = plomtest::TempFolder();
     Conversions("the bunny", bunny, folder);
     if (haveDragon) {
         Conversions("the dragon", dragon, folder);
         WholeRuns(dragon, folder, cubes);
     }
-    std::system(("rm -rf '" + folder + "'").c_str());
     return 0;
 }

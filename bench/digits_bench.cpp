@@ -1,5 +1,6 @@
 // Prints how fast the bit-exact digits are written, one thread: the writer
-// against the digit search alone (which it must match byte for byte),
+// against the digit search alone (which it must match byte for byte, and
+// how many values it must put to the loader's conversion),
 // std::to_chars shortest and plain printing, over random bit patterns,
 // Singles widened, uniform coordinates, coordinates of six decimals (as mesh
 // files hold them) and the dragon's, as the importer gives them.
@@ -29,16 +30,17 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-// The best of rounds runs of f.
+// The median of rounds runs of f, in seconds.
 template <class F>
-double Best(int rounds, F f) {
-    double best = 1e30;
+double Median(int rounds, F f) {
+    std::vector<double> seconds;
     for (int r = 0; r < rounds; ++r) {
         const auto start = Clock::now();
         f();
-        best = std::min(best, Seconds(start));
+        seconds.push_back(Seconds(start));
     }
-    return best;
+    std::sort(seconds.begin(), seconds.end());
+    return seconds[seconds.size() / 2];
 }
 
 // Significant digits of a number's text, trailing zeros not counted.
@@ -102,8 +104,11 @@ void DigitThroughput(const std::vector<double>& dragon) {
                          {"the dragon's coordinates", &dragon}};
     for (const TSet& set : sets) {
         if (set.Values->empty()) continue;
-        std::printf("  %-26s %8zu Doubles, %ld differ\n", set.Name, set.Values->size(),
-                    Differing(*set.Values, convert::WriteShortestDouble, convert::SearchShortestDouble));
+        long near = 0;  // the C library's text and the loader's conversion
+        for (double x : *set.Values) near += !convert::SurelyWritesDouble(x);
+        std::printf("  %-26s %8zu Doubles, %ld differ; %ld (1 in %.0f) near a bound, converted\n", set.Name,
+                    set.Values->size(), Differing(*set.Values, convert::WriteShortestDouble, convert::SearchShortestDouble),
+                    near, near == 0 ? 0.0 : double(set.Values->size()) / double(near));
     }
     std::printf("  %-26s %8zu Singles, %ld differ as Singles, %ld as Singles read as Doubles\n", "random bit patterns",
                 singles.size(), Differing(singles, convert::WriteShortestSingle, convert::SearchShortestSingle),
@@ -111,12 +116,12 @@ void DigitThroughput(const std::vector<double>& dragon) {
 
     char out[64];
     size_t sink = 0;
-    std::printf("number writing, one thread (millions per second; goal: the writer >= 20):\n");
+    std::printf("number writing, one thread (millions per second, medians of 5 rounds; goal: the writer >= 20):\n");
     for (const TSet& set : sets) {
         if (set.Values->empty()) continue;
         const auto& values = *set.Values;
         auto rate = [&](auto write) {
-            const double seconds = Best(3, [&] {
+            const double seconds = Median(5, [&] {
                 for (double x : values) sink += static_cast<size_t>(write(x));
             });
             return 1e-6 * double(values.size()) / seconds;

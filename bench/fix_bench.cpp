@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/MeshCache.h"
+#include "tests/support/TempFolder.h"
 #include "bench/TreeRun.h"
 
 namespace {
@@ -47,12 +48,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "fix_bench: %s is missing: run scripts/fetch-meshes.sh dragon\n", dragon.c_str());
         return 2;
     }
-    const std::string folder = "/tmp/plom-fix-bench-" + std::to_string(getpid());
-    std::system(("mkdir -p '" + folder + "'").c_str());
+    // A folder of our own, which no one else can have or foresee; gone at the exit.
+    const std::string folder = plomtest::TempFolder();
     const std::string crlf = folder + "/dragon.plom", lf = folder + "/dragon-lf.plom", out = folder + "/out.plom";
     if (!plombench::RunTree({PLOM_PROGRAM, "convert", dragon, crlf}).Ok || !WithLoneLfs(crlf, lf)) {
         std::fprintf(stderr, "fix_bench: cannot make the dragon's PLOM in %s\n", folder.c_str());
-        std::system(("rm -rf '" + folder + "'").c_str());
         return 1;
     }
     struct TCase {
@@ -85,7 +85,6 @@ int main(int argc, char** argv) {
                     Median(wall[c.Name]), Median(cpu[c.Name]), Median(cpu[c.Name]) / Median(cpu[base]),
                     Median(peak[c.Name]), Median(peak[c.Name]) / Median(peak[base]));
     std::printf("  goals: the fix at most 2.50x the CPU and 1.50x the peak of the CR LF check\n");
-    std::system(("rm -rf '" + folder + "'").c_str());
     if (failed) std::fprintf(stderr, "fix_bench: a command did not end as it should\n");
     return failed ? 1 : 0;
 }

@@ -13,6 +13,7 @@
 #include "loader/RealConversion.h"
 #include "platform/FpuControl.h"
 #include "tests/support/PlainRealConversion.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -61,7 +62,9 @@ bool ConvertInPlace(const char* token, int32_t length, long double& value) {
 }
 
 double ReadRealPerSecond(const std::vector<std::string>& tokens, long double& sink) {
-    const char* path = "/tmp/realconv_bench_tokens.txt";
+    // In a folder of our own, which no one else can have or foresee.
+    const std::string file = plomtest::TempPath("tokens.txt");
+    const char* path = file.c_str();
     {
         FILE* f = std::fopen(path, "wb");
         if (!f) return 0;

@@ -65,6 +65,7 @@ TImported SomeScene() {
     s.Format = "glTF 2.0";
     s.DroppedPoints = 3;
     s.DroppedLines = 4;
+    s.DegenerateStripTriangles = 6;
     s.NormalsDropped = true;
     s.VerticesRead = 5;
     s.UnreferencedVertices = 1;
@@ -98,6 +99,7 @@ TEST(ImportProtocol, TheSceneComesBackWholeAfterTheFilesRead) {
     EXPECT_EQ(got.Format, sent.Format);
     EXPECT_EQ(got.DroppedPoints, sent.DroppedPoints);
     EXPECT_EQ(got.DroppedLines, sent.DroppedLines);
+    EXPECT_EQ(got.DegenerateStripTriangles, sent.DegenerateStripTriangles);
     EXPECT_EQ(got.NormalsDropped, sent.NormalsDropped);
     EXPECT_EQ(got.VerticesRead, sent.VerticesRead);
     EXPECT_EQ(got.UnreferencedVertices, sent.UnreferencedVertices);

@@ -120,6 +120,39 @@ std::string BinaryStl(const std::vector<float>& corners, const char* head = "bin
     return b;
 }
 
+// Six vertices up a ladder in the z = 0 plane and a tristrips element of
+// the given lists (int counts and indices, as scanners write them); binary
+// in either byte order, or ASCII.
+std::string StripsPly(const char* format, const std::vector<std::vector<int32_t>>& strips) {
+    std::string b = std::string("ply\nformat ") + format +
+                    " 1.0\nelement vertex 6\nproperty float x\nproperty float y\nproperty float z\n"
+                    "element tristrips " + std::to_string(strips.size()) +
+                    "\nproperty list int int vertex_indices\nend_header\n";
+    const float ladder[6][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 2, 0}, {1, 2, 0}};
+    const bool ascii = std::string(format) == "ascii", big = std::string(format) == "binary_big_endian";
+    const auto put = [&](auto v) {
+        char raw[sizeof v];
+        std::memcpy(raw, &v, sizeof v);
+        if (big) std::reverse(raw, raw + sizeof v);
+        b.append(raw, sizeof v);
+    };
+    for (const auto& v : ladder) {
+        if (ascii) b += std::to_string(int(v[0])) + " " + std::to_string(int(v[1])) + " 0\n";
+        else for (float c : v) put(c);
+    }
+    for (const auto& strip : strips) {
+        if (ascii) {
+            b += std::to_string(strip.size());
+            for (int32_t i : strip) b += " " + std::to_string(i);
+            b += "\n";
+        } else {
+            put(int32_t(strip.size()));
+            for (int32_t i : strip) put(i);
+        }
+    }
+    return b;
+}
+
 const char* const ObjWithMaterials =
     "mtllib lib.mtl\r\n# a comment\r\nv 0 0 0\r\nv 1 0 0\rv 1 1 0\nv 0 1 0\nvn 0 0 1\nvt 0 0\n"
     "o first\ng a b\nusemtl red\nf 1//1 2//1 3//1\nusemtl unknown\nf -4/1/1 -2/1/1 -1/1/1\n"
@@ -133,6 +166,7 @@ TEST(MeshReaders, BlockBoundariesAreInvisible) {
         std::string Bytes;
     } cases[] = {
         {"obj", ObjWithMaterials},
+        {"obj", "v 0 0 \\\n0\r\nv 1 0\\\r\n 0\nv 1 1 0\n# a comment\\\nf 1\\\n\\\n2 \\\r3\n"},
         {"ply", "ply\r\nformat ascii 1.0\r\nelement vertex 3\r\nproperty float x\r\nproperty float y\r\n"
                 "property float z\r\nproperty float nx\r\nproperty float ny\r\nproperty float nz\r\nelement face 1\r\n"
                 "property list uchar int vertex_indices\r\nend_header\r\n0 0 0 0 0 1\r\n1e0 0 0 0 0 1\r\n"
@@ -143,6 +177,8 @@ TEST(MeshReaders, BlockBoundariesAreInvisible) {
                 "endfacet\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 1 0\nvertex 0 1 0\nendloop\n"
                 "endfacet\nendsolid s\n"},
         {"stl", BinaryStl(two, "solid but binary")},
+        {"ply", StripsPly("ascii", {{0, 1, 2, 3, 3, 2, 2, 3, 4, 5}, {0, 1, 2, -1, 3, 4, 5}})},
+        {"ply", StripsPly("binary_big_endian", {{0, 1, 2, 3, -1, 2, 3, 4, 5}})},
     };
     for (const auto& c : cases) {
         const TRead whole = Read(c.Format, c.Bytes, convert::TBlockInput::DefaultBlock, true,
@@ -183,6 +219,11 @@ TEST(MeshReaders, ObjIndicesPolygonsMaterialsLinesAndPoints) {
         {"f 1 2 3\nv 0 0 0\nv 1 0 0\nv 1 1 0\n", {0, 1, 2}, 0, 0},  // named before defined
         {"v 0 0 0\nv 1 0 0\nv 1 1 0\nl 1 2 3\np 1 2\nf 1 2\nf 3\nf -3 -2 -1\n", {0, 1, 2}, 3, 3},
         {"v 0 0 0 1\nv 1 0 0 1 0.5 0.5\nv +1 1. .0\nf 1/1 2/2 3/3\n", {0, 1, 2}, 0, 0},
+        // A backslash at the end carries a line on, as a blank: never a
+        // comment's, and never within a number.
+        {"v 0 0 0\nv 1 0 0\nv 1 1\\\r\n0\nv 0 1 0\nf 1 2\\\n\\\n  3 4\n", {0, 1, 2, 0, 2, 3}, 0, 0},
+        {"v 0 0 0\nv 1 0 0\nv 1\\\n1 0\n# from C:\\models\\\nv 0 1 0\nf 1 2 3 4\n", {0, 1, 2, 0, 2, 3}, 0, 0},
+        {"v 0 0 0\nv 1 0 0\nv 1 1 0\nf \\\n1 2 3\nl 1 \\\n2\\", {0, 1, 2}, 0, 1},
     };
     for (const auto& c : cases) {
         const TRead t = Read("obj", c.Text, 3, false);
@@ -208,6 +249,64 @@ TEST(MeshReaders, PlyTypesByteOrdersAndOtherElements) {
         EXPECT_EQ(r.Mesh.DroppedLines, 1u);
         EXPECT_TRUE(r.Mesh.Normals.empty());
     }
+}
+
+uint64_t HeaderCount(const std::string& plom, const std::string& key) {
+    const size_t at = plom.find("\r\n" + key);
+    return at == std::string::npos ? 0 : std::strtoull(plom.c_str() + plom.find('=', at) + 1, nullptr, 10);
+}
+
+// Strips: every second triangle turned round, so that all of the ladder's
+// face +z; -1 starts a strip afresh; the triangles that join strips by a
+// repeated index are counted and left out.
+TEST(MeshReaders, PlyStripsFaceOneWayAndTheirJoinsAreLeftOut) {
+    const std::vector<uint32_t> ladder = {0, 1, 2, 2, 1, 3, 2, 3, 4, 4, 3, 5};
+    const struct {
+        const char* Name;
+        std::vector<std::vector<int32_t>> Strips;
+        std::vector<uint32_t> Triangles;
+        uint64_t Degenerate;
+    } cases[] = {
+        {"one strip", {{0, 1, 2, 3, 4, 5}}, ladder, 0},
+        {"restarted at an odd place", {{0, 1, 2, 3, -1, 2, 3, 4, 5}}, ladder, 0},
+        {"joined by repeated indices", {{0, 1, 2, 3, 3, 2, 2, 3, 4, 5}}, ladder, 4},
+        {"one strip per item", {{0, 1, 2, 3}, {2, 3, 4, 5}}, ladder, 0},
+        {"too short to hold a triangle", {{0, 1}, {-1, 2, -1}, {}, {-1}}, {}, 0},
+        {"restarts only", {{-1, -1, 0, 1, 2, -1, -1}}, {0, 1, 2}, 0},
+        {"a vertex named twice, not in a row", {{0, 1, 0, 2}}, {0, 1, 2}, 1},
+    };
+    for (const char* format : {"ascii", "binary_little_endian", "binary_big_endian"})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(format) + ": " + c.Name);
+            const TRead r = Read("ply", StripsPly(format, c.Strips), 5, false);
+            ASSERT_TRUE(r.Ok) << r.Error;
+            EXPECT_EQ(r.Mesh.Triangles, c.Triangles);
+            EXPECT_EQ(r.Mesh.DegenerateStripTriangles, c.Degenerate);
+            EXPECT_EQ(r.Mesh.VertexCount(), 6u);
+            for (size_t t = 0; t < r.Mesh.Triangles.size(); t += 3) {
+                const float* a = &r.Mesh.Positions[r.Mesh.Triangles[t] * 3];
+                const float* b = &r.Mesh.Positions[r.Mesh.Triangles[t + 1] * 3];
+                const float* d = &r.Mesh.Positions[r.Mesh.Triangles[t + 2] * 3];
+                EXPECT_GT((b[0] - a[0]) * (d[1] - a[1]) - (b[1] - a[1]) * (d[0] - a[0]), 0) << "triangle " << t / 3;
+            }
+        }
+
+    // Faces and strips in one file, and what convert says of the joins.
+    std::string both = StripsPly("ascii", {{0, 1, 2, 3, 3, 2, 2, 3, 4, 5}});
+    both.replace(both.find("element tristrips"), 0, "element face 1\nproperty list uchar int vertex_indices\n");
+    both.replace(both.find("10 0 1"), 0, "3 0 3 5\n");
+    const TRead r = Read("ply", both);
+    ASSERT_TRUE(r.Ok) << r.Error;
+    std::vector<uint32_t> want = {0, 3, 5};
+    want.insert(want.end(), ladder.begin(), ladder.end());
+    EXPECT_EQ(r.Mesh.Triangles, want);
+    const std::string ply = PathOf("strips.ply"), plom = PathOf("strips.plom");
+    WriteFile(ply, both);
+    const TRun run = RunPlom("convert '" + ply + "' '" + plom + "'");
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Err, ply + ": warning: 4 degenerate strip triangles left out: each names one vertex twice, as "
+                             "strips joined into one list do [degenerate-left-out]\n");
+    EXPECT_EQ(HeaderCount(ReadFile(plom), "triangles"), 5u);
 }
 
 TEST(MeshReaders, StlWeldedUnlessFacetNormalsAreKept) {
@@ -239,6 +338,8 @@ TEST(MeshReaders, FailuresNameWhatAndWhere) {
         {"obj", "v 0 0 0\nvn 0 0 1\nv 1 1e39 0\n", "line 3: vertex 2 is (1 inf 0), not finite numbers"},
         {"obj", "vn nan 0 1\n", "line 1: normal 1 is (nan 0 1), not finite numbers"},
         {"obj", "v 0 0 0\nf 1/1/z 1 1\n", "line 2: a normal index, found \"1/1/z\""},
+        // A line carried on is told by where it begins.
+        {"obj", "v 0 0 0\nf 1 \\\n1 \\\n1x\n", "line 2: a face corner, found \"1x\""},
         {"ply", "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nproperty float y\nproperty float z\n"
                 "element face 1\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n3 0 -1 0\n",
          "mesh 1, face 1 names vertex -1, but the mesh has 1 vertices"},
@@ -249,6 +350,17 @@ TEST(MeshReaders, FailuresNameWhatAndWhere) {
         {"ply", "ply\nformat ascii 1.0\nelement face 1\nproperty list uchar int vertex_indices\nelement vertex 3\n"
                 "property float x\nproperty float y\nproperty float z\nend_header\n3 0 1 2\n0 0 0\n1 0 0\n",
          "mesh 1, face 1 names vertex 2, but the mesh has 2 vertices"},
+        {"ply", StripsPly("ascii", {{0, 1, 2}, {3, 4, 6}}), "mesh 1, tristrips 2 names vertex 6, but the mesh has 6"},
+        {"ply", StripsPly("binary_little_endian", {{0, 1, -2}}), "mesh 1, tristrips 1 names vertex -2, but"},
+        // The strips first, then vertices cut short of what they name.
+        {"ply", "ply\nformat ascii 1.0\nelement tristrips 1\nproperty list uchar int vertex_indices\n"
+                "element vertex 3\nproperty float x\nproperty float y\nproperty float z\nend_header\n"
+                "4 0 1 -1 2\n0 0 0\n1 0 0\n",
+         "mesh 1, tristrips 1 names vertex 2, but the mesh has 2 vertices"},
+        {"ply", "ply\nformat binary_little_endian 1.0\nelement vertex 0\nproperty float x\nproperty float y\n"
+                "property float z\nelement tristrips 1\nproperty list uchar float vertex_indices\nend_header\n" +
+             std::string("\x01\x00\x00\xc0\x3f", 5),
+         "tristrips 1 has an index that is not a whole number"},
         {"ply", "ply\nformat ascii 2.0\n", "line 2: a format line"},
         {"ply", "ply\nformat ascii 1.0\nelement vertex 1\nproperty float y\nend_header\n0\n", "no x, y and z"},
         {"ply", "plyx\n", "not a PLY file"},
@@ -475,11 +587,6 @@ std::string SphereStl(bool binary, int rings, int segments, size_t& positions) {
         text += "    endloop\n  endfacet\n";
     }
     return text + "endsolid sphere\n";
-}
-
-uint64_t HeaderCount(const std::string& plom, const std::string& key) {
-    const size_t at = plom.find("\r\n" + key);
-    return at == std::string::npos ? 0 : std::strtoull(plom.c_str() + plom.find('=', at) + 1, nullptr, 10);
 }
 
 TEST(MeshReaders, AnStlOfASmoothSurfaceComesOutWelded) {

@@ -150,12 +150,15 @@ TEST(ShortestSingleAsDouble, AwkwardValuesComeBackAsTheSameSingleWithTheFewestDi
     EXPECT_EQ(WriteAsDouble(-123456.789f), "-123456.79");
 }
 
-// The writer (correct rounding's shortest text, taken where it surely reads
-// back and checked by the loader's conversion elsewhere) writes the very
-// bytes of the digit search alone, for every kind of number the writers take:
-// random bit patterns, coordinates, Singles widened, powers of two and the
-// values next to short decimals, where a decimal lies near a rounding bound.
-// A fresh seed each run, told on failure.
+// The writer (correct rounding's shortest decimal, reckoned from the
+// loader's powers of ten and taken where it surely reads back, checked by the
+// loader's conversion elsewhere) writes the very bytes of the digit search
+// alone, for every kind of number the writers take: random bit patterns,
+// every binary exponent (each its own power of ten, subnormals among them),
+// coordinates, Singles widened (whose decimals often end in 5, a midpoint the
+// reckoning does not settle), powers of two and the values next to short
+// decimals, where a decimal lies near a rounding bound. A fresh seed each
+// run, told on failure.
 TEST(ShortestText, WriterWritesWhatTheSearchAloneWrites) {
     std::vector<double> doubles;
     std::vector<float> singles(std::begin(AwkwardSingles), std::end(AwkwardSingles));
@@ -172,6 +175,35 @@ TEST(ShortestText, WriterWritesWhatTheSearchAloneWrites) {
     const uint64_t seed = std::random_device()();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937_64 rng(seed);
+    for (uint64_t exponent = 0; exponent < 0x7FF; ++exponent) {
+        for (int i = 0; i < 16; ++i) {
+            const uint64_t bits = exponent << 52 | (rng() & 0x800FFFFFFFFFFFFFull);
+            double x;
+            std::memcpy(&x, &bits, sizeof x);
+            doubles.push_back(x);
+        }
+    }
+    for (uint32_t exponent = 0; exponent < 0xFF; ++exponent) {
+        for (int i = 0; i < 16; ++i) {
+            const uint32_t bits = exponent << 23 | (static_cast<uint32_t>(rng()) & 0x807FFFFFu);
+            float f;
+            std::memcpy(&f, &bits, sizeof f);
+            singles.push_back(f);
+        }
+    }
+    // Every decimal of one or two digits and the values around it: where one
+    // lies within the loader's error of a midpoint between two values, the
+    // loader may read it as the value on its far side, to which it is no
+    // correctly rounded text.
+    for (int exponent = -326; exponent <= 308; ++exponent) {
+        for (int m = 1; m < 100; ++m) {
+            if (m % 10 == 0) continue;  // the one-digit decimal once
+            char text[32];
+            std::snprintf(text, sizeof text, "%de%d", m, exponent);
+            const double nearest = std::strtod(text, nullptr);
+            doubles.insert(doubles.end(), {nearest, std::nextafter(nearest, 0.0), std::nextafter(nearest, 1e300)});
+        }
+    }
     for (int i = 0; i < 100000; ++i) {
         const uint64_t bits = rng();
         double x;

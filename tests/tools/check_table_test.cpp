@@ -272,7 +272,21 @@ const std::vector<Case>& Warnings() {
         {"file ends inside a section",
          Header("3", "triangles = 4\r\n") + "[vertices]\r\ndim=2\r\n0 0\r\n1 0\r\n0 1\r\n[triangles]\r\n0 1 2\r\n0 2",
          0,
-         {"FILE:13:4: warning: the file ends inside \"[triangles]\": 1 of 4 triangles read; the rest read as 0 0 0 "
+         {"FILE:13:4: warning: the file ends inside \"[triangles]\": 1 of 4 triangles read; triangle 2 is cut short "
+          "and reads as 0 2 0; the rest read as 0 0 0 [file-ends-inside-section]"}},
+        // What the module reads of the element cut in two, and nothing said
+        // of a rest when there is none.
+        {"file ends inside the last triangle",
+         Header("3", "triangles = 2\r\n") + "[vertices]\r\ndim=2\r\n0 0\r\n1 0\r\n0 1\r\n[triangles]\r\n0 1 2\r\n2",
+         0,
+         {"FILE:13:2: warning: the file ends inside \"[triangles]\": 1 of 2 triangles read; triangle 2 is cut short "
+          "and reads as 2 0 0 [file-ends-inside-section]"}},
+        {"file ends inside a vertex",
+         Header("4") + "[vertices]\r\ndim=3\r\n0 0 0\r\n1 0 0\r\n0.1 -2.5", 0,
+         {"FILE:9:9: warning: the file ends inside \"[vertices]\": 2 of 4 vertices read; vertex 3 is cut short and "
+          "reads as (0.1, -2.5, 0); the rest read as 0 0 0 [file-ends-inside-section]"}},
+        {"file ends after a whole element", Header("3") + "[vertices]\r\ndim=1\r\n0\r\n1", 0,
+         {"FILE:8:2: warning: the file ends inside \"[vertices]\": 2 of 3 vertices read; the rest read as 0 "
           "[file-ends-inside-section]"}},
         {"file ends inside a strip",
          Header("3", "strips    = 1\r\n") + "[vertices]\r\ndim=1\r\n0 1 2\r\n[strips]\r\nlen=4\r\n0\r\n1\r\n", 0,

@@ -412,7 +412,9 @@ TEST(Fix, TheBackupHasTheOriginalsModeAndTheFileKeepsItsOwn) {
         SCOPED_TRACE(c.Mode);
         std::remove(backup.c_str());
         WriteFile(file, bom);
-        if (root) ASSERT_EQ(chown(file.c_str(), 4321, 4322), 0);  // before the bits: it drops set-ID bits
+        if (root) {
+            ASSERT_EQ(chown(file.c_str(), 4321, 4322), 0);  // before the bits: it drops set-ID bits
+        }
         ASSERT_EQ(chmod(file.c_str(), c.Mode), 0);
         const TRun run = RunPlom("fix --in-place --force '" + file + "'");
         ASSERT_EQ(run.Status, 0) << run.Out;
@@ -529,6 +531,43 @@ TEST(Fix, WhatIsNoRegularFileOrIsReadOnlyIsNotReplacedAndNothingIsLeft) {
 // -o - is standard output: the repaired text there, and the report on
 // stderr; what does not load puts nothing there, and a write that fails is
 // a failure.
+// Read-only is what the user may not write. The super-user may write any
+// file, and takes one as read-only only when its owner may not write it:
+// someone else's file is not read-only by the bits of group and others.
+TEST(Fix, ReadOnlyMeansTheUserMayNotWriteIt) {
+    if (geteuid() != 0) GTEST_SKIP() << "giving a file to someone else takes the super-user";
+    const uid_t other = 4242;
+    const struct {
+        unsigned Mode;
+        uid_t User;
+        bool ReadOnly;
+    } cases[] = {
+        {0644, other, false}, {0600, other, false}, {0200, other, false},
+        {0444, other, true},  {0464, other, true},  {0444, 0, true},
+    };
+    const std::string file = PathOf("owned.plom");
+    for (const auto& c : cases) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", c.Mode);
+        SCOPED_TRACE(std::string(mode) + " owned by " + std::to_string(c.User));
+        std::remove((file + ".orig").c_str());
+        WriteFile(file, "\xEF\xBB\xBF" + Square);
+        ASSERT_EQ(chown(file.c_str(), c.User, c.User), 0);
+        ASSERT_EQ(chmod(file.c_str(), c.Mode), 0);
+        const TRun run = RunPlom("fix --in-place '" + file + "'");
+        EXPECT_EQ(run.Status, c.ReadOnly ? 2 : 0) << run.Out;
+        EXPECT_EQ(run.Out.find("read-only") != std::string::npos, c.ReadOnly) << run.Out;
+        EXPECT_EQ(ReadFile(file), c.ReadOnly ? "\xEF\xBB\xBF" + Square : Square);
+        struct stat st;
+        ASSERT_EQ(stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, c.User);
+        EXPECT_EQ(st.st_mode & 07777, c.Mode);
+        EXPECT_EQ(HiddenFiles(), std::vector<std::string>());
+    }
+    std::remove((file + ".orig").c_str());
+    std::remove(file.c_str());
+}
+
 TEST(Fix, StandardOutputTakesTheTextAndStderrTheReport) {
     const std::string in = PathOf("to-stdout.plom"), bom = "\xEF\xBB\xBF" + Square;
     WriteFile(in, bom);

@@ -96,8 +96,12 @@ void ExpectWarnings(const std::string& name, const std::string& mesh, int64_t tr
     plomtest::FixtureFile shortened(mesh.substr(0, cut));
     const plomtest::CheckOutput s = plomtest::RunCheck(shortened.Path(), TLineReader::DefaultBlockSize);
     EXPECT_EQ(s.Result, 0) << "the module loads a cut file";
+    // The triangle cut in two keeps its first index.
+    const size_t first = mesh.rfind('\n', cut) + 1;
     const std::string expected = "the file ends inside \"[triangles]\": " + plomtool::Grouped(keep) + " of " +
-                                 plomtool::Grouped(triangles) + " triangles read; the rest read as 0 0 0 "
+                                 plomtool::Grouped(triangles) + " triangles read; triangle " +
+                                 std::to_string(keep + 1) + " is cut short and reads as " +
+                                 mesh.substr(first, cut - first) + " 0 0; the rest read as 0 0 0 "
                                  "[file-ends-inside-section]";
     bool found = false;
     for (const std::string& line : s.Lines) found = found || line.find(expected) != std::string::npos;

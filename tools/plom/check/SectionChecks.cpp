@@ -1,9 +1,12 @@
 #include "tools/plom/check/WarningChecks.h"
 
+#include <charconv>
+
 #include "loader/PLOM_parser.h"
 #include "loader/PlomWords.h"
 #include "loader/ReadingRules.h"
 #include "loader/RealConversion.h"
+#include "tools/plom/check/ElementNumber.h"
 #include "tools/plom/check/QuotedText.h"
 #include "tools/plom/check/SectionWords.h"
 
@@ -51,6 +54,23 @@ int64_t PaddingLines(TWarningSearch& ws, const TLinesAfterSection& a) {
     return seen == a.Lines ? padding : 0;
 }
 
+// An element as the module holds it: a triangle's indices, a vertex's or
+// a normal's three numbers in their shortest exact digits.
+std::string AsRead(TWarningSearch& ws, int32_t stage, int32_t element) {
+    if (stage == CodeBadTriangles) {
+        const int32_t* v = ws.Model.Triangles[element].V;
+        return std::to_string(v[0]) + " " + std::to_string(v[1]) + " " + std::to_string(v[2]);
+    }
+    const TVertex& p = stage == CodeBadVertices ? ws.Model.Vertices[element] : ws.Model.Normals[element];
+    std::string text = "(";
+    for (double c : {p.X, p.Y, p.Z}) {
+        char digits[32];
+        const auto end = std::to_chars(digits, digits + sizeof digits, c).ptr;
+        text += (text.size() > 1 ? ", " : "") + std::string(digits, end);
+    }
+    return text + ")";
+}
+
 }  // namespace
 
 void Sections(TWarningSearch& ws) {
@@ -85,8 +105,14 @@ void Sections(TWarningSearch& ws) {
             } else {
                 const int64_t per = stage == CodeBadVertices ? ws.Dimension(*v) : 3;
                 const int64_t missing = (v->EndReads + per - 1) / per;
-                text += Grouped(counts[s] - missing) + " of " + Counted(counts[s], WordsOf(stage).One, WordsOf(stage).Many) +
-                        " read; the rest read as " + (per == 1 ? "0" : per == 2 ? "0 0" : "0 0 0");
+                const int64_t read = counts[s] - missing;
+                const char* const zeros = per == 1 ? "0" : per == 2 ? "0 0" : "0 0 0";
+                text += Grouped(read) + " of " + Counted(counts[s], WordsOf(stage).One, WordsOf(stage).Many) + " read";
+                // The element cut in two keeps the numbers it has.
+                if (v->EndReads % per != 0)
+                    text += std::string("; ") + WordsOf(stage).One + " " + ElementNumberText(read) +
+                            " is cut short and reads as " + AsRead(ws, stage, static_cast<int32_t>(read));
+                if (v->EndReads % per == 0 || missing > 1) text += std::string("; the rest read as ") + zeros;
                 // The count of what the file holds, where no other section
                 // shares it and no element was cut in two.
                 const bool shared = stage != CodeBadTriangles && !ws.Load.Log.VisitsOf(CodeBadNormals).empty();

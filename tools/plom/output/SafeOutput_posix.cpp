@@ -187,9 +187,11 @@ bool InspectTarget(const std::string& name, TTarget& target, std::string& reason
         target.User = st.st_uid;
         target.Group = st.st_gid;
         target.Id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
-        // By the bits that apply to us (the super-user passes access()).
-        const mode_t bit = st.st_uid == geteuid() ? S_IWUSR : st.st_gid == getegid() ? S_IWGRP : S_IWOTH;
-        target.ReadOnly = (st.st_mode & bit) == 0;
+        // What the system lets us write (every group we are in, ACLs, a
+        // read-only mount). The super-user may write any file: for it a file
+        // is read-only when not even its owner may write it.
+        target.ReadOnly = faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0 ||
+                          (geteuid() == 0 && (st.st_mode & S_IWUSR) == 0);
     }
     return true;
 }

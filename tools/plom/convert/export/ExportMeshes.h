@@ -3,8 +3,11 @@
 // triangles as one mesh with every vertex of the file, and the strips, turned
 // into triangles, as one mesh per strip colour with the vertices they use.
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "loader/Deklarace.h"
@@ -12,12 +15,34 @@
 
 namespace convert {
 
+// An allocator whose new elements are left unset, for arrays each element
+// of which is written at once: the triangles' faces are laid out by several
+// threads, and their pages are first touched by the thread that writes them.
+template <class T>
+struct TUnsetAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = TUnsetAllocator<U>;
+    };
+    TUnsetAllocator() = default;
+    template <class U>
+    TUnsetAllocator(const TUnsetAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 // Which of the model's elements become meshes.
 enum class TTake { Triangles, Strips, Both };
 
 struct TExportMesh {
     std::vector<uint32_t> Vertices;  // model vertex of each mesh vertex
-    std::vector<uint32_t> Faces;     // three mesh vertex indices each
+    std::vector<uint32_t, TUnsetAllocator<uint32_t>> Faces;  // three mesh vertex indices each
     std::unordered_map<uint32_t, uint32_t> Local;  // model vertex -> mesh vertex (strip meshes)
     bool Strips = false;  // a mesh of strips (else the triangles)
     bool Colour = false;  // strips of one colour line (else drawn colours)

@@ -8,7 +8,7 @@
 
 #include "tools/plom/check/JsonText.h"
 #include "tools/plom/convert/plom/OutBuffer.h"
-#include "tools/plom/convert/NameSeparator.h"
+#include "tools/plom/system/NameSeparator.h"
 
 namespace convert {
 namespace {
@@ -123,12 +123,20 @@ void Word(TOutBuffer& w, uint32_t v) {
     w.Text(reinterpret_cast<const char*>(b), 4);
 }
 
-void Single(TOutBuffer& w, double x) {
-    const float f = static_cast<float>(x);
-    uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    Word(w, bits);
+// The bytes of a Single or of a 32-bit word, least significant first (the
+// machines plom runs on keep them so), straight into the output's block.
+inline char* Put(char* p, uint32_t v) {
+    std::memcpy(p, &v, 4);
+    return p + 4;
 }
+inline char* Put(char* p, double x) {
+    const float f = static_cast<float>(x);
+    std::memcpy(p, &f, 4);
+    return p + 4;
+}
+
+// Words of a block at a time.
+constexpr size_t BlockWords = 4096;
 
 // The buffer: each primitive's positions, normals and indices in turn.
 void WriteBuffer(TOutBuffer& w, const TTriStrips& model, const std::vector<TExportMesh>& meshes,
@@ -141,13 +149,16 @@ void WriteBuffer(TOutBuffer& w, const TTriStrips& model, const std::vector<TExpo
             if (!array) continue;
             for (uint32_t v : p.Used) {
                 const TVertex& q = (*array)[static_cast<int32_t>(m.Vertices[v])];
-                Single(w, q.X);
-                Single(w, q.Y);
-                Single(w, q.Z);
+                w.Advance(Put(Put(Put(w.Room(12), q.X), q.Y), q.Z));
                 progress.Step(++done);
             }
         }
-        for (uint32_t v : m.Faces) Word(w, p.Number[v]);
+        for (size_t f = 0; f < m.Faces.size(); f += BlockWords) {
+            const size_t end = std::min(m.Faces.size(), f + BlockWords);
+            char* at = w.Room(4 * (end - f));
+            for (size_t k = f; k < end; ++k) at = Put(at, p.Number[m.Faces[k]]);
+            w.Advance(at);
+        }
         done += m.Faces.size() / 3;
         progress.Step(done);
     }
@@ -177,7 +188,7 @@ bool WriteGltf(const TTriStrips& model, const std::vector<TExportMesh>& meshes, 
     }
     progress.Phase("writing", steps);
     const std::string bin = BesideOutput(outName, ".bin");
-    const size_t slash = LastSeparator(bin);
+    const size_t slash = plomsys::LastSeparator(bin);
     std::string json = Json(model, meshes, primitives, bytes,
                             binary ? std::string() : slash == std::string::npos ? bin : bin.substr(slash + 1));
     if (!binary)

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "tools/plom/convert/export/ExportMeshes.h"
@@ -156,6 +157,14 @@ bool ExportModel(const TTriStrips& model, const std::vector<bool>& drawnColours,
                  const std::string& outName, const TExportFormat& format,
                  plomoutput::TPendingFiles& pending, TExportCounts& counts, std::string& error, std::string& errorFile,
                  TProgress& progress, bool text) {
+    const std::string extension = format.Extension;
+    // What needs only the model is made on threads from here on, while the
+    // meshes are grouped and written: an OBJ's vertex lines, or which
+    // coordinates survive the floats of the other formats.
+    std::unique_ptr<TOrderedBlocks> objVertexLines;
+    std::optional<TFloatSurvival> survival;
+    if (extension == "obj") objVertexLines = ObjVertexLines(model);
+    else survival.emplace(model);
     std::vector<TExportMesh> meshes;
     if (!GroupExportMeshes(model, drawnColours, choice, meshes, counts.Degenerate, error, progress)) return false;
     counts.Meshes = meshes.size();
@@ -163,13 +172,15 @@ bool ExportModel(const TTriStrips& model, const std::vector<bool>& drawnColours,
         counts.Vertices += b.Vertices.size();
         counts.Faces += b.Faces.size() / 3;
     }
-    const std::string extension = format.Extension;
-    if (extension == "obj") return WriteObj(model, meshes, outName, pending, error, errorFile, progress);
-    counts.Floats = FloatChangesOf(model, meshes);
+    if (extension == "obj")
+        return WriteObj(model, meshes, *objVertexLines, outName, pending, error, errorFile, progress);
     const char* exporterId = text ? format.TextExporterId : format.ExporterId;
     if (exporterId == nullptr) {
-        if (extension == "ply") return WritePly(model, meshes, outName, pending, error, errorFile, progress);
-        return WriteGltf(model, meshes, extension == "glb", outName, pending, error, errorFile, progress);
+        const bool written = extension == "ply"
+                                 ? WritePly(model, meshes, outName, pending, error, errorFile, progress)
+                                 : WriteGltf(model, meshes, extension == "glb", outName, pending, error, errorFile, progress);
+        if (written) counts.Floats = survival->Changes(meshes);
+        return written;
     }
 
     auto scene = std::make_unique<aiScene>();
@@ -180,6 +191,7 @@ bool ExportModel(const TTriStrips& model, const std::vector<bool>& drawnColours,
         made.push_back(MakeMesh(b, model, static_cast<unsigned int>(materials.size())));
         materials.push_back(MakeMaterial(b, static_cast<unsigned int>(materials.size())));
     }
+    counts.Floats = survival->Changes(meshes);
     meshes.clear();  // the scene holds what the exporter needs
     meshes.shrink_to_fit();
     scene->mNumMeshes = static_cast<unsigned int>(made.size());

@@ -1,6 +1,7 @@
 #include "tools/plom/convert/import/ImportChild.h"
 
 #include "tools/plom/convert/import/ImportProtocol.h"
+#include "tools/plom/system/WideText.h"
 
 #include <windows.h>
 
@@ -395,14 +396,15 @@ bool ImportInChild(const std::string& fileName, const TImportOptions& options, c
     }
     SetInformationJobObject(job.H, JobObjectExtendedLimitInformation, &limits, sizeof limits);
 
-    char self[MAX_PATH * 4];
-    const DWORD length = GetModuleFileNameA(nullptr, self, sizeof self);
-    if (length == 0 || length >= sizeof self) {
+    // Wide: the program's own folder may have a name outside the code page.
+    wchar_t self[MAX_PATH * 4];
+    const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH * 4);
+    if (length == 0 || length >= MAX_PATH * 4) {
         error = SystemFailure("GetModuleFileName");
         return false;
     }
-    std::string commandLine = std::string("\"") + self + "\" " + ChildArgument;
-    STARTUPINFOA start{};
+    std::wstring commandLine = std::wstring(L"\"") + self + L"\" " + plomsys::Wide(ChildArgument);
+    STARTUPINFOW start{};
     start.cb = sizeof start;
     start.dwFlags = STARTF_USESTDHANDLES;
     start.hStdInput = requestRead.H;
@@ -413,9 +415,9 @@ bool ImportInChild(const std::string& fileName, const TImportOptions& options, c
     std::fflush(nullptr);
     // Its error mode too: no box for a drive without a disc.
     const UINT mode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
-    const BOOL started = CreateProcessA(self, commandLine.data(), nullptr, nullptr, TRUE,
+    const BOOL started = CreateProcessW(self, commandLine.data(), nullptr, nullptr, TRUE,
                                         CREATE_SUSPENDED | CREATE_BREAKAWAY_FROM_JOB, nullptr, nullptr, &start, &child) ||
-                         CreateProcessA(self, commandLine.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
+                         CreateProcessW(self, commandLine.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
                                         nullptr, &start, &child);
     SetErrorMode(mode);
     if (!started) {

@@ -10,7 +10,7 @@ namespace {
 struct TSceneHead {
     uint64_t Positions, Normals, Triangles, Parts, FormatBytes;
     uint64_t DroppedPoints, DroppedLines, VerticesRead, UnreferencedVertices, NamedFiles;
-    uint64_t EmptyMeshes, Meshes, WordsBytes;
+    uint64_t EmptyMeshes, Meshes, WordsBytes, DegenerateStripTriangles;
     uint8_t NormalsDropped;
 };
 static_assert(std::is_trivially_copyable_v<TMeshPart>, "parts go over the pipe as bytes");
@@ -116,6 +116,7 @@ bool WriteScene(TChannelOut& out, const TImported& scene) {
     head.FormatBytes = scene.Format.size();
     head.DroppedPoints = scene.DroppedPoints;
     head.DroppedLines = scene.DroppedLines;
+    head.DegenerateStripTriangles = scene.DegenerateStripTriangles;
     head.VerticesRead = scene.VerticesRead;
     head.UnreferencedVertices = scene.UnreferencedVertices;
     head.NamedFiles = scene.NamedFiles.size();
@@ -166,6 +167,7 @@ TAnswer ReadAnswer(TChannelIn& in, const std::function<void(const plomoutput::TF
         scene.Meshes = head.Meshes;
         scene.DroppedPoints = head.DroppedPoints;
         scene.DroppedLines = head.DroppedLines;
+        scene.DegenerateStripTriangles = head.DegenerateStripTriangles;
         scene.VerticesRead = head.VerticesRead;
         scene.UnreferencedVertices = head.UnreferencedVertices;
         scene.NormalsDropped = head.NormalsDropped != 0;

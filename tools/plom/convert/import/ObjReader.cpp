@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "tools/plom/convert/NameSeparator.h"
+#include "tools/plom/system/NameSeparator.h"
 #include "tools/plom/convert/import/TextNumbers.h"
 
 namespace convert {
@@ -54,9 +54,10 @@ public:
 
 private:
     bool Fail(const std::string& why) {
-        error_ = "line " + std::to_string(in_.Line()) + ": " + why;
+        error_ = "line " + std::to_string(line_) + ": " + why;
         return false;
     }
+    bool NextLine(std::string_view& line);
     bool ReadTriple(const char* p, const char* end, std::vector<float>& to, const char* what);
     bool ReadFace(const char* p, const char* end);
     bool ReadCorners(const char* p, const char* end, uint64_t& count);  // for l and p
@@ -67,6 +68,8 @@ private:
     bool Finish(TImported& out);
 
     TBlockInput& in_;
+    uint64_t line_ = 0;  // where the line being read begins
+    std::string joined_;  // a line carried on by backslashes, joined
     Assimp::IOSystem& io_;
     const std::string& fileName_;
     bool normals_;
@@ -81,6 +84,30 @@ private:
     std::vector<uint32_t> fan_, fanNormals_;
     uint64_t points_ = 0, lines_ = 0;
 };
+
+// A backslash at a line's end carries it on into the next line, the
+// backslash read as a blank. Not a comment's: a path ending in one
+// ("# from C:\models\") must not swallow the line after it.
+bool Continues(std::string_view line) {
+    return !line.empty() && line.back() == '\\' && *SkipBlanks(line.data(), line.data() + line.size()) != '#';
+}
+
+bool TObjReader::NextLine(std::string_view& line) {
+    if (!in_.NextLine(line)) return false;
+    line_ = in_.Line();
+    if (!Continues(line)) return true;
+    joined_.assign(line.data(), line.size() - 1);
+    std::string_view next;
+    while (in_.NextLine(next)) {
+        joined_ += ' ';
+        // The next line's view ends at the next call: its bytes are copied.
+        const bool more = !next.empty() && next.back() == '\\';
+        joined_.append(next.data(), next.size() - (more ? 1 : 0));
+        if (!more) break;
+    }
+    line = joined_;
+    return true;
+}
 
 bool TObjReader::ReadTriple(const char* p, const char* end, std::vector<float>& to, const char* what) {
     float xyz[3];
@@ -183,7 +210,7 @@ void TObjReader::UseMaterial(std::string_view name) {
 
 void TObjReader::ReadLibrary(std::string_view name) {
     // Beside the OBJ; one that cannot be opened leaves its materials undefined.
-    const size_t slash = LastSeparator(fileName_);
+    const size_t slash = plomsys::LastSeparator(fileName_);
     const std::string folder = slash == std::string::npos ? "" : fileName_.substr(0, slash + 1);
     // Each library once, however often it is named.
     if (!librariesRead_.insert(std::string(name)).second) return;
@@ -219,7 +246,7 @@ void TObjReader::ReadLibrary(std::string_view name) {
 bool TObjReader::Read(TImported& out, std::string& error) {
     std::string_view line;
     bool ok = true;
-    while (ok && in_.NextLine(line)) {
+    while (ok && NextLine(line)) {
         const char* end = line.data() + line.size();
         const char* p = SkipBlanks(line.data(), end);
         if (p == end || *p == '#') continue;

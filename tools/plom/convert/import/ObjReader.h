@@ -7,7 +7,8 @@
 // points are counted and left out. Each part has a vertex for each distinct
 // position (with normals: position and normal) its triangles name, in the
 // order first named. Indices count from 1, or back from the latest vertex
-// when negative; a face may name a vertex defined after it.
+// when negative; a face may name a vertex defined after it. A backslash
+// ending a line (not a comment) carries it on into the next.
 #include <assimp/IOSystem.hpp>
 
 #include <string>

@@ -114,7 +114,10 @@ private:
     bool FailAtLine(const std::string& why) { return Fail("line " + std::to_string(in_.Line()) + ": " + why); }
     bool ReadHeader();
     bool ReadElement(const TElement& e, TImported& out);
+    bool CheckCorners(const char* what, uint64_t item, bool restarts);
     bool AddFace(TImported& out);
+    bool AddStrip(TImported& out);
+    bool AddTriangle(TImported& out, uint32_t a, uint32_t b, uint32_t c);
 
     TBlockInput& in_;
     bool normals_;
@@ -122,12 +125,13 @@ private:
     TFormat format_ = TFormat::Ascii;
     std::vector<TElement> elements_;
     // Where each property goes: a coordinate (0..2), a normal (3..5), the
-    // face's list (6), or nowhere (-1).
+    // face's list (6), a strip's list (7), or nowhere (-1).
     std::vector<int> slot_;
     std::vector<int64_t> corners_;
-    std::string FaceNamesNoVertex(uint64_t face, int64_t vertex) const {
-        return "mesh 1, face " + std::to_string(face) + " names vertex " + std::to_string(vertex) +
-               ", but the mesh has " + std::to_string(vertices_) + " vertices (counted from 0)";
+    std::string FaceNamesNoVertex(const char* what, uint64_t item, int64_t vertex) const {
+        return std::string("mesh 1, ") + what + " " + std::to_string(item) + " names vertex " +
+               std::to_string(vertex) + ", but the mesh has " + std::to_string(vertices_) +
+               " vertices (counted from 0)";
     }
     // An element cut short by the file's end: what came before it is kept.
     bool CutShort(const TElement& e, uint64_t item, bool isVertex) {
@@ -137,12 +141,16 @@ private:
         return true;
     }
 
-    uint64_t vertices_ = 0, highest_ = 0, highestFace_ = 0, face_ = 0;
+    uint64_t vertices_ = 0, highest_ = 0, highestItem_ = 0, face_ = 0, strip_ = 0;
+    const char* highestIn_ = "face";
     std::string cutShort_;
     bool vertexElementRead_ = false;
 };
 
 constexpr int FaceList = 6;
+constexpr int StripList = 7;
+// Where a strip ends and the next begins, inside one list.
+constexpr int64_t StripRestart = -1;
 
 bool TPlyReader::ReadHeader() {
     std::string_view line;
@@ -200,34 +208,68 @@ bool TPlyReader::ReadHeader() {
     return true;
 }
 
-bool TPlyReader::AddFace(TImported& out) {
-    ++face_;
-    const size_t n = corners_.size();
-    for (size_t k = 0; k < n; ++k) {
-        const int64_t v = corners_[k];
+// restarts: -1 is a strip's restart, not an index.
+bool TPlyReader::CheckCorners(const char* what, uint64_t item, bool restarts) {
+    for (const int64_t v : corners_) {
+        if (restarts && v == StripRestart) continue;
         // The vertices may come after the faces: then only at the end is it known.
         if (v < 0 || v >= int64_t(std::numeric_limits<uint32_t>::max()) ||
             (vertexElementRead_ && uint64_t(v) >= vertices_))
-            return Fail(FaceNamesNoVertex(face_, v));
+            return Fail(FaceNamesNoVertex(what, item, v));
         if (uint64_t(v) + 1 > highest_) {
             highest_ = uint64_t(v) + 1;
-            highestFace_ = face_;
+            highestItem_ = item;
+            highestIn_ = what;
         }
     }
-    if (n == 1) ++out.DroppedPoints;
-    if (n == 2) ++out.DroppedLines;
-    for (size_t k = 1; k + 1 < n; ++k) {
-        const uint32_t t[3] = {uint32_t(corners_[0]), uint32_t(corners_[k]), uint32_t(corners_[k + 1])};
-        out.Triangles.insert(out.Triangles.end(), t, t + 3);
-    }
+    return true;
+}
+
+bool TPlyReader::AddTriangle(TImported& out, uint32_t a, uint32_t b, uint32_t c) {
+    const uint32_t t[3] = {a, b, c};
+    out.Triangles.insert(out.Triangles.end(), t, t + 3);
     if (out.Triangles.size() / 3 > std::numeric_limits<uint32_t>::max() / 3)
         return Fail("more triangles than a PLOM count holds");
+    return true;
+}
+
+bool TPlyReader::AddFace(TImported& out) {
+    if (!CheckCorners("face", ++face_, false)) return false;
+    const size_t n = corners_.size();
+    if (n == 1) ++out.DroppedPoints;
+    if (n == 2) ++out.DroppedLines;
+    for (size_t k = 1; k + 1 < n; ++k)
+        if (!AddTriangle(out, uint32_t(corners_[0]), uint32_t(corners_[k]), uint32_t(corners_[k + 1]))) return false;
+    return true;
+}
+
+// Each three indices in a row make a triangle, every other one turned back
+// so that all face one way; -1 starts a new strip. A triangle that names a
+// vertex twice (how strips are joined) covers nothing and is left out.
+bool TPlyReader::AddStrip(TImported& out) {
+    if (!CheckCorners("tristrips", ++strip_, true)) return false;
+    size_t first = 0;  // where the current strip began
+    for (size_t k = 0; k < corners_.size(); ++k) {
+        if (corners_[k] == StripRestart) {
+            first = k + 1;
+            continue;
+        }
+        if (k < first + 2) continue;
+        const uint32_t a = uint32_t(corners_[k - 2]), b = uint32_t(corners_[k - 1]), c = uint32_t(corners_[k]);
+        if (a == b || b == c || a == c) {
+            ++out.DegenerateStripTriangles;
+            continue;
+        }
+        const bool odd = (k - first) % 2 == 1;
+        if (!(odd ? AddTriangle(out, b, a, c) : AddTriangle(out, a, b, c))) return false;
+    }
     return true;
 }
 
 bool TPlyReader::ReadElement(const TElement& e, TImported& out) {
     const bool isVertex = e.Name == "vertex" && !vertexElementRead_;
     const bool isFace = e.Name == "face";
+    const bool isStrips = e.Name == "tristrips";
     slot_.assign(e.Properties.size(), -1);
     bool listTaken = false;
     int found = 0;
@@ -241,8 +283,8 @@ bool TPlyReader::ReadElement(const TElement& e, TImported& out) {
                     found |= 1 << k;
                 }
         }
-        if (isFace && p.List && !listTaken && (p.Name == "vertex_indices" || p.Name == "vertex_index")) {
-            slot_[i] = FaceList;
+        if ((isFace || isStrips) && p.List && !listTaken && (p.Name == "vertex_indices" || p.Name == "vertex_index")) {
+            slot_[i] = isFace ? FaceList : StripList;
             listTaken = true;
         }
     }
@@ -259,7 +301,7 @@ bool TPlyReader::ReadElement(const TElement& e, TImported& out) {
     const uint64_t room = in_.FileSize() / (format_ == TFormat::Ascii ? 6 : 12);
     if (isVertex) out.Positions.reserve(size_t(std::min(e.Count, room)) * 3);
     if (normals) out.Normals.reserve(size_t(std::min(e.Count, room)) * 3);
-    if (isFace) out.Triangles.reserve(size_t(std::min(e.Count, room)) * 3);
+    if (isFace || isStrips) out.Triangles.reserve(size_t(std::min(e.Count, room)) * 3);
 
     float xyz[6] = {0, 0, 0, 0, 0, 0};
     const bool swap = format_ == TFormat::Big;
@@ -291,12 +333,13 @@ bool TPlyReader::ReadElement(const TElement& e, TImported& out) {
                     at = p;
                     int64_t v = 0;
                     float ignored;
-                    const bool ok = s == FaceList ? ReadInteger(p, end, v) && (p == end || IsBlank(*p))
-                                                  : ReadReal(p, end, ignored);
+                    const bool ok = s == FaceList || s == StripList
+                                        ? ReadInteger(p, end, v) && (p == end || IsBlank(*p))
+                                        : ReadReal(p, end, ignored);
                     if (!ok)
                         return FailAtLine("item " + std::to_string(k + 1) + " of " + prop.Name + " of " + e.Name +
                                           " " + std::to_string(item + 1) + ", found " + Quoted(TokenAt(at, end)));
-                    if (s == FaceList) corners_.push_back(v);
+                    if (s == FaceList || s == StripList) corners_.push_back(v);
                 }
             }
         } else {
@@ -317,14 +360,15 @@ bool TPlyReader::ReadElement(const TElement& e, TImported& out) {
                     return Fail(e.Name + " " + std::to_string(item + 1) + " has a list of " + std::to_string(count) +
                                 " items");
                 const size_t size = SizeOf(prop.Type);
-                if (s != FaceList) {
+                if (s != FaceList && s != StripList) {
                     if (!in_.Skip(uint64_t(count) * size)) return cut();
                     continue;
                 }
                 if (uint64_t(count) * size > in_.FileSize() || !(p = in_.Take(size_t(count) * size))) return cut();
                 for (int64_t k = 0; k < count; ++k) {
                     int64_t v = 0;
-                    if (!LoadInteger(p + size_t(k) * size, prop.Type, swap, v)) v = -1;
+                    if (!LoadInteger(p + size_t(k) * size, prop.Type, swap, v))
+                        return Fail(e.Name + " " + std::to_string(item + 1) + " has an index that is not a whole number");
                     corners_.push_back(v);
                 }
             }
@@ -333,7 +377,7 @@ bool TPlyReader::ReadElement(const TElement& e, TImported& out) {
             out.Positions.insert(out.Positions.end(), xyz, xyz + 3);
             if (normals) out.Normals.insert(out.Normals.end(), xyz + 3, xyz + 6);
         }
-        if (listTaken && !AddFace(out)) return false;
+        if (listTaken && !(isFace ? AddFace(out) : AddStrip(out))) return false;
     }
     return true;
 }
@@ -342,7 +386,7 @@ bool TPlyReader::Read(TImported& out, std::string& error) {
     bool ok = ReadHeader();
     for (size_t i = 0; ok && cutShort_.empty() && i < elements_.size(); ++i) ok = ReadElement(elements_[i], out);
     if (ok && !vertexElementRead_) ok = Fail("the file has no vertex element");
-    if (ok && highest_ > vertices_) ok = Fail(FaceNamesNoVertex(highestFace_, int64_t(highest_ - 1)));
+    if (ok && highest_ > vertices_) ok = Fail(FaceNamesNoVertex(highestIn_, highestItem_, int64_t(highest_ - 1)));
     if (ok && out.Positions.size() > vertices_ * 3) out.Positions.resize(vertices_ * 3);
     if (ok && out.Normals.size() > vertices_ * 3) out.Normals.resize(vertices_ * 3);
     if (ok && !cutShort_.empty()) out.ImporterWords.Add(cutShort_);

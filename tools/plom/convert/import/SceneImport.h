@@ -42,6 +42,8 @@ struct TImported {
     std::string Format;            // what read it, for the default description
     uint64_t DroppedPoints = 0;
     uint64_t DroppedLines = 0;
+    // Triangles of strips that name a vertex twice (strips are joined so).
+    uint64_t DegenerateStripTriangles = 0;
     bool NormalsDropped = false;   // Keep, but some mesh had none
     // As the file had them, before vertices were joined: vertices of meshes
     // with triangles, and how many of those no face names.

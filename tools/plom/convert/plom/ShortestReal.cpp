@@ -5,17 +5,20 @@
 // value cannot read back as it.
 //
 // The sure way, which almost every value takes: correct rounding's shortest
-// text (std::to_chars), where it and the decimals the search would try before
-// it lie clear of the value's rounding bounds. Their places are reckoned in
-// 128-bit fixed point from the loader's own powers of ten, to within a few
-// thousandths of a binary place; a margin beyond that and the loader's error
-// leaves no doubt what the loader reads them as, so none is converted.
+// decimal, reckoned in integers from the loader's own powers of ten, where it
+// and the decimals the search would try before it lie clear of the value's
+// rounding bounds. Their places are reckoned in fixed point from the same
+// powers, to within a few thousandths of a binary place; a margin beyond that
+// and the loader's error leaves no doubt what the loader reads them as, so
+// none is converted.
 //
-// The quick way, for the few values near a bound: the same text put once to
-// the loader's conversion; then the one decimal of one digit fewer that lies
-// near enough to the value, when there is one. Where that text does not read
-// back, or where the search below could choose otherwise (both decimals of
-// one length near enough), the search decides.
+// The quick way, for the few values near a bound (one in 35 random bit
+// patterns, fewer coordinates): correct rounding's shortest text by the C
+// library (std::to_chars), put once to the loader's conversion; then the one
+// decimal of one digit fewer that lies near enough to the value, when there
+// is one. Where that text does not read back, or where the search below could
+// choose otherwise (both decimals of one length near enough), the search
+// decides.
 //
 // The search. Candidates come from the correctly rounded decimal of the value
 // at full precision (17 digits for a Double, 9 for a Single): for each count
@@ -72,13 +75,17 @@ constexpr int TokenDigitsRoom = 33;
 // The token for digits (no trailing zero) whose first digit stands at decimal
 // exponent point: plain between 1e-5 and 1e17, otherwise with an exponent.
 int FormatToken(bool negative, const char* digits, int count, int point, char* out) {
+    // Signs and the exponent's digits are written without branches: they
+    // vary from number to number.
     char* p = out;
-    if (negative) *p++ = '-';
+    *p = '-';
+    p += negative ? 1 : 0;
     // Up to 17 digits the copies are of fixed sizes, past the text's end
     // (digits has TokenDigitsRoom readable bytes, out MaxRealText).
     const bool fixed = count <= 17;
     auto copy = [fixed](char* to, const char* from, int n, int most) {
-        std::memcpy(to, from, static_cast<size_t>(fixed ? most : n));
+        if (fixed) std::memcpy(to, from, static_cast<size_t>(most));  // a size the compiler sees
+        else std::memcpy(to, from, static_cast<size_t>(n));
     };
     if (point >= -5 && point < 17) {
         if (point < 0) {
@@ -105,8 +112,15 @@ int FormatToken(bool negative, const char* digits, int count, int point, char* o
             copy(p, digits + 1, count - 1, 16);
             p += count - 1;
         }
-        *p++ = 'e';
-        p = std::to_chars(p, out + MaxRealText, point).ptr;
+        p[0] = 'e';
+        p[1] = '-';
+        p += point < 0 ? 2 : 1;
+        const int e = point < 0 ? -point : point;  // below 10000
+        const char exponent[8] = {static_cast<char>('0' + e / 1000), static_cast<char>('0' + e / 100 % 10),
+                                  static_cast<char>('0' + e / 10 % 10), static_cast<char>('0' + e % 10)};
+        const int count = 1 + (e >= 10 ? 1 : 0) + (e >= 100 ? 1 : 0) + (e >= 1000 ? 1 : 0);
+        std::memcpy(p, exponent + 4 - count, 4);
+        p += count;
     }
     return static_cast<int>(p - out);
 }
@@ -269,11 +283,9 @@ int SearchShortest(Real x, char* out) {
     return Search<Real, Stored, Full>(x, out);
 }
 
-// Correct rounding's shortest decimal of a value: its p digits, also as the
-// integer v, the first at decimal exponent point.
+// A decimal of p digits, the integer v, its first digit at decimal exponent
+// point.
 struct TDecimal {
-    char Text[48] = {};  // to_chars' text, its first digit moved up to the others
-    const char* Digits() const { return Text + 1; }
     int P = 0;
     uint64_t V = 0;
     int Point = 0;
@@ -289,6 +301,27 @@ inline uint64_t EightDigits(uint64_t bytes) {
     return bytes;
 }
 
+// The eight digit characters of v (below 10^8, leading zeros kept), the
+// first in the lowest byte: two halves of four digits, then pairs, then
+// single digits, each split in lanes of one word.
+inline uint64_t EightDigitText(uint32_t v) {
+    const uint64_t fours = v / 10000 | static_cast<uint64_t>(v % 10000) << 32;
+    const uint64_t hundreds = (fours * 10486 >> 20) & 0x0000007F0000007Full;  // x / 100 below 43,699
+    const uint64_t pairs = (fours - 100 * hundreds) << 16 | hundreds;
+    const uint64_t tens = (pairs * 103 >> 10) & 0x000F000F000F000Full;  // x / 10 below 179
+    return ((pairs - 10 * tens) << 8 | tens) + 0x3030303030303030ull;
+}
+
+// The 17 digit characters of v (below 10^17, leading zeros kept).
+inline void SeventeenDigitText(uint64_t v, char* text) {
+    const uint64_t high = v / 100000000;
+    const uint64_t first = EightDigitText(static_cast<uint32_t>(high % 100000000));
+    const uint64_t second = EightDigitText(static_cast<uint32_t>(v % 100000000));
+    text[0] = static_cast<char>('0' + high / 100000000);
+    std::memcpy(text + 1, &first, 8);
+    std::memcpy(text + 9, &second, 8);
+}
+
 // The number of the first n (0 to 8) digit characters from text.
 inline uint64_t LeadingDigits(const char* text, int n) {
     uint64_t bytes;
@@ -299,10 +332,11 @@ inline uint64_t LeadingDigits(const char* text, int n) {
     return EightDigits(aligned | zeros);
 }
 
+// Correct rounding's shortest decimal of a value, by the C library; its
+// digits are left in text from text + 1 on.
 template <class Real>
-void ShortestDecimal(Real magnitude, TDecimal& d) {
+void ShortestDecimal(Real magnitude, TDecimal& d, char (&text)[48]) {
     // d[.ddd]e±X, X of two or three digits.
-    char* text = d.Text;
     const char* end = std::to_chars(text, text + 32, magnitude, std::chars_format::scientific).ptr;
     const char* e = end[-4] == 'e' ? end - 4 : end - 5;
     const int after = e == text + 1 ? 0 : static_cast<int>(e - text) - 2;  // digits after the point
@@ -326,7 +360,7 @@ struct TPower {
 };
 class TPowersOfTen {
 public:
-    static constexpr int Least = -360, Most = 320;
+    static constexpr int Least = -360, Most = 324;
     TPowersOfTen() {
         const FpuControlScope extended(ModuleFpuControlWord);  // made before main sets it
         for (int q = Least; q <= Most; ++q) {
@@ -371,14 +405,85 @@ inline TFixed ShiftedBits(TFixed m, int shift) {
     const auto u = static_cast<unsigned __int128>(m);
     return static_cast<TFixed>(shift >= 0 ? u << shift : u >> -shift);
 }
+inline uint64_t LowBits(TFixed m) { return static_cast<uint64_t>(m); }
 #else
 using TFixed = TWide128;
 inline TFixed Product(uint64_t a, uint64_t b) { return TWide128::Product(a, b); }
 inline TFixed ShiftedBits(TFixed m, int shift) { return shift >= 0 ? m << shift : m.ShiftedRightUnsigned(-shift); }
+inline uint64_t LowBits(TFixed m) { return m.Low(); }
 #endif
 inline TFixed Magnitude(TFixed x) {
     const TFixed sign = x >> 127;
     return (x ^ sign) - sign;
+}
+
+// The number of decimal digits of v, not 0.
+inline int DigitCount(uint64_t v) {
+    const int bits = 64 - __builtin_clzll(v);
+    const int guess = (bits * 1233) >> 12;  // bits * log10(2), at most one short
+    return guess + (v >= PowersOf10[guess] ? 1 : 0);
+}
+
+// The high 64 bits of the product of a and b, the last of them set where
+// the low ones are not all 0: rounded to odd, it stays on the right side of
+// every multiple of two.
+inline uint64_t HighProductToOdd(uint64_t a, uint64_t b) {
+    const TFixed product = Product(a, b);
+    return LowBits(ShiftedBits(product, -64)) | (LowBits(product) != 0 ? 1 : 0);
+}
+
+// Correct rounding's shortest decimal, reckoned from the loader's powers of
+// ten without the C library: the value scaled by 10^-k so that its binary
+// place spans one to ten units, hence 16 or 17 digits for a normal Double;
+// the one multiple of ten units inside the rounding interval where there is
+// one (no shorter decimal lies inside then), else the unit inside, or the
+// nearer of those inside. The reckoning is off by thousandths of a unit and
+// ties are not told apart, so near a bound or a midpoint it may name another
+// decimal: the check that follows it decides,
+// never this. False where it names none.
+template <class Real>
+[[gnu::always_inline]] inline bool ReckonedDecimal(Real magnitude, TDecimal& d) {
+    constexpr int SignificandBits = std::numeric_limits<Real>::digits - 1;
+    const uint64_t significand = Significand(magnitude);
+    const int place = PlaceExponent(magnitude);
+    const int k = (place * 78913) >> 18;  // floor(place * log10(2))
+    if (-k > TPowersOfTen::Most) return false;
+    const TPower& power = PowerOfTen(-k);
+    // Four times the scaled value and its interval's ends, whole units in
+    // the high half of the product: the significand is moved up by the 1 to
+    // 4 bits the power leaves.
+    const int up = 64 + place + power.Exponent;
+    const bool powerOfTwo = significand == uint64_t(1) << SignificandBits && magnitude > std::numeric_limits<Real>::min();
+    const uint64_t quarter = significand << 2;
+    const uint64_t value = HighProductToOdd(quarter << up, power.Significand);
+    const uint64_t low = HighProductToOdd((quarter - (powerOfTwo ? 1 : 2)) << up, power.Significand);
+    const uint64_t high = HighProductToOdd((quarter + 2) << up, power.Significand);
+    const uint64_t whole = value >> 2;
+    const uint64_t tens = whole / 10;
+    const bool tensIn = low <= 40 * tens, nextTensIn = 40 * tens + 40 <= high;
+    const bool unitIn = low <= 4 * whole, nextUnitIn = 4 * whole + 4 <= high;
+    // Chosen without branches: which way it goes varies from value to value.
+    const bool byTens = tensIn != nextTensIn;
+    const uint64_t byUnits = whole + (unitIn != nextUnitIn ? nextUnitIn : value > 4 * whole + 2);
+    uint64_t v = byTens ? tens + nextTensIn : byUnits;
+    int q = k + byTens;
+    if (v == 0) return false;
+    while (v % 10000 == 0) {
+        v /= 10000;
+        q += 4;
+    }
+    if (v % 100 == 0) {
+        v /= 100;
+        q += 2;
+    }
+    if (v % 10 == 0) {
+        v /= 10;
+        q += 1;
+    }
+    d.V = v;
+    d.P = DigitCount(v);
+    d.Point = q + d.P - 1;
+    return true;
 }
 
 // What the search writes, where it can be told without the loader's
@@ -426,15 +531,50 @@ template <class Real>
     return o;
 }
 
+// 2^-shift parts of m, a power's significand (at least 2^63), or cap where
+// that is more.
+inline int64_t CappedPart(uint64_t m, int shift, int64_t cap) {
+    if (shift >= 0) return cap;
+    const uint64_t part = shift <= -64 ? 0 : m >> -shift;
+    return part < static_cast<uint64_t>(cap) ? static_cast<int64_t>(part) : cap;
+}
+
+// Inline with the reckoning: the two share the value's parts.
 template <class Real, int Full>
-TSure SurelySearchWrites(Real magnitude, const TDecimal& d) {
+[[gnu::always_inline]] inline TSure SurelySearchWrites(Real magnitude, const TDecimal& d) {
+    constexpr int SignificandBits = std::numeric_limits<Real>::digits - 1;
+    const uint64_t significand = Significand(magnitude);
+    const int place = PlaceExponent(magnitude);
     const int q = d.Point - (d.P - 1);
-    const TOffsets o = OffsetsOf(magnitude, d.V, q);
-    const TFixed t = o.T, step = o.Step, low = o.Low, high = o.High, clear = o.Clear;
-    auto outside = [&](TFixed s) { return (s < low - clear) | (s > high + clear); };
+    // Below a power of two (not the least normal one) the values lie twice
+    // as close: the interval reaches a quarter place down, not a half.
+    const bool powerOfTwo = significand == uint64_t(1) << SignificandBits && magnitude > std::numeric_limits<Real>::min();
+    constexpr int64_t One = int64_t(1) << Fraction;
+    const int64_t clear = q >= -27 && q <= 27 ? One / 512 : One / 128;
+    const int64_t high = One / 2, low = powerOfTwo ? -One / 4 : -One / 2;
+    // How far d lies from the value, reckoned at full width; only a decimal
+    // within two places can be sure, and from there on the distances are
+    // reckoned in 64 bits. One step of 10^q, and one unit of the Full digits,
+    // are capped: beyond the caps every test below comes out as it would
+    // without them (a neighbour that far lies outside, a midpoint that far
+    // is none).
+    const TPower& power = PowerOfTen(q);
+    const int shift = power.Exponent - place + Fraction;
+    const TFixed wide =
+        ShiftedBits(Product(d.V, power.Significand), shift) - (static_cast<TFixed>(significand) << Fraction);
+    if (!(wide < TFixed(2 * One)) || !(TFixed(-2 * One) < wide)) return TSure::Unsure;
+    const int64_t t = static_cast<int64_t>(LowBits(wide));
+    const int64_t step = CappedPart(power.Significand, shift, int64_t(1) << 40);
+    const TPower& fullPower = PowerOfTen(q - (Full - d.P));
+    const int64_t fullUnit = CappedPart(fullPower.Significand, fullPower.Exponent - place + Fraction, int64_t(1) << 36);
+    auto outside = [&](int64_t s) { return (s < low - clear) | (s > high + clear); };
+    auto magnitudeOf = [](int64_t x) {
+        const int64_t sign = x >> 63;
+        return (x ^ sign) - sign;
+    };
     // The tests are combined without branches: which of them fail varies
     // from value to value.
-    const TFixed last = static_cast<TFixed>(d.V % 10);
+    const int64_t last = static_cast<int64_t>(d.V % 10);
     const bool sure = (t > low + clear) & (t < high - clear) &
                       ((d.P == 1) | (outside(t - last * step) & outside(t + (10 - last) * step)));
     // The other decimal of p digits around the value, and the order in
@@ -445,12 +585,10 @@ TSure SurelySearchWrites(Real magnitude, const TDecimal& d) {
     // within half a unit of the Full digits from it. Where the other lies
     // clear outside, the order does not matter. The one above, where the
     // search takes it, is no decimal of one digit fewer: they lie outside.
-    const TFixed below = t >> 127;  // all ones where d lies below the value
-    const TFixed other = t - step + (2 * step & below);
-    const TFixed a = Magnitude(t), b = Magnitude(other);
-    const TPower& fullPower = PowerOfTen(q - (Full - d.P));
-    const TFixed fullUnit = Scaled(fullPower, TFixed(fullPower.Significand), o.Place);
-    const TFixed fromMiddle = Magnitude(t + other);
+    const int64_t below = t >> 63;  // all ones where d lies below the value
+    const int64_t other = t - step + (2 * step & below);
+    const int64_t a = magnitudeOf(t), b = magnitudeOf(other);
+    const int64_t fromMiddle = magnitudeOf(t + other);
     const bool full = d.P == Full, otherOutside = outside(other);
     const bool offMiddle = fromMiddle > fullUnit + 2 * clear, onMiddle = fromMiddle < fullUnit - 2 * clear;
     const bool decimal = full ? a + clear < b : otherOutside | (offMiddle & (a < b)) | (onMiddle & (t > 0));
@@ -458,13 +596,14 @@ TSure SurelySearchWrites(Real magnitude, const TDecimal& d) {
     return !sure ? TSure::Unsure : decimal ? TSure::Decimal : above ? TSure::OneAbove : TSure::Unsure;
 }
 
+// The quick way, for the values the sure way leaves.
 template <class Real, class Stored, int Full>
-int WriteShortest(Real x, char* out) {
-    if (int n = SpecialText(x, out)) return n;
+int WriteNearBound(Real x, char* out) {
     const bool negative = std::signbit(x);
     TDecimal d;
-    ShortestDecimal(std::fabs(x), d);
-    const char* digits = d.Digits();
+    char text[48] = {};
+    ShortestDecimal(std::fabs(x), d, text);
+    const char* digits = text + 1;
     const int p = d.P;
     const uint64_t v = d.V;
     const int point = d.Point;
@@ -522,6 +661,24 @@ int WriteShortest(Real x, char* out) {
     return length;
 }
 
+template <class Real, class Stored, int Full>
+int WriteShortest(Real x, char* out) {
+    const Real magnitude = std::fabs(x);
+    if (!(magnitude > 0) || !(magnitude <= std::numeric_limits<Real>::max())) return SpecialText(x, out);
+    TDecimal d;
+    if (ReckonedDecimal(magnitude, d)) {
+        const TSure sure = SurelySearchWrites<Real, Full>(magnitude, d);
+        if (sure != TSure::Unsure) {
+            // The one above has as many digits, none of them a trailing zero:
+            // it is no decimal of one digit fewer.
+            char digits[17 + TokenDigitsRoom];
+            SeventeenDigitText(sure == TSure::OneAbove ? d.V + 1 : d.V, digits);
+            return FormatToken(std::signbit(x), digits + 17 - d.P, d.P, d.Point, out);
+        }
+    }
+    return WriteNearBound<Real, Stored, Full>(x, out);
+}
+
 }  // namespace
 
 int WriteShortestDouble(double x, char* out) { return WriteShortest<double, double, 17>(x, out); }
@@ -533,8 +690,7 @@ bool SingleTextReadsAs(float f, double x) {
         // The decimal the writer writes, where it is sure of it without the
         // loader, and where that lies against x's rounding interval.
         TDecimal d;
-        ShortestDecimal(magnitude, d);
-        const TSure sure = SurelySearchWrites<float, 9>(magnitude, d);
+        const TSure sure = ReckonedDecimal(magnitude, d) ? SurelySearchWrites<float, 9>(magnitude, d) : TSure::Unsure;
         if (sure != TSure::Unsure) {
             const TOffsets o = OffsetsOf(std::fabs(x), sure == TSure::OneAbove ? d.V + 1 : d.V, d.Point - (d.P - 1));
             if (o.T > o.Low + o.Clear && o.T < o.High - o.Clear) return true;
@@ -545,6 +701,13 @@ bool SingleTextReadsAs(float f, double x) {
     const int length = WriteShortestSingleAsDouble(f, text);
     long double back = 0;
     return ConvertRealToken(text, length, back) && static_cast<double>(back) == x;
+}
+
+bool SurelyWritesDouble(double x) {
+    const double magnitude = std::fabs(x);
+    if (!(magnitude > 0) || !(magnitude <= std::numeric_limits<double>::max())) return true;  // one text each
+    TDecimal d;
+    return ReckonedDecimal(magnitude, d) && SurelySearchWrites<double, 17>(magnitude, d) != TSure::Unsure;
 }
 
 int SearchShortestDouble(double x, char* out) { return SearchShortest<double, double, 17>(x, out); }

@@ -23,6 +23,10 @@ int WriteShortestSingleAsDouble(float x, char* out);
 // as the Double x (where it is sure, without converting the text).
 bool SingleTextReadsAs(float f, double x);
 
+// Whether WriteShortestDouble writes x's text without the C library and the
+// loader's conversion (by the sure way): what the benchmark counts.
+bool SurelyWritesDouble(double x);
+
 // The same texts by the digit search alone, without the quick way: the
 // reference the quick way is held to by the tests and the benchmark.
 int SearchShortestDouble(double x, char* out);
