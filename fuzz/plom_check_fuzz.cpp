@@ -1,8 +1,9 @@
 // Fuzz target: any bytes as a PLOM file, put through `plom check` and
 // `plom info` as a user runs them (the commands' own code, stdout and stderr
 // caught). The check's verdict must be the loader's, at two block sizes,
-// with the same text at both; every text line must be printable and name
-// the file; --json must give one valid JSON document; info must agree.
+// with the same text at both; every line of the check must be printable and
+// name the file, every line of info UTF-8 without control characters;
+// --json must give one valid JSON document; info must agree.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "fuzz/CommandRun.h"
 #include "tests/support/json_reader.h"
 #include "tools/plom/cli/Commands.h"
+#include "tools/plom/system/Utf8.h"
 
 namespace {
 
@@ -49,6 +51,18 @@ void ExpectPrintable(const std::string& line, const std::string& output) {
     for (const char c : line)
         if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126)
             Fail("a line holds a byte that is not printable", output);
+}
+
+// The texts info shows are characters: UTF-8, with no control character
+// (below 32, 127, U+0080 to U+009F), which a terminal might obey.
+void ExpectShowable(const std::string& line, const std::string& output) {
+    for (size_t i = 0, n; i < line.size(); i += n) {
+        n = plomsys::Utf8Length(line, i);
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        if (n == 0) Fail("a line is not UTF-8", output);
+        if (c < 32 || c == 127 || (c == 0xC2 && static_cast<unsigned char>(line[i + 1]) <= 0x9F))
+            Fail("a line holds a control character", output);
+    }
 }
 
 }  // namespace
@@ -100,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool noBox = info.Out.find("\nbox:           (none: ") != std::string::npos;
     if (info.Status != (verdict != CodeOk ? ExitFailed : noBox ? ExitWarnings : ExitClean))
         Fail("info's verdict is not the loader's", info.Out);
-    for (const std::string& line : Lines(info.Out, info.Out)) ExpectPrintable(line, info.Out);
+    for (const std::string& line : Lines(info.Out, info.Out)) ExpectShowable(line, info.Out);
     const TRun infoJson = Run(RunInfo, {"info", "--json", path});
     if (!plomtest::JsonReader(infoJson.Out).Valid()) Fail("info --json is no valid JSON document", infoJson.Out);
     return 0;

@@ -1,8 +1,6 @@
 #include "tools/plom/check/CheckedLoad.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -13,6 +11,7 @@
 #include "loader/ReadingRules.h"
 #include "platform/FileIo.h"
 #include "tools/plom/check/Misspellings.h"
+#include "tools/plom/system/FileNames.h"
 
 namespace plomtool {
 
@@ -69,10 +68,11 @@ private:
     void SeeWhatWasRead() {
         const int64_t size = growing_->WaitDone();
         if (size >= load_.MappedRead && load_.Mapped.Map(file_, size)) return;
-        std::ifstream again(name_, std::ios::binary);
+        std::FILE* again = plomsys::OpenFile(name_, "rb");
         load_.Copy.resize(static_cast<size_t>(load_.MappedRead));
-        again.read(load_.Copy.data(), static_cast<std::streamsize>(load_.Copy.size()));
-        load_.Copy.resize(static_cast<size_t>(again.gcount()));
+        const size_t got = again ? std::fread(load_.Copy.data(), 1, load_.Copy.size(), again) : 0;
+        if (again) std::fclose(again);
+        load_.Copy.resize(got);
         load_.MappedRead = 0;
     }
     void Keep(const uint8_t* bytes, int32_t got) {
@@ -173,12 +173,12 @@ void ReadChecked(const std::string& path, TTriStrips& model, TCheckedLoad& load,
         TMemorySource source(load.Copy.data(), load.Copy.size());
         load.Result = ReadTriStripSourceWith(source, model, blockSize, &load.Log, hook);
     } else {
-        std::error_code unknown;
-        const auto size = std::filesystem::file_size(path, unknown);
-        if (growing) unknown = std::make_error_code(std::errc::operation_in_progress);
-        if (!unknown) load.FileSize = load.Places.TextEnd = static_cast<int64_t>(size);
+        plomsys::TFileFacts facts;
+        // The size of a file still being written is not known yet.
+        const bool known = !growing && plomsys::FactsOf(path, facts) && facts.Regular;
+        if (known) load.FileSize = load.Places.TextEnd = static_cast<int64_t>(facts.Size);
         TRecordingSource source(load, growing);
-        if (source.Open(path, unknown ? -1 : static_cast<int64_t>(size)) != 0) {
+        if (source.Open(path, known ? static_cast<int64_t>(facts.Size) : -1) != 0) {
             load.Result = ReadTriStripFile(path, model, blockSize, &load.Log);
         } else {
             load.Result = ReadTriStripSourceWith(source, model, blockSize, &load.Log, hook);

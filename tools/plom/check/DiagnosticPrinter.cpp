@@ -2,6 +2,7 @@
 
 #include "tools/plom/check/JsonText.h"
 #include "tools/plom/check/QuotedText.h"
+#include "tools/plom/system/ConsoleText.h"
 
 namespace plomtool {
 
@@ -90,7 +91,7 @@ std::string Text(const TCheckedFile& file, bool fixHints) {
 }
 
 void PrintText(const TCheckedFile& file, std::FILE* out, bool fixHints) {
-    std::fputs(Text(file, fixHints).c_str(), out);
+    plomsys::Put(Text(file, fixHints).c_str(), out);
 }
 
 void TCheckSummary::Add(const TCheckedFile& file) {
@@ -101,7 +102,7 @@ void TCheckSummary::Add(const TCheckedFile& file) {
 }
 
 void PrintJsonBegin(std::FILE* out) {
-    std::fprintf(out, "{\"version\": %d, \"files\": [", JsonReportVersion);
+    plomsys::Print(out, "{\"version\": %d, \"files\": [", JsonReportVersion);
 }
 
 std::string JsonDiagnostics(const TCheckedFile& file) { return JsonDiagnostics(file.Diagnostics); }
@@ -147,11 +148,11 @@ std::string JsonMore(const std::vector<TKindTotal>& totals) {
 }
 
 void PrintJsonFile(const TCheckedFile& file, bool first, std::FILE* out) {
-    std::fprintf(out, "%s\n  %s", first ? "" : ",", JsonFile(file).c_str());
+    plomsys::Print(out, "%s\n  %s", first ? "" : ",", JsonFile(file).c_str());
 }
 
 void PrintJsonEnd(const TCheckSummary& s, std::FILE* out) {
-    std::fprintf(out,
+    plomsys::Print(out,
                  "\n], \"summary\": {\"files\": %lld, \"clean\": %lld, \"with_warnings\": %lld, \"not_loading\": "
                  "%lld}}\n",
                  static_cast<long long>(s.Files), static_cast<long long>(s.Clean),

@@ -2,9 +2,13 @@
 
 #include <cstdio>
 
+#include "tools/plom/system/ShownText.h"
+
 namespace plomtool {
 
-std::string Quote(std::string_view bytes, bool cut, size_t limit) {
+namespace {
+
+std::string Quoted(std::string_view bytes, bool cut, size_t limit, bool keepHigh) {
     if (bytes.size() > limit) {
         bytes = bytes.substr(0, limit);
         cut = true;
@@ -19,7 +23,7 @@ std::string Quote(std::string_view bytes, bool cut, size_t limit) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
             default:
-                if (c < 32 || c > 126) {
+                if (c < 32 || c == 127 || (c > 127 && !keepHigh)) {
                     char hex[5];
                     std::snprintf(hex, sizeof hex, "\\x%02X", c);
                     out += hex;
@@ -31,6 +35,15 @@ std::string Quote(std::string_view bytes, bool cut, size_t limit) {
     out += '"';
     if (cut) out += "...";
     return out;
+}
+
+}  // namespace
+
+std::string Quote(std::string_view bytes, bool cut, size_t limit) { return Quoted(bytes, cut, limit, false); }
+
+// The escapes are ASCII: only the file's own bytes from 0x80 up change.
+std::string QuoteText(std::string_view bytes, size_t limit) {
+    return plomsys::ShownText(Quoted(bytes, false, limit, true));
 }
 
 std::string ControlBytesEscaped(std::string_view name) {

@@ -10,6 +10,10 @@ namespace plomtool {
 constexpr size_t QuotedLimit = 40;
 
 std::string Quote(std::string_view bytes, bool cut = false, size_t limit = QuotedLimit);
+// A text of the file (a name, a description) quoted as Quote does, but its
+// bytes from 0x80 up shown as the characters they stand for
+// (tools/plom/system/ShownText.h).
+std::string QuoteText(std::string_view bytes, size_t limit);
 // A file name for a line of text: each control byte (below 32, and 127) as
 // \xNN, so that a newline or an escape sequence in a name neither splits
 // nor colours the output; every other byte as it is.

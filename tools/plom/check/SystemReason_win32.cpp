@@ -2,16 +2,18 @@
 #include <windows.h>
 
 #include "tools/plom/check/SystemReason.h"
+#include "tools/plom/system/WideText.h"
 
 namespace plomtool {
 
 std::string SystemReason(int32_t code) {
-    char* text = nullptr;
-    const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+    // In wide characters, made UTF-8 as all text inside plom.
+    wchar_t* text = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                        FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<char*>(&text), 0,
+                                   nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&text), 0,
                                    nullptr);
-    std::string reason = n && text ? std::string(text, n) : "error " + std::to_string(code);
+    std::string reason = n && text ? plomsys::Utf8(std::wstring_view(text, n)) : "error " + std::to_string(code);
     if (text) LocalFree(text);
     // One line, without the final full stop and line end the system adds.
     while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' ' ||
@@ -31,7 +33,7 @@ TFileTrouble ClassifyFileError(int32_t code, const std::string& path) {
         case ERROR_LOCK_VIOLATION: return TFileTrouble::InUseByWriter;
         case ERROR_ACCESS_DENIED: {
             // A folder cannot be opened as a file: the system says access denied.
-            const DWORD attributes = GetFileAttributesA(path.c_str());
+            const DWORD attributes = GetFileAttributesW(plomsys::Wide(path).c_str());
             if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
                 return TFileTrouble::Folder;
             return TFileTrouble::AccessDenied;

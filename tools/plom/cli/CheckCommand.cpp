@@ -13,6 +13,7 @@
 #include "tools/plom/check/DiagnosticPrinter.h"
 #include "tools/plom/cli/Options.h"
 #include "tools/plom/check/QuotedText.h"
+#include "tools/plom/system/ConsoleText.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ const char UsageEnd[] =
 
 void PrintKinds() {
     for (const plomtool::TDiagnosticKind& k : plomtool::DiagnosticKinds())
-        std::printf("%-26s %-8s %s\n", k.Name, plomtool::SeverityName(k.Severity), k.Summary);
+        plomsys::Print(stdout, "%-26s %-8s %s\n", k.Name, plomtool::SeverityName(k.Severity), k.Summary);
 }
 
 }  // namespace
@@ -56,7 +57,7 @@ int RunCheck(int argc, char** argv) {
     };
     switch (plomtool::ParseArguments("check", argc, argv, options, files)) {
         case plomtool::TParsed::Help:
-            std::fputs((Usage + plomtool::OptionsUsage(options, 17) + UsageEnd).c_str(), stdout);
+            plomsys::Put((Usage + plomtool::OptionsUsage(options, 17) + UsageEnd).c_str(), stdout);
             return ExitClean;
         case plomtool::TParsed::UsageError: return ExitUsage;
         default: break;
@@ -88,11 +89,11 @@ int RunCheck(int argc, char** argv) {
             const std::string name = checked.TextName();
             const int64_t count = checked.WarningCount();
             if (!checked.Loads())
-                std::printf("%s: does not load (code %d)\n", name.c_str(), checked.Result);
+                plomsys::Print(stdout, "%s: does not load (code %d)\n", name.c_str(), checked.Result);
             else if (count == 0)
-                std::printf("%s: loads (code 0)\n", name.c_str());
+                plomsys::Print(stdout, "%s: loads (code 0)\n", name.c_str());
             else
-                std::printf("%s: loads (code 0) with %s\n", name.c_str(),
+                plomsys::Print(stdout, "%s: loads (code 0) with %s\n", name.c_str(),
                             plomtool::Counted(count, "warning", "warnings").c_str());
         }
         if (!checked.Loads()) status = ExitFailed;
@@ -100,7 +101,7 @@ int RunCheck(int argc, char** argv) {
     }
     if (json) plomtool::PrintJsonEnd(summary, stdout);
     else if (summary.Files > 1)
-        std::printf("%lld files: %lld clean, %lld with warnings, %lld not loading\n",
+        plomsys::Print(stdout, "%lld files: %lld clean, %lld with warnings, %lld not loading\n",
                     static_cast<long long>(summary.Files), static_cast<long long>(summary.Clean),
                     static_cast<long long>(summary.WithWarnings), static_cast<long long>(summary.NotLoading));
     return status;

@@ -13,8 +13,9 @@ bool IsHelpWord(const std::string& word);
 // expands wildcards (there a '*' is a name's own character).
 bool IsUnmatchedPattern(const std::string& operand);
 
-// Whether the program is alone on its console, which closes when it ends
-// (Windows: started from Explorer, not from a command prompt).
+// Whether the program is alone on its console, which closes when it ends,
+// and reads its input from it (Windows: started from Explorer, not from a
+// command prompt or with its input from a pipe).
 bool OwnsConsoleAlone();
 
 }  // namespace plomtool

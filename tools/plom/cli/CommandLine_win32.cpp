@@ -17,7 +17,10 @@ bool OwnsConsoleAlone() {
     const TList list =
         reinterpret_cast<TList>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetConsoleProcessList")));
     DWORD processes[2];
-    return list && list(processes, 2) == 1;
+    if (!list || list(processes, 2) != 1) return false;
+    // Enter can be pressed only where the input is that console, not a pipe.
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
 }
 
 }  // namespace plomtool

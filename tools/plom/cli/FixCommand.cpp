@@ -5,9 +5,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +20,9 @@
 #include "tools/plom/output/PendingFiles.h"
 #include "tools/plom/check/QuotedText.h"
 #include "tools/plom/fix/UnifiedDiff.h"
+#include "tools/plom/system/FileNames.h"
+#include "tools/plom/system/NameSeparator.h"
+#include "tools/plom/system/ConsoleText.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -63,11 +63,14 @@ struct TFixOptions {
 enum class TFixOutcome { Clean, Warnings, NotFixed };
 
 bool ReadBytes(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    bytes = all.str();
-    return in.good() || in.eof();
+    bytes.clear();
+    std::FILE* in = plomsys::OpenFile(path, "rb");
+    if (!in) return false;
+    char block[65536];
+    for (size_t got; (got = std::fread(block, 1, sizeof block, in)) > 0;) bytes.append(block, got);
+    const bool read = !std::ferror(in);
+    std::fclose(in);
+    return read;
 }
 
 // Writes bytes to f and closes it; false with the reason.
@@ -128,7 +131,7 @@ public:
           toStdout_(o.Out == "-"),
           out_(out),
           report_(o.Out == "-" ? stderr : out),
-          pending_(plomoutput::TOutputRules{o.Force}) {}
+          pending_(plomoutput::TOutputRules{o.Force, false, {}, {}}) {}
 
     TFixOutcome Run() {
         TCheckedFile current = LoadAndCheck(path_);
@@ -305,7 +308,7 @@ private:
         const std::string verdict = "loads (code 0)" + WarningsPhrase(left);
         const std::string targetShown = toStdout_ ? "standard output" : ControlBytesEscaped(target_);
         if (o_.Diff)
-            std::fputs(UnifiedDiff(original, text, shown_, target_.empty() ? toStdout_ ? "<stdout>" : shown_ : targetShown)
+            plomsys::Put(UnifiedDiff(original, text, shown_, target_.empty() ? toStdout_ ? "<stdout>" : shown_ : targetShown)
                            .c_str(),
                        report_);
         const std::string nothing = refused_.empty() ? "nothing to fix" : "nothing fixed";
@@ -347,11 +350,9 @@ private:
     static std::string Times(int64_t fixes) { return Counted(fixes, "fix", "fixes"); }
 
     std::string TemporaryFolderName() const {
-        std::error_code error;
-        std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-        if (error) folder = ".";
-        const std::string name = path_ == "-" ? "stdin.plom" : std::filesystem::path(path_).filename().string();
-        return (folder / name).string();
+        const size_t at = plomsys::LastSeparator(path_);
+        const std::string name = path_ == "-" ? "stdin.plom" : path_.substr(at == std::string::npos ? 0 : at + 1);
+        return plomsys::TemporaryFolder() + name;
     }
 
     // Refused before: its kind and words come back with every check.
@@ -407,7 +408,7 @@ private:
         std::string where = shown_;
         if (place.Offset >= 0 && place.Line > 0)
             where += ":" + std::to_string(place.Line) + ":" + std::to_string(place.Column);
-        std::fprintf(report_, "%s: %s: %s\n", where.c_str(), verdict, what.c_str());
+        plomsys::Print(report_, "%s: %s: %s\n", where.c_str(), verdict, what.c_str());
     }
 
     // What is left, told of the file named.
@@ -419,7 +420,7 @@ private:
     TFixOutcome NotWritten(const std::string& why) { return Outcome(TFixOutcome::NotFixed, "not written: " + why); }
 
     TFixOutcome Outcome(TFixOutcome outcome, const std::string& line) {
-        std::fprintf(report_, "%s: %s\n", shown_.c_str(), line.c_str());
+        plomsys::Print(report_, "%s: %s\n", shown_.c_str(), line.c_str());
         return outcome;
     }
 
@@ -465,7 +466,7 @@ int RunFix(int argc, char** argv, std::FILE* out) {
         ValueOption("--index-base-from", &base, "1", "renumber indices counted from 1 to count from 0", &baseGiven),
     };
     switch (ParseArguments("fix", argc, argv, options, files)) {
-        case TParsed::Help: std::fputs((Usage + OptionsUsage(options, 24) + UsageEnd).c_str(), out); return ExitClean;
+        case TParsed::Help: plomsys::Put((Usage + OptionsUsage(options, 24) + UsageEnd).c_str(), out); return ExitClean;
         case TParsed::UsageError: return ExitUsage;
         default: break;
     }
@@ -494,7 +495,7 @@ int RunFix(int argc, char** argv, std::FILE* out) {
         ++(outcome == TFixOutcome::Clean ? clean : outcome == TFixOutcome::Warnings ? warned : failed);
     }
     if (files.size() > 1)
-        std::fprintf(out, "%zu files: %lld clean, %lld with warnings left, %lld not fixed\n", files.size(),
+        plomsys::Print(out, "%zu files: %lld clean, %lld with warnings left, %lld not fixed\n", files.size(),
                     static_cast<long long>(clean), static_cast<long long>(warned), static_cast<long long>(failed));
     return failed ? ExitFailed : warned ? ExitWarnings : ExitClean;
 }

@@ -11,14 +11,10 @@
 #include "tools/plom/cli/CommandLine.h"
 #include "tools/plom/cli/Commands.h"
 #include "tools/plom/convert/ConvertFormats.h"
+#include "tools/plom/system/ConsoleText.h"
+#include "tools/plom/system/FileNames.h"
 
 namespace {
-
-bool Exists(const std::string& name) {
-    std::FILE* f = std::fopen(name.c_str(), "rb");
-    if (f) std::fclose(f);
-    return f != nullptr;
-}
 
 // The command's own run, as if typed.
 int RunAs(int (*command)(int, char**), std::vector<std::string> words) {
@@ -33,8 +29,8 @@ int Worse(int a, int b) { return a == ExitFailed || b == ExitFailed ? ExitFailed
 int OneFile(const std::string& file, bool force) {
     if (convert::Extension(file) == "plom") return RunAs(RunCheck, {"check", file});
     const std::string out = convert::WithoutExtension(file) + ".plom";
-    if (!force && Exists(out)) {
-        std::fprintf(stderr, "%s: error: %s exists and is not replaced (--force replaces it)\n", file.c_str(),
+    if (!force && plomsys::Exists(out)) {
+        plomsys::Print(stderr, "%s: error: %s exists and is not replaced (--force replaces it)\n", file.c_str(),
                      out.c_str());
         return ExitFailed;
     }
@@ -49,7 +45,7 @@ bool AreGivenFiles(int argc, char** argv) {
     bool file = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--force") == 0) continue;
-        if (argv[i][0] == '-' || !Exists(argv[i])) return false;
+        if (argv[i][0] == '-' || !plomsys::Exists(argv[i])) return false;
         file = true;
     }
     return file;
@@ -62,13 +58,16 @@ int RunGivenFiles(int argc, char** argv) {
         if (std::strcmp(argv[i], "--force") == 0) force = true;
         else files.push_back(argv[i]);
     }
+    // Asked before the work: the import child shares the console while it
+    // runs, and so may someone who looks at the window.
+    const bool waits = plomtool::OwnsConsoleAlone();
     int status = ExitClean;
     for (const std::string& file : files) {
         status = Worse(status, OneFile(file, force));
         std::fflush(stdout);
     }
-    if (plomtool::OwnsConsoleAlone()) {
-        std::fputs("\nPress Enter to close this window.\n", stderr);
+    if (waits) {
+        plomsys::Put("\nPress Enter to close this window.\n", stderr);
         std::getchar();
     }
     return status;

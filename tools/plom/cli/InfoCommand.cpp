@@ -15,6 +15,7 @@
 #include "tools/plom/check/ModelFacts.h"
 #include "tools/plom/cli/Options.h"
 #include "tools/plom/check/QuotedText.h"
+#include "tools/plom/system/ConsoleText.h"
 
 namespace {
 
@@ -55,60 +56,60 @@ bool HasVertexSection(const plomtool::TCheckedFile& checked) {
 
 void PrintJson(const std::string& path, int32_t result, const TTriStrips& m, const plomtool::TModelFacts& f,
                bool box) {
-    std::printf("{\"file\": %s, \"result\": %d, \"loads\": true", JsonString(path).c_str(), result);
-    std::printf(", \"format\": %s, \"name\": %s, \"description\": %s", JsonString(plomtool::TextOf(m.Format)).c_str(),
+    plomsys::Print(stdout, "{\"file\": %s, \"result\": %d, \"loads\": true", JsonString(path).c_str(), result);
+    plomsys::Print(stdout, ", \"format\": %s, \"name\": %s, \"description\": %s", JsonString(plomtool::TextOf(m.Format)).c_str(),
                 m.Name.Data ? JsonString(plomtool::TextOf(m.Name)).c_str() : "null",
                 m.Description.Data ? JsonString(plomtool::TextOf(m.Description)).c_str() : "null");
-    std::printf(", \"vertices\": %d, \"triangles\": %d, \"strips\": %d, \"normals\": %s", m.VertexCount,
+    plomsys::Print(stdout, ", \"vertices\": %d, \"triangles\": %d, \"strips\": %d, \"normals\": %s", m.VertexCount,
                 m.TriangleCount, m.StripCount, m.HasNormals ? "true" : "false");
     if (box) {
-        std::printf(", \"box\": {\"min\": [%s, %s, %s], \"max\": [%s, %s, %s]}", Number(m.MinX).c_str(),
+        plomsys::Print(stdout, ", \"box\": {\"min\": [%s, %s, %s], \"max\": [%s, %s, %s]}", Number(m.MinX).c_str(),
                     Number(m.MinY).c_str(), Number(m.MinZ).c_str(), Number(m.MaxX).c_str(), Number(m.MaxY).c_str(),
                     Number(m.MaxZ).c_str());
-        std::printf(", \"centre\": [%s, %s, %s]", Number(m.CenterX).c_str(), Number(m.CenterY).c_str(),
+        plomsys::Print(stdout, ", \"centre\": [%s, %s, %s]", Number(m.CenterX).c_str(), Number(m.CenterY).c_str(),
                     Number(m.CenterZ).c_str());
     } else {
-        std::printf(", \"box\": null, \"centre\": null");
+        plomsys::Print(stdout, ", \"box\": null, \"centre\": null");
     }
     if (f.HasStrips)
-        std::printf(", \"strip_lengths\": {\"min\": %d, \"median\": %s, \"max\": %d}", f.MinStripLength,
+        plomsys::Print(stdout, ", \"strip_lengths\": {\"min\": %d, \"median\": %s, \"max\": %d}", f.MinStripLength,
                     Number(f.MedianStripLength).c_str(), f.MaxStripLength);
     else
-        std::printf(", \"strip_lengths\": null");
-    std::printf(", \"colours\": {\"given\": %lld, \"drawn\": %lld}", static_cast<long long>(f.ColoursGiven),
+        plomsys::Print(stdout, ", \"strip_lengths\": null");
+    plomsys::Print(stdout, ", \"colours\": {\"given\": %lld, \"drawn\": %lld}", static_cast<long long>(f.ColoursGiven),
                 static_cast<long long>(f.ColoursDrawn));
-    std::printf(", \"index_base\": %d, \"model_bytes\": %lld}", f.IndexBase, static_cast<long long>(f.ModelBytes));
+    plomsys::Print(stdout, ", \"index_base\": %d, \"model_bytes\": %lld}", f.IndexBase, static_cast<long long>(f.ModelBytes));
 }
 
 void PrintFacts(const std::string& path, const TTriStrips& m, const plomtool::TModelFacts& f, bool box) {
     using plomtool::Grouped;
-    std::printf("file:          %s\n", path.c_str());
-    std::printf("format:        %s\n", plomtool::Quote(plomtool::TextOf(m.Format)).c_str());
-    std::printf("name:          %s\n", m.Name.Data ? plomtool::Quote(plomtool::TextOf(m.Name), false, 200).c_str() : "(none)");
-    std::printf("description:   %s\n",
-                m.Description.Data ? plomtool::Quote(plomtool::TextOf(m.Description), false, 200).c_str() : "(none)");
-    std::printf("vertices:      %s\n", Grouped(m.VertexCount).c_str());
-    std::printf("triangles:     %s\n", Grouped(m.TriangleCount).c_str());
-    std::printf("strips:        %s\n", Grouped(m.StripCount).c_str());
-    std::printf("normals:       %s\n", m.HasNormals ? "yes" : "no");
+    plomsys::Print(stdout, "file:          %s\n", path.c_str());
+    plomsys::Print(stdout, "format:        %s\n", plomtool::QuoteText(plomtool::TextOf(m.Format), plomtool::QuotedLimit).c_str());
+    plomsys::Print(stdout, "name:          %s\n", m.Name.Data ? plomtool::QuoteText(plomtool::TextOf(m.Name), 200).c_str() : "(none)");
+    plomsys::Print(stdout, "description:   %s\n",
+                m.Description.Data ? plomtool::QuoteText(plomtool::TextOf(m.Description), 200).c_str() : "(none)");
+    plomsys::Print(stdout, "vertices:      %s\n", Grouped(m.VertexCount).c_str());
+    plomsys::Print(stdout, "triangles:     %s\n", Grouped(m.TriangleCount).c_str());
+    plomsys::Print(stdout, "strips:        %s\n", Grouped(m.StripCount).c_str());
+    plomsys::Print(stdout, "normals:       %s\n", m.HasNormals ? "yes" : "no");
     if (box) {
-        std::printf("box:           x %s .. %s  y %s .. %s  z %s .. %s (the record's float box)\n",
+        plomsys::Print(stdout, "box:           x %s .. %s  y %s .. %s  z %s .. %s (the record's float box)\n",
                     Text(m.MinX).c_str(), Text(m.MaxX).c_str(), Text(m.MinY).c_str(), Text(m.MaxY).c_str(),
                     Text(m.MinZ).c_str(), Text(m.MaxZ).c_str());
-        std::printf("centre:        %s %s %s\n", Text(m.CenterX).c_str(), Text(m.CenterY).c_str(),
+        plomsys::Print(stdout, "centre:        %s %s %s\n", Text(m.CenterX).c_str(), Text(m.CenterY).c_str(),
                     Text(m.CenterZ).c_str());
     } else {
-        std::printf("box:           (none: no %s section was read)\n", plomword::Vertices);
-        std::printf("centre:        (none)\n");
+        plomsys::Print(stdout, "box:           (none: no %s section was read)\n", plomword::Vertices);
+        plomsys::Print(stdout, "centre:        (none)\n");
     }
     if (f.HasStrips)
-        std::printf("strip lengths: min %d, median %s, max %d\n", f.MinStripLength, Text(f.MedianStripLength).c_str(),
+        plomsys::Print(stdout, "strip lengths: min %d, median %s, max %d\n", f.MinStripLength, Text(f.MedianStripLength).c_str(),
                     f.MaxStripLength);
     else
-        std::printf("strip lengths: (no strips)\n");
-    std::printf("colours:       %s given, %s drawn\n", Grouped(f.ColoursGiven).c_str(), Grouped(f.ColoursDrawn).c_str());
-    std::printf("index base:    %d (as the indices appear to count)\n", f.IndexBase);
-    std::printf("model bytes:   %s\n", Grouped(f.ModelBytes).c_str());
+        plomsys::Print(stdout, "strip lengths: (no strips)\n");
+    plomsys::Print(stdout, "colours:       %s given, %s drawn\n", Grouped(f.ColoursGiven).c_str(), Grouped(f.ColoursDrawn).c_str());
+    plomsys::Print(stdout, "index base:    %d (as the indices appear to count)\n", f.IndexBase);
+    plomsys::Print(stdout, "model bytes:   %s\n", Grouped(f.ModelBytes).c_str());
 }
 
 }  // namespace
@@ -123,7 +124,7 @@ int RunInfo(int argc, char** argv) {
     };
     switch (plomtool::ParseArguments("info", argc, argv, options, files)) {
         case plomtool::TParsed::Help:
-            std::fputs((Usage + plomtool::OptionsUsage(options, 18) + UsageEnd).c_str(), stdout);
+            plomsys::Put((Usage + plomtool::OptionsUsage(options, 18) + UsageEnd).c_str(), stdout);
             return ExitClean;
         case plomtool::TParsed::UsageError: return ExitUsage;
         default: break;
@@ -133,16 +134,16 @@ int RunInfo(int argc, char** argv) {
         return plomtool::UsageError("info", "--block-size takes a whole number of bytes from 1, not '" + blockText + "'");
     if (files.empty()) return plomtool::UsageError("info", "no FILE given");
     int status = ExitClean;
-    if (json) std::printf("{\"version\": %d, \"files\": [", plomtool::JsonReportVersion);
+    if (json) plomsys::Print(stdout, "{\"version\": %d, \"files\": [", plomtool::JsonReportVersion);
     for (size_t i = 0; i < files.size(); ++i) {
         const plomtool::TCheckedFile checked = plomtool::LoadAndCheck(files[i], {blockSize, false});
-        if (json) std::printf("%s\n  ", i ? "," : "");
-        else if (i) std::printf("\n");
+        if (json) plomsys::Print(stdout, "%s\n  ", i ? "," : "");
+        else if (i) plomsys::Print(stdout, "\n");
         if (!checked.Loads()) {
             status = ExitFailed;
             plomtool::PrintText(checked, json ? stderr : stdout);
             if (json)
-                std::printf("{\"file\": %s, \"result\": %d, \"loads\": false, \"message\": %s, \"diagnostics\": %s}",
+                plomsys::Print(stdout, "{\"file\": %s, \"result\": %d, \"loads\": false, \"message\": %s, \"diagnostics\": %s}",
                             JsonString(checked.ShownName()).c_str(), checked.Result,
                             JsonString(plomtool::MessageOnOneLine(checked.Result)).c_str(),
                             plomtool::JsonDiagnostics(checked).c_str());
@@ -154,6 +155,6 @@ int RunInfo(int argc, char** argv) {
         if (json) PrintJson(checked.ShownName(), checked.Result, *checked.Model, facts, box);
         else PrintFacts(checked.TextName(), *checked.Model, facts, box);
     }
-    if (json) std::printf("\n]}\n");
+    if (json) plomsys::Print(stdout, "\n]}\n");
     return status;
 }

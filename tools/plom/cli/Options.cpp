@@ -5,6 +5,7 @@
 #include "tools/plom/cli/CommandLine.h"
 #include "tools/plom/cli/Commands.h"
 #include "tools/plom/cli/NearestWord.h"
+#include "tools/plom/system/ConsoleText.h"
 
 namespace plomtool {
 
@@ -28,7 +29,7 @@ std::string Placeholder(const TOption& o) {
 }  // namespace
 
 int UsageError(const char* command, const std::string& what) {
-    std::fprintf(stderr, "plom %s: %s (see 'plom %s --help')\n", command, what.c_str(), command);
+    plomsys::Print(stderr, "plom %s: %s (see 'plom %s --help')\n", command, what.c_str(), command);
     return ExitUsage;
 }
 

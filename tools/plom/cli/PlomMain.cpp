@@ -17,6 +17,7 @@
 #include "tools/plom/cli/NearestWord.h"
 #include "tools/plom/cli/ProgramArguments.h"
 #include "tools/plom/convert/import/ImportChild.h"
+#include "tools/plom/system/ConsoleText.h"
 
 namespace {
 
@@ -35,16 +36,21 @@ const TCommand Commands[] = {
 };
 
 void PrintUsage(std::FILE* out) {
-    std::fputs("usage: plom COMMAND [ARGS...]\n       plom COMMAND --help\n       plom FILE... [--force]\n"
+    plomsys::Put("usage: plom COMMAND [ARGS...]\n       plom COMMAND --help\n       plom FILE... [--force]\n"
                "       plom --version | -V\n\ncommands:\n",
                out);
     for (const TCommand& c : Commands)
-        std::fprintf(out, "  %-9s %s\n", c.Name, c.Summary);
-    std::fputs("\nFiles with no command (as when dropped on the program): a PLOM file is\n"
+        plomsys::Print(out, "  %-9s %s\n", c.Name, c.Summary);
+    plomsys::Put("\nFiles with no command (as when dropped on the program): a PLOM file is\n"
                "checked, any other model converted into a PLOM file beside it; an existing\n"
                "one is replaced only with --force.\n",
                out);
-    std::fputs("\nEvery command exits with 2 when its standard output cannot be written.\n", out);
+#ifdef _WIN32
+    plomsys::Put("\nFile names may be in any script. What is printed shows in the console's own\n"
+                 "characters; sent to a file or a pipe it is UTF-8.\n",
+                 out);
+#endif
+    plomsys::Put("\nEvery command exits with 2 when its standard output cannot be written.\n", out);
 }
 
 int Run(int argc, char** argv) {
@@ -56,11 +62,11 @@ int Run(int argc, char** argv) {
 #endif
     convert::RunImportChildIfAsked(argc, argv);
     if (argc < 2) {
-        std::fputs("plom: no COMMAND given (see 'plom --help')\n", stderr);
+        plomsys::Put("plom: no COMMAND given (see 'plom --help')\n", stderr);
         return ExitUsage;
     }
     if (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-V") == 0) {
-        std::printf("plom %s (%s)\n", PLOM_VERSION_TEXT, PLOM_MODULE_FILE_NAME);
+        plomsys::Print(stdout, "plom %s (%s)\n", PLOM_VERSION_TEXT, PLOM_MODULE_FILE_NAME);
         return ExitClean;
     }
     if (plomtool::IsHelpWord(argv[1]) || std::strcmp(argv[1], "help") == 0) {
@@ -74,7 +80,7 @@ int Run(int argc, char** argv) {
     for (const TCommand& c : Commands)
         names.push_back(c.Name);
     const std::string nearest = plomtool::NearestWord(argv[1], names);
-    std::fprintf(stderr, "plom: unknown command '%s'%s (see 'plom --help')\n", argv[1],
+    plomsys::Print(stderr, "plom: unknown command '%s'%s (see 'plom --help')\n", argv[1],
                  nearest.empty() ? "" : ("; did you mean '" + nearest + "'?").c_str());
     return ExitUsage;
 }
@@ -90,7 +96,7 @@ int main(int argc, char** argv) {
     // What could not be written to standard output (a full device, a closed
     // one) was not told: the command failed, whatever it did besides.
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "plom: error: cannot write the standard output: %s\n", std::strerror(errno));
+        plomsys::Print(stderr, "plom: error: cannot write the standard output: %s\n", std::strerror(errno));
         return status == ExitUsage ? status : ExitFailed;
     }
     return status;

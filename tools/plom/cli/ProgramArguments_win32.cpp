@@ -5,64 +5,10 @@
 
 #include <algorithm>
 
+#include "tools/plom/system/WideText.h"
+
 namespace plomtool {
 namespace {
-
-// text in the ANSI code page; false when some character has no spelling there.
-bool InCodePage(const std::wstring& text, std::string& out) {
-    if (text.empty()) {
-        out.clear();
-        return true;
-    }
-    BOOL lost = FALSE;
-    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), static_cast<int>(text.size()),
-                                      nullptr, 0, nullptr, &lost);
-    out.assign(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), static_cast<int>(text.size()), out.data(), n,
-                        nullptr, &lost);
-    return !lost;
-}
-
-std::wstring ShortName(const std::wstring& name) {
-    std::wstring out(MAX_PATH, L'\0');
-    DWORD n = GetShortPathNameW(name.c_str(), out.data(), static_cast<DWORD>(out.size()));
-    if (n >= out.size()) {
-        out.resize(n);
-        n = GetShortPathNameW(name.c_str(), out.data(), static_cast<DWORD>(out.size()));
-    }
-    out.resize(n < out.size() ? n : 0);
-    return out;
-}
-
-// The argument as a narrow name that opens the same file: each folder and
-// the file as it is where the code page spells it, else by its short form
-// (a file still to be made has none, and keeps the code page's stand-ins).
-std::string Narrow(const std::wstring& argument) {
-    std::string out;
-    if (InCodePage(argument, out)) return out;
-    out.clear();
-    size_t start = 0;
-    while (start <= argument.size()) {
-        size_t end = argument.find_first_of(L"\\/", start);
-        if (end == std::wstring::npos) end = argument.size();
-        const std::wstring component = argument.substr(start, end - start);
-        std::string spelt;
-        if (!InCodePage(component, spelt)) {
-            // The short form of the name up to this component is the short
-            // form of each before it too: its last component is this one's.
-            const std::wstring shortened = ShortName(argument.substr(0, end));
-            const size_t last = shortened.find_last_of(L"\\/");
-            std::string shortSpelt;
-            if (!shortened.empty() && InCodePage(shortened.substr(last == std::wstring::npos ? 0 : last + 1), shortSpelt))
-                spelt = shortSpelt;
-        }
-        out += spelt;
-        if (end == argument.size()) break;
-        out += static_cast<char>(argument[end]);
-        start = end + 1;
-    }
-    return out;
-}
 
 bool IsPattern(const std::wstring& argument) {
     return !argument.empty() && argument[0] != L'-' && argument.find_first_of(L"*?") != std::wstring::npos;
@@ -99,7 +45,7 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
         std::vector<std::wstring> matches;
         if (i > 0 && IsPattern(argument)) matches = Matches(argument);
         if (matches.empty()) matches.push_back(argument);
-        for (const std::wstring& m : matches) arguments.push_back(Narrow(m));
+        for (const std::wstring& m : matches) arguments.push_back(plomsys::Utf8(m));
     }
     LocalFree(wide);
     return arguments;

@@ -1,7 +1,5 @@
 #include "tools/plom/convert/ConvertBatch.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,8 +9,10 @@
 #include "tools/plom/cli/Commands.h"
 #include "tools/plom/convert/ConvertFormats.h"
 #include "tools/plom/output/FileId.h"
-#include "tools/plom/convert/NameSeparator.h"
+#include "tools/plom/system/NameSeparator.h"
 #include "tools/plom/convert/NewFolder.h"
+#include "tools/plom/system/FileNames.h"
+#include "tools/plom/system/ConsoleText.h"
 
 namespace convert {
 
@@ -22,7 +22,7 @@ namespace {
 // "m.plom" and a name through a folder link land alike) and its last
 // component. A folder not made yet is known by its name.
 std::string PlaceOf(const std::string& name) {
-    const size_t slash = LastSeparator(name);
+    const size_t slash = plomsys::LastSeparator(name);
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? name.substr(0, 1) : name.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
     plomoutput::TFileId id;
@@ -66,9 +66,9 @@ bool OutputsInFolder(const std::vector<std::string>& inputs, const std::string& 
 }
 
 int ConvertMany(const TConvertOptions& options, const std::string& folder, const TFilePairs& pairs) {
-    struct stat st;
-    if (!folder.empty() && stat(folder.c_str(), &st) != 0 && !MakeFolder(folder.c_str())) {
-        std::fprintf(stderr, "%s: error: cannot make the folder: %s\n", folder.c_str(), std::strerror(errno));
+    plomsys::TFileFacts facts;
+    if (!folder.empty() && !plomsys::FactsOf(folder, facts) && !MakeFolder(folder.c_str())) {
+        plomsys::Print(stderr, "%s: error: cannot make the folder: %s\n", folder.c_str(), std::strerror(errno));
         return ExitFailed;
     }
     // No output is written over another input, converted already or not.
@@ -96,9 +96,9 @@ int ConvertMany(const TConvertOptions& options, const std::string& folder, const
         PrintJsonReport(reports, stdout);
         return ExitStatusOf(worst);
     }
-    std::printf("%zu file%s: %zu written", pairs.size(), pairs.size() == 1 ? "" : "s", written);
-    if (warned) std::printf(" (%zu with warnings)", warned);
-    std::printf(", %zu not written\n", failed);
+    plomsys::Print(stdout, "%zu file%s: %zu written", pairs.size(), pairs.size() == 1 ? "" : "s", written);
+    if (warned) plomsys::Print(stdout, " (%zu with warnings)", warned);
+    plomsys::Print(stdout, ", %zu not written\n", failed);
     return ExitStatusOf(worst);
 }
 

@@ -2,9 +2,6 @@
 // messages and exit statuses of every way it can end. Many files at once go
 // through ConvertBatch.cpp.
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -44,6 +41,9 @@
 #include "tools/plom/convert/plom/StripBuilder.h"
 #include "tools/plom/convert/export/StripRepeats.h"
 #include "tools/plom/convert/plom/VertexWeld.h"
+#include "tools/plom/output/FileId.h"
+#include "tools/plom/system/FileNames.h"
+#include "tools/plom/system/ConsoleText.h"
 
 namespace convert {
 namespace {
@@ -90,7 +90,7 @@ TOutcome Failed(const std::string& file, const std::string& reason) {
     told->ErrorFile = file;
     told->Error = reason;
     if (!toldOnlyInReport)
-        std::fprintf(stderr, "%s: error: %s\n", plomtool::ControlBytesEscaped(file).c_str(), reason.c_str());
+        plomsys::Print(stderr, "%s: error: %s\n", plomtool::ControlBytesEscaped(file).c_str(), reason.c_str());
     return TOutcome::NotWritten;
 }
 
@@ -99,7 +99,7 @@ void Warn(TProgress& progress, const std::string& file, plomtool::TKind kind, co
     plomtool::TDiagnostic d = plomtool::MakeDiagnostic(kind, -1, message);
     if (!toldOnlyInReport) {
         progress.Clear();
-        std::fputs(plomtool::Text(plomtool::ControlBytesEscaped(file), d).c_str(), stderr);
+        plomsys::Put(plomtool::Text(plomtool::ControlBytesEscaped(file), d).c_str(), stderr);
     }
     told->Diagnostics.push_back(std::move(d));
 }
@@ -263,11 +263,11 @@ int ParseOptions(int argc, char** argv, TCommandLine& c) {
 }
 
 void PrintStripReport(const TStripReport& r) {
-    std::printf("strips: %llu, %.3f indices per triangle (%s for %s)\n", static_cast<unsigned long long>(r.Strips),
+    plomsys::Print(stdout, "strips: %llu, %.3f indices per triangle (%s for %s)\n", static_cast<unsigned long long>(r.Strips),
                 r.Triangles ? static_cast<double>(r.Indices) / static_cast<double>(r.Triangles) : 0.0,
                 Counted(r.Indices, "index", "indices").c_str(), Counted(r.Triangles, "triangle", "triangles").c_str());
     // Lengths in indices, by powers of two.
-    std::printf("strip lengths:");
+    plomsys::Print(stdout, "strip lengths:");
     uint32_t low = 3;
     while (true) {
         const uint32_t high = low == 3 ? 3 : low * 2 - 1;
@@ -277,14 +277,14 @@ void PrintStripReport(const TStripReport& r) {
             if (length >= low && length <= high) n += count;
             if (length > high) more = true;
         }
-        if (n && low == high) std::printf("  %u: %llu", low, static_cast<unsigned long long>(n));
-        else if (n) std::printf("  %u-%u: %llu", low, high, static_cast<unsigned long long>(n));
+        if (n && low == high) plomsys::Print(stdout, "  %u: %llu", low, static_cast<unsigned long long>(n));
+        else if (n) plomsys::Print(stdout, "  %u-%u: %llu", low, high, static_cast<unsigned long long>(n));
         if (!more) break;
         low = high + 1;
     }
     if (!r.Lengths.empty())
-        std::printf("  (shortest %u, longest %u)", r.Lengths.begin()->first, r.Lengths.rbegin()->first);
-    std::printf("\n");
+        plomsys::Print(stdout, "  (shortest %u, longest %u)", r.Lengths.begin()->first, r.Lengths.rbegin()->first);
+    plomsys::Print(stdout, "\n");
 }
 
 // The input's format: --from, else its extension, else (an extension that
@@ -307,9 +307,8 @@ const char* const RefusedUnderStrict = "not written: --strict refuses a file wit
 // any name.
 plomoutput::TOutputRules RulesFor(const TConvertOptions& o, const std::string& in) {
     plomoutput::TOutputRules rules = o.Rules;
-    struct stat st;
-    if (stat(in.c_str(), &st) == 0)
-        rules.Inputs.push_back({static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)});
+    plomoutput::TFileId id;
+    if (plomoutput::FileIdOf(in, id)) rules.Inputs.push_back(id);
     return rules;
 }
 
@@ -336,12 +335,12 @@ TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::st
     if (!o.NormalsGiven && FromOf(o, in) == "stl") importOptions.Normals = NormalsMode::None;
     importOptions.UseAssimp = o.UseAssimp;
     importOptions.AllowOutsideFiles = o.AllowOutsideFiles;
-    struct stat st;
+    plomsys::TFileFacts facts;
     TImportCeilings ceilings;
     ceilings.MaxMebibytes = o.MaxMebibytes ? o.MaxMebibytes : DefaultMaxMebibytes();
     ceilings.GrowWithFiles = o.MaxSeconds == 0;
     ceilings.MaxSeconds = o.MaxSeconds ? o.MaxSeconds
-                                       : DefaultMaxSeconds(stat(in.c_str(), &st) == 0 ? uint64_t(st.st_size) : 0);
+                                       : DefaultMaxSeconds(plomsys::FactsOf(in, facts) ? facts.Size : 0);
     TImported imported;
     std::string error;
     if (!ImportInChild(in, importOptions, ceilings, imported, error, progress)) return Failed(in, error);
@@ -458,7 +457,7 @@ TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::st
     told->Written = true;
     if (toldOnlyInReport) return told->WarningCount() > 0 ? TOutcome::WrittenWithWarnings : TOutcome::Written;
 
-    std::printf("%s: %s, %s, %s, normals: %s, indices from %d\n", shownOut.c_str(),
+    plomsys::Print(stdout, "%s: %s, %s, %s, normals: %s, indices from %d\n", shownOut.c_str(),
                 Counted(counts.Vertices, "vertex", "vertices").c_str(),
                 Counted(counts.Triangles, "triangle", "triangles").c_str(),
                 Counted(counts.Strips, "strip", "strips").c_str(), mesh.Normals.empty() ? "no" : "yes", base);
@@ -568,11 +567,11 @@ TOutcome OutOfPlom(const TConvertOptions& o, const std::string& in, const std::s
     const TOutcome outcome = told->WarningCount() > 0 ? TOutcome::WrittenWithWarnings : TOutcome::Written;
     if (toldOnlyInReport) return outcome;
     if (repeats)
-        std::printf("%s: the %s %s the %s again: only the triangles are written (--take both writes both)\n",
+        plomsys::Print(stdout, "%s: the %s %s the %s again: only the triangles are written (--take both writes both)\n",
                     shownIn.c_str(), Counted(uint64_t(model.StripCount), "strip", "strips").c_str(),
                     model.StripCount == 1 ? "draws" : "draw",
                     Counted(uint64_t(model.TriangleCount), "triangle", "triangles").c_str());
-    std::printf("%s: %s, %s, %s, normals: %s, indices from %d\n", shownOut.c_str(),
+    plomsys::Print(stdout, "%s: %s, %s, %s, normals: %s, indices from %d\n", shownOut.c_str(),
                 Counted(counts.Meshes, "mesh", "meshes").c_str(), Counted(counts.Vertices, "vertex", "vertices").c_str(),
                 Counted(counts.Faces, "triangle", "triangles").c_str(), model.HasNormals ? "yes" : "no",
                 choice.IndexBase);
@@ -589,7 +588,7 @@ int64_t TFileReport::WarningCount() const {
 }
 
 void PrintJsonReport(const std::vector<TFileReport>& reports, std::FILE* out) {
-    std::fprintf(out, "{\"version\": %d, \"files\": [", plomtool::JsonReportVersion);
+    plomsys::Print(out, "{\"version\": %d, \"files\": [", plomtool::JsonReportVersion);
     int64_t written = 0, warned = 0;
     for (size_t i = 0; i < reports.size(); ++i) {
         const TFileReport& r = reports[i];
@@ -597,14 +596,14 @@ void PrintJsonReport(const std::vector<TFileReport>& reports, std::FILE* out) {
         warned += r.Written && r.WarningCount() > 0;
         const std::string error =
             r.Error.empty() ? "null" : plomtool::JsonString(plomtool::ControlBytesEscaped(r.ErrorFile) + ": " + r.Error);
-        std::fprintf(out,
+        plomsys::Print(out,
                      "%s\n  {\"file\": %s, \"output\": %s, \"written\": %s, \"error\": %s, \"warnings\": %lld, "
                      "\"diagnostics\": %s, \"more\": %s}",
                      i ? "," : "", plomtool::JsonString(r.In).c_str(), plomtool::JsonString(r.Out).c_str(),
                      r.Written ? "true" : "false", error.c_str(), static_cast<long long>(r.WarningCount()),
                      plomtool::JsonDiagnostics(r.Diagnostics).c_str(), plomtool::JsonMore(r.Totals).c_str());
     }
-    std::fprintf(out, "\n], \"summary\": {\"files\": %zu, \"written\": %lld, \"with_warnings\": %lld, \"not_written\": %lld}}\n",
+    plomsys::Print(out, "\n], \"summary\": {\"files\": %zu, \"written\": %lld, \"with_warnings\": %lld, \"not_written\": %lld}}\n",
                  reports.size(), static_cast<long long>(written), static_cast<long long>(warned),
                  static_cast<long long>(static_cast<int64_t>(reports.size()) - written));
 }
@@ -617,9 +616,8 @@ std::string UsageProblem(const TConvertOptions& o, const std::string& in, const 
     if (out == "-") return "convert writes files, not standard output: name the output file";
     const std::string from = FromOf(o, in), to = ToOf(o, out);
     // A file that cannot be read, or is no file, says so when it is converted.
-    struct stat st;
-    if (o.From.empty() && !ReadsFormat(from) && stat(in.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-        access(in.c_str(), R_OK) == 0)
+    plomsys::TFileFacts facts;
+    if (o.From.empty() && !ReadsFormat(from) && plomsys::FactsOf(in, facts) && facts.Regular && plomsys::CanRead(in))
         return "cannot tell the format of " + in + ": " +
                (from.empty() ? std::string("it has no extension") : "its extension '" + from + "' names none") +
                " that convert reads, and it is not PLOM text; say --from FORMAT (--list-formats lists them)";
@@ -648,16 +646,16 @@ TOutcome ConvertFile(const TConvertOptions& o, const std::string& in, const std:
     toldOnlyInReport = o.Json;
     const bool intoPlom = IsIntoPlom(o, in, out);
     if (PlomByContent(o, in) && !o.Json)
-        std::fprintf(stderr, "%s: note: read as PLOM: its text is PLOM, whatever its extension says\n",
+        plomsys::Print(stderr, "%s: note: read as PLOM: its text is PLOM, whatever its extension says\n",
                      plomtool::ControlBytesEscaped(in).c_str());
     // A mesh file that does not open says why before the library reads it;
     // a PLOM file gets the loader's diagnostic.
     // A FIFO or a device would be read once, or block: the importers seek.
-    struct stat st;
-    if (stat(in.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    plomsys::TFileFacts facts;
+    if (plomsys::FactsOf(in, facts) && !facts.Regular)
         return Failed(in, "cannot read: not a regular file (conversion needs to seek in its input)");
     if (intoPlom) {
-        std::FILE* probe = std::fopen(in.c_str(), "rb");
+        std::FILE* probe = plomsys::OpenFile(in, "rb");
         if (!probe) return Failed(in, std::string("cannot read: ") + std::strerror(errno));
         std::fclose(probe);
     }
@@ -679,7 +677,7 @@ int RunConvert(int argc, char** argv) {
     TCommandLine c;
     if (int status = ParseOptions(argc, argv, c)) return status;
     if (c.Help) {
-        std::fputs(c.Usage.c_str(), stdout);
+        plomsys::Put(c.Usage.c_str(), stdout);
         return ExitClean;
     }
     if (c.ListFormats) {

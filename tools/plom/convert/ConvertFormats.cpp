@@ -1,15 +1,16 @@
 #include "tools/plom/convert/ConvertFormats.h"
 
 #include <assimp/Importer.hpp>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "loader/PlomWords.h"
-#include "tools/plom/convert/NameSeparator.h"
+#include "tools/plom/system/NameSeparator.h"
 #include "tools/plom/convert/export/SceneExport.h"
+#include "tools/plom/system/FileNames.h"
+#include "tools/plom/system/ConsoleText.h"
 
 namespace convert {
 namespace {
@@ -42,30 +43,30 @@ std::vector<std::string> ImportExtensions() {
 // Words after a label, wrapped below their first.
 void PrintWrapped(std::FILE* out, const char* label, const std::vector<std::string>& words) {
     const size_t indent = std::strlen(label);
-    std::fputs(label, out);
+    plomsys::Put(label, out);
     size_t column = indent;
     for (const std::string& w : words) {
         if (column > indent && column + 1 + w.size() > 79) {
-            std::fprintf(out, "\n%*s", static_cast<int>(indent), "");
+            plomsys::Print(out, "\n%*s", static_cast<int>(indent), "");
             column = indent;
         }
-        std::fprintf(out, " %s", w.c_str());
+        plomsys::Print(out, " %s", w.c_str());
         column += 1 + w.size();
     }
-    std::fputs("\n", out);
+    plomsys::Put("\n", out);
 }
 
 }  // namespace
 
 std::string Extension(const std::string& name) {
-    const size_t slash = LastSeparator(name);
+    const size_t slash = plomsys::LastSeparator(name);
     const size_t dot = name.rfind('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
     return Lower(name.substr(dot + 1));
 }
 
 std::string BaseName(const std::string& name) {
-    const size_t slash = LastSeparator(name);
+    const size_t slash = plomsys::LastSeparator(name);
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
@@ -80,9 +81,9 @@ bool ReadsFormat(const std::string& extension) {
 
 bool BeginsAsPlom(const std::string& path) {
     // A FIFO or a device is not looked into: reading would take its bytes.
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    plomsys::TFileFacts facts;
+    if (!plomsys::FactsOf(path, facts) || !facts.Regular) return false;
+    std::FILE* f = plomsys::OpenFile(path, "rb");
     if (!f) return false;
     const size_t length = std::strlen(plomword::InfoLine);
     std::string head(length, '\0');

@@ -2,8 +2,10 @@
 
 #include <direct.h>
 
+#include "tools/plom/system/WideText.h"
+
 namespace convert {
 
-bool MakeFolder(const char* name) { return _mkdir(name) == 0; }
+bool MakeFolder(const char* name) { return _wmkdir(plomsys::Wide(name).c_str()) == 0; }
 
 }  // namespace convert

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "tools/plom/system/ConsoleText.h"
+
 namespace convert {
 namespace {
 
@@ -30,7 +32,7 @@ void TProgress::DrawBytes(uint64_t written) {
     lastBytes_ = written;
     if (!shown_ && std::chrono::steady_clock::now() - start_ < ShowAfter) return;
     shown_ = true;
-    std::fprintf(stderr, "\r%-8s %10.1f MB", name_, static_cast<double>(written) / 1048576.0);
+    plomsys::Print(stderr, "\r%-8s %10.1f MB", name_, static_cast<double>(written) / 1048576.0);
     std::fflush(stderr);
 }
 
@@ -45,13 +47,13 @@ void TProgress::Draw(uint64_t done) {
     const int filled = percent * BarWidth / 100;
     for (int i = 0; i < BarWidth; ++i) bar[i] = i < filled ? '#' : '.';
     bar[BarWidth] = 0;
-    std::fprintf(stderr, "\r%-8s [%s] %3d%%", name_, bar, percent);
+    plomsys::Print(stderr, "\r%-8s [%s] %3d%%", name_, bar, percent);
     std::fflush(stderr);
 }
 
 void TProgress::Clear() {
     if (!shown_) return;
-    std::fprintf(stderr, "\r%*s\r", BarWidth + 16, "");
+    plomsys::Print(stderr, "\r%*s\r", BarWidth + 16, "");
     std::fflush(stderr);
     shown_ = false;
 }

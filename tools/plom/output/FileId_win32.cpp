@@ -3,6 +3,8 @@
 #include <io.h>
 #include <windows.h>
 
+#include "tools/plom/system/WideText.h"
+
 namespace plomoutput {
 namespace {
 
@@ -19,7 +21,7 @@ bool IdOfHandle(HANDLE h, TFileId& id, uint64_t* size) {
 }  // namespace
 
 bool FileIdOf(const std::string& name, TFileId& id) {
-    const HANDLE h = CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    const HANDLE h = CreateFileW(plomsys::Wide(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     const bool known = IdOfHandle(h, id, nullptr);
     if (h != INVALID_HANDLE_VALUE) CloseHandle(h);

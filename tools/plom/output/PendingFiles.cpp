@@ -1,8 +1,7 @@
 #include "tools/plom/output/PendingFiles.h"
 
-#include <filesystem>
-
 #include "tools/plom/output/SafeOutput.h"
+#include "tools/plom/system/NameSeparator.h"
 
 namespace plomoutput {
 namespace {
@@ -10,8 +9,8 @@ namespace {
 // The folder as the platform splits names (Windows: "\\" and "/"), with its
 // separator; empty for the current one.
 std::string FolderOf(const std::string& name) {
-    const std::string base = std::filesystem::path(name).filename().string();
-    return name.substr(0, name.size() - base.size());
+    const size_t at = plomsys::LastSeparator(name);
+    return at == std::string::npos ? std::string() : name.substr(0, at + 1);
 }
 
 // The bits and owner a file keeps, or takes from the file it copies.

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "tools/plom/check/SystemReason.h"
+#include "tools/plom/system/WideText.h"
 
 namespace plomoutput {
 namespace {
@@ -20,8 +21,9 @@ std::string LastReason() { return plomtool::SystemReason(static_cast<int32_t>(Ge
 // The temporaries Ctrl-C, Ctrl-Break or closing the console removes. The
 // handler runs on a thread of its own, so a lock guards the slots; a file
 // still open is made with FILE_SHARE_DELETE and goes when the process ends.
+// The names are kept wide, ready for the handler, which makes no string.
 constexpr int Slots = 16;
-char pendingNames[Slots][MAX_PATH];
+wchar_t pendingNames[Slots][MAX_PATH];
 bool pendingUsed[Slots];
 CRITICAL_SECTION slotsLock;
 bool handlerSet = false;
@@ -29,7 +31,7 @@ bool handlerSet = false;
 BOOL WINAPI OnControl(DWORD) {
     EnterCriticalSection(&slotsLock);
     for (int i = 0; i < Slots; ++i)
-        if (pendingUsed[i]) DeleteFileA(pendingNames[i]);
+        if (pendingUsed[i]) DeleteFileW(pendingNames[i]);
     LeaveCriticalSection(&slotsLock);
     return FALSE;  // the system's own handler then ends the process
 }
@@ -44,7 +46,7 @@ void SetHandler() {
 // A handle that looks at name itself (a link or a folder too), or
 // INVALID_HANDLE_VALUE.
 HANDLE LookAt(const std::string& name) {
-    return CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    return CreateFileW(plomsys::Wide(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
 
@@ -64,7 +66,7 @@ void Forget(int slot) {
 
 bool InspectTarget(const std::string& name, TTarget& target, std::string& reason) {
     target = TTarget();
-    const DWORD attributes = GetFileAttributesA(name.c_str());
+    const DWORD attributes = GetFileAttributesW(plomsys::Wide(name).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
@@ -108,13 +110,14 @@ std::FILE* CreateTemporary(const std::string& folder, bool, TTemporary& temporar
         reason = "too many files at once";
         return nullptr;
     }
-    if (folder.size() + 16 >= MAX_PATH) {
+    const std::wstring wideFolder = plomsys::Wide(folder);
+    if (wideFolder.size() + 16 >= MAX_PATH) {
         reason = plomtool::SystemReason(ERROR_FILENAME_EXCED_RANGE);
         return nullptr;
     }
     static const char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";  // names ignore letter case
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = folder + ".plom-";
+        std::wstring name = wideFolder + L".plom-";
         for (int k = 0; k < 2; ++k) {
             unsigned int r = 0;
             if (rand_s(&r) != 0) {
@@ -123,7 +126,7 @@ std::FILE* CreateTemporary(const std::string& folder, bool, TTemporary& temporar
             }
             for (int c = 0; c < 5; ++c, r /= sizeof Letters - 1) name += Letters[r % (sizeof Letters - 1)];
         }
-        const HANDLE h = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+        const HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE && (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS))
             continue;
@@ -137,14 +140,14 @@ std::FILE* CreateTemporary(const std::string& folder, bool, TTemporary& temporar
         if (!f) {
             reason = std::strerror(errno);
             if (fd < 0) CloseHandle(h); else _close(fd);
-            DeleteFileA(name.c_str());
+            DeleteFileW(name.c_str());
             return nullptr;
         }
-        temporary.Name = name;
+        temporary.Name = plomsys::Utf8(name);
         temporary.Id = id;
         temporary.Slot = slot;
         EnterCriticalSection(&slotsLock);
-        std::memcpy(pendingNames[slot], name.c_str(), name.size() + 1);
+        std::memcpy(pendingNames[slot], name.c_str(), (name.size() + 1) * sizeof(wchar_t));
         pendingUsed[slot] = true;
         LeaveCriticalSection(&slotsLock);
         return f;
@@ -164,7 +167,7 @@ bool SetMode(const TTemporary& temporary, const TFileMode&, std::string& reason)
 bool IsFile(const TTemporary& temporary) {
     const std::string& name = temporary.Name;
     const TFileId& id = temporary.Id;
-    const DWORD attributes = GetFileAttributesA(name.c_str());
+    const DWORD attributes = GetFileAttributesW(plomsys::Wide(name).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES ||
         (attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)))
         return false;
@@ -178,19 +181,19 @@ bool IsFile(const TTemporary& temporary) {
 // A read-only file refuses its replacement: its flag is lifted for the move
 // (Create let it through only when forced) and set on the new file.
 bool MoveIntoPlace(const TTemporary& pending, const std::string& finalName, bool noReplace, std::string& reason) {
-    const std::string& temporary = pending.Name;
-    const DWORD attributes = GetFileAttributesA(finalName.c_str());
+    const std::wstring temporary = plomsys::Wide(pending.Name), target = plomsys::Wide(finalName);
+    const DWORD attributes = GetFileAttributesW(target.c_str());
     const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
-    if (readOnly && !noReplace) SetFileAttributesA(finalName.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    if (readOnly && !noReplace) SetFileAttributesW(target.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
     const DWORD flags = MOVEFILE_WRITE_THROUGH | (noReplace ? 0 : MOVEFILE_REPLACE_EXISTING);
-    if (MoveFileExA(temporary.c_str(), finalName.c_str(), flags)) {
+    if (MoveFileExW(temporary.c_str(), target.c_str(), flags)) {
         if (readOnly && !noReplace)
-            SetFileAttributesA(finalName.c_str(), GetFileAttributesA(finalName.c_str()) | FILE_ATTRIBUTE_READONLY);
+            SetFileAttributesW(target.c_str(), GetFileAttributesW(target.c_str()) | FILE_ATTRIBUTE_READONLY);
         Forget(pending.Slot);
         return true;
     }
     const DWORD error = GetLastError();
-    if (readOnly && !noReplace) SetFileAttributesA(finalName.c_str(), attributes);
+    if (readOnly && !noReplace) SetFileAttributesW(target.c_str(), attributes);
     reason = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS
                  ? "not replaced: it exists (--no-clobber)"
                  : "cannot write: " + plomtool::SystemReason(static_cast<int32_t>(error));
@@ -199,7 +202,7 @@ bool MoveIntoPlace(const TTemporary& pending, const std::string& finalName, bool
 
 void RemoveTemporary(const TTemporary& temporary) {
     if (temporary.Slot < 0) return;
-    DeleteFileA(temporary.Name.c_str());
+    DeleteFileW(plomsys::Wide(temporary.Name).c_str());
     Forget(temporary.Slot);
 }
 

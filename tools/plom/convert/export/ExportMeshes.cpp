@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "tools/plom/check/ElementNumber.h"
-#include "tools/plom/convert/NameSeparator.h"
+#include "tools/plom/system/NameSeparator.h"
 #include "tools/plom/convert/plom/StripBuilder.h"
 #include "tools/plom/convert/plom/Threads.h"
 
@@ -197,7 +197,7 @@ void MaterialDiffuse(const TExportMesh& mesh, float rgb[3]) {
 }
 
 std::string BesideOutput(const std::string& outName, const char* extension) {
-    const size_t slash = LastSeparator(outName);
+    const size_t slash = plomsys::LastSeparator(outName);
     const size_t dot = outName.rfind('.');
     const bool has = dot != std::string::npos && (slash == std::string::npos || dot > slash);
     return (has ? outName.substr(0, dot) : outName) + extension;

@@ -8,7 +8,7 @@
 
 #include "tools/plom/check/JsonText.h"
 #include "tools/plom/convert/plom/OutBuffer.h"
-#include "tools/plom/convert/NameSeparator.h"
+#include "tools/plom/system/NameSeparator.h"
 
 namespace convert {
 namespace {
@@ -188,7 +188,7 @@ bool WriteGltf(const TTriStrips& model, const std::vector<TExportMesh>& meshes, 
     }
     progress.Phase("writing", steps);
     const std::string bin = BesideOutput(outName, ".bin");
-    const size_t slash = LastSeparator(bin);
+    const size_t slash = plomsys::LastSeparator(bin);
     std::string json = Json(model, meshes, primitives, bytes,
                             binary ? std::string() : slash == std::string::npos ? bin : bin.substr(slash + 1));
     if (!binary)

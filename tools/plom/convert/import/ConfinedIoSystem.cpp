@@ -6,7 +6,8 @@
 #include <cstring>
 #include <utility>
 
-#include "tools/plom/convert/NameSeparator.h"
+#include "tools/plom/system/NameSeparator.h"
+#include "tools/plom/system/FileNames.h"
 
 namespace convert {
 namespace {
@@ -52,10 +53,10 @@ TConfinedIoSystem::TConfinedIoSystem(const std::string& inputName, bool confine,
     : input_(inputName), confine_(confine), read_(std::move(read)), folder_(new TConfinedFolder(inputName)) {
     // Importers name the files beside the input with its folder before them,
     // "./m//s.obj"'s as "./m/sub/a.mtl".
-    size_t end = LastSeparator(inputName);
+    size_t end = plomsys::LastSeparator(inputName);
     if (end != std::string::npos) {
         const char separator = inputName[end];
-        while (end > 0 && IsSeparator(inputName[end - 1])) --end;
+        while (end > 0 && plomsys::IsSeparator(inputName[end - 1])) --end;
         given_ = inputName.substr(0, end) + separator;
     }
     plomoutput::FileIdOf(inputName, inputId_);
@@ -65,7 +66,7 @@ std::FILE* TConfinedIoSystem::OpenFile(const char* file, plomoutput::TFileId& id
     const std::string name = file;
     std::FILE* f = nullptr;
     if (!confine_ || name == input_) {
-        f = std::fopen(file, "rb");
+        f = plomsys::OpenFile(file, "rb");
         if (f) plomoutput::FileIdOf(f, id, size);
         return f;
     }
@@ -79,7 +80,7 @@ std::FILE* TConfinedIoSystem::OpenFile(const char* file, plomoutput::TFileId& id
         // also where the input's name has '\' (and add one of their own to a
         // folder that ends in '\').
         const size_t folder = given_.size() - 1;
-        if (name.size() > given_.size() && name.compare(0, folder, given_, 0, folder) == 0 && IsSeparator(name[folder])) {
+        if (name.size() > given_.size() && name.compare(0, folder, given_, 0, folder) == 0 && plomsys::IsSeparator(name[folder])) {
             reference = name.substr(given_.size());
             if (given_.back() == '\\' && name[folder] == '\\' && reference.size() > 1 && reference[0] == '/')
                 reference.erase(0, 1);

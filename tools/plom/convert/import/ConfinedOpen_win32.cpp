@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/plom/check/SystemReason.h"
+#include "tools/plom/system/WideText.h"
 
 namespace convert {
 namespace {
@@ -39,7 +40,7 @@ private:
 
 // The name itself, link or not, held against renames.
 HANDLE Hold(const std::string& name) {
-    return CreateFileA(name.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+    return CreateFileW(plomsys::Wide(name).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
 
@@ -107,13 +108,13 @@ TConfinedFolder::TConfinedFolder(const std::string& inputName) : folder_(new TFo
     } else {
         name = inputName.substr(0, end + 1);
     }
-    char full[MAX_PATH];
-    const DWORD n = GetFullPathNameA(name.c_str(), sizeof full, full, nullptr);
-    if (n == 0 || n >= sizeof full) {
+    wchar_t full[MAX_PATH];
+    const DWORD n = GetFullPathNameW(plomsys::Wide(name).c_str(), MAX_PATH, full, nullptr);
+    if (n == 0 || n >= MAX_PATH) {
         folder_->Error = n == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE;
         return;
     }
-    folder_->Name.assign(full, n);
+    folder_->Name = plomsys::Utf8(std::wstring_view(full, n));
     while (folder_->Name.size() > 3 && (folder_->Name.back() == '\\' || folder_->Name.back() == '/'))
         folder_->Name.pop_back();
     folder_->Held = Hold(folder_->Name);
@@ -163,7 +164,8 @@ TConfinedOutcome TConfinedFolder::Open(const std::string& reference, TConfinedFi
             return TConfinedOutcome::Failed;
         }
         const std::string name = folders.Top() + (folders.Top().back() == '\\' ? "" : "\\") + part;
-        if (name.size() >= MAX_PATH) return TConfinedOutcome::Outside;
+        const std::wstring wide = plomsys::Wide(name);
+        if (wide.size() >= MAX_PATH) return TConfinedOutcome::Outside;
         const HANDLE held = Hold(name);
         if (held == INVALID_HANDLE_VALUE) return Unopened(GetLastError(), reason);
         BY_HANDLE_FILE_INFORMATION info;
@@ -192,7 +194,7 @@ TConfinedOutcome TConfinedFolder::Open(const std::string& reference, TConfinedFi
         }
         // The open for reading, while the name is held: it must be the file
         // just looked at.
-        const HANDLE h = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        const HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
         CloseHandle(held);
         if (h == INVALID_HANDLE_VALUE) return Unopened(GetLastError(), reason);

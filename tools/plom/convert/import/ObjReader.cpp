@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "tools/plom/convert/NameSeparator.h"
+#include "tools/plom/system/NameSeparator.h"
 #include "tools/plom/convert/import/TextNumbers.h"
 
 namespace convert {
@@ -210,7 +210,7 @@ void TObjReader::UseMaterial(std::string_view name) {
 
 void TObjReader::ReadLibrary(std::string_view name) {
     // Beside the OBJ; one that cannot be opened leaves its materials undefined.
-    const size_t slash = LastSeparator(fileName_);
+    const size_t slash = plomsys::LastSeparator(fileName_);
     const std::string folder = slash == std::string::npos ? "" : fileName_.substr(0, slash + 1);
     // Each library once, however often it is named.
     if (!librariesRead_.insert(std::string(name)).second) return;

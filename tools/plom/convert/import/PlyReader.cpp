@@ -114,7 +114,7 @@ private:
     bool FailAtLine(const std::string& why) { return Fail("line " + std::to_string(in_.Line()) + ": " + why); }
     bool ReadHeader();
     bool ReadElement(const TElement& e, TImported& out);
-    bool CheckCorners(const char* what, uint64_t item);
+    bool CheckCorners(const char* what, uint64_t item, bool restarts);
     bool AddFace(TImported& out);
     bool AddStrip(TImported& out);
     bool AddTriangle(TImported& out, uint32_t a, uint32_t b, uint32_t c);
@@ -208,9 +208,10 @@ bool TPlyReader::ReadHeader() {
     return true;
 }
 
-bool TPlyReader::CheckCorners(const char* what, uint64_t item) {
+// restarts: -1 is a strip's restart, not an index.
+bool TPlyReader::CheckCorners(const char* what, uint64_t item, bool restarts) {
     for (const int64_t v : corners_) {
-        if (std::string_view(what) == "tristrips" && v == StripRestart) continue;
+        if (restarts && v == StripRestart) continue;
         // The vertices may come after the faces: then only at the end is it known.
         if (v < 0 || v >= int64_t(std::numeric_limits<uint32_t>::max()) ||
             (vertexElementRead_ && uint64_t(v) >= vertices_))
@@ -233,7 +234,7 @@ bool TPlyReader::AddTriangle(TImported& out, uint32_t a, uint32_t b, uint32_t c)
 }
 
 bool TPlyReader::AddFace(TImported& out) {
-    if (!CheckCorners("face", ++face_)) return false;
+    if (!CheckCorners("face", ++face_, false)) return false;
     const size_t n = corners_.size();
     if (n == 1) ++out.DroppedPoints;
     if (n == 2) ++out.DroppedLines;
@@ -246,7 +247,7 @@ bool TPlyReader::AddFace(TImported& out) {
 // so that all face one way; -1 starts a new strip. A triangle that names a
 // vertex twice (how strips are joined) covers nothing and is left out.
 bool TPlyReader::AddStrip(TImported& out) {
-    if (!CheckCorners("tristrips", ++strip_)) return false;
+    if (!CheckCorners("tristrips", ++strip_, true)) return false;
     size_t first = 0;  // where the current strip began
     for (size_t k = 0; k < corners_.size(); ++k) {
         if (corners_[k] == StripRestart) {

@@ -11,15 +11,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <vector>
 
 #include "tools/plom/convert/import/ConfinedIoSystem.h"
 #include "tools/plom/check/ElementNumber.h"
 #include "tools/plom/convert/import/MeshReaders.h"
-#include "tools/plom/convert/NameSeparator.h"
+#include "tools/plom/system/FileNames.h"
+#include "tools/plom/system/NameSeparator.h"
 
 namespace convert {
 namespace {
@@ -150,7 +149,7 @@ bool ImportScene(const std::string& fileName, const TImportOptions& options, TIm
                  std::string& error, TProgress& progress) {
     const size_t dot = fileName.rfind('.');
     std::string format = options.FormatHint;
-    const size_t slash = LastSeparator(fileName);
+    const size_t slash = plomsys::LastSeparator(fileName);
     if (format.empty() && dot != std::string::npos && (slash == std::string::npos || slash < dot))
         format = fileName.substr(dot + 1);
     for (char& c : format) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -193,12 +192,15 @@ bool ImportScene(const std::string& fileName, const TImportOptions& options, TIm
         scene = importer.ReadFile(fileName, 0);
     } else {
         // The extension does not say: the bytes go in with the format named.
-        std::ifstream in(fileName, std::ios::binary);
+        std::FILE* in = plomsys::OpenFile(fileName, "rb");
         if (!in) {
             error = "cannot open the file";
             return false;
         }
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string bytes;
+        char block[65536];
+        for (size_t got; (got = std::fread(block, 1, sizeof block, in)) > 0;) bytes.append(block, got);
+        std::fclose(in);
         scene = importer.ReadFileFromMemory(bytes.data(), bytes.size(), 0, options.FormatHint.c_str());
     }
     if (refused()) return false;

@@ -1,6 +1,6 @@
-#include "tools/plom/convert/NameSeparator.h"
+#include "tools/plom/system/NameSeparator.h"
 
-namespace convert {
+namespace plomsys {
 
 size_t LastSeparator(const std::string& name) {
     const size_t at = name.find_last_of("/\\");
@@ -11,4 +11,4 @@ size_t LastSeparator(const std::string& name) {
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
-}  // namespace convert
+}  // namespace plomsys

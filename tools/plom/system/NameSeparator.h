@@ -3,7 +3,7 @@
 // (and on Windows '\\' too, and the ':' of a drive letter).
 #include <string>
 
-namespace convert {
+namespace plomsys {
 
 // The last folder separator of name, or std::string::npos.
 size_t LastSeparator(const std::string& name);
@@ -11,4 +11,4 @@ size_t LastSeparator(const std::string& name);
 // Whether c separates folders in a name.
 bool IsSeparator(char c);
 
-}  // namespace convert
+}  // namespace plomsys

@@ -1,9 +1,9 @@
-#include "tools/plom/convert/NameSeparator.h"
+#include "tools/plom/system/NameSeparator.h"
 
-namespace convert {
+namespace plomsys {
 
 size_t LastSeparator(const std::string& name) { return name.rfind('/'); }
 
 bool IsSeparator(char c) { return c == '/'; }
 
-}  // namespace convert
+}  // namespace plomsys
