@@ -2,8 +2,9 @@
 // code page held by another program): started alone on a
 // console of its own (as from Explorer) it waits for Enter and shows names in
 // the console's own characters; started on a console it shares (a command
-// prompt) or with its input from a pipe, it does not wait; and Ctrl+Break
-// while it converts ends it with no temporary left and the target untouched.
+// prompt) or with its input from a pipe, it does not wait; and Ctrl+C or
+// Ctrl+Break while it converts ends it with no temporary left and the target
+// untouched.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -320,38 +321,43 @@ TEST(WideNames, AFileInUseIsNotAMissingOne) {
         << run.Out;
 }
 
-// Ctrl+Break while a large model is converted: the console handler removes
-// the temporary, the process ends as the system's own handler ends one, and
-// the PLOM already there is as it was.
+// Ctrl+C or Ctrl+Break while a large model is converted: the console
+// handler removes the temporary, the process ends as the system's own
+// handler ends one, and the PLOM already there is as it was.
 TEST(ConsoleBreak, LeavesNoTemporaryAndTheTargetUntouched) {
     TWork work(L"Прерывание");
-    // How the system ends a program on Ctrl+Break: plom.exe waiting for
-    // Enter, with no handler of its own.
     work.Write(L"куб.obj", SmallObj);
-    long systemEnd = -1;
-    {
-        TChild waiting;
-        ASSERT_TRUE(Start(waiting, L"куб.obj", work.Folder(), CREATE_NEW_CONSOLE));
-        for (int i = 0; i < 1200 && !work.Has(L"куб.plom") && waiting.Wait(0) == -1; ++i) Sleep(50);
-        ASSERT_EQ(waiting.Wait(500), -1) << "it did not wait for Enter";
-        ASSERT_TRUE(SendControlEvent(waiting.Info.hProcess, CTRL_BREAK_EVENT)) << GetLastError();
-        systemEnd = waiting.Wait();
-        ASSERT_NE(systemEnd, -1);
-    }
     work.Write(L"сетка.obj", GridObj(700));
     const std::string before = "an earlier PLOM file, to be left as it is\r\n";
     work.Write(L"сетка.plom", before);
-    TChild child;
-    ASSERT_TRUE(Start(child, L"convert сетка.obj сетка.plom --force", work.Folder(), CREATE_NEW_CONSOLE));
-    // The event comes while the temporary beside the target is written.
-    bool pending = false;
-    for (int i = 0; i < 120000 && !pending && child.Wait(0) == -1; ++i) {
-        pending = !work.Matching(L".plom-*").empty();
-        if (!pending) Sleep(1);
+    for (const DWORD event : {CTRL_C_EVENT, CTRL_BREAK_EVENT}) {
+        SCOPED_TRACE(event == CTRL_C_EVENT ? "Ctrl+C" : "Ctrl+Break");
+        // How the system ends a program on the event: plom.exe waiting for
+        // Enter after a conversion, when its handler has nothing to remove
+        // and passes the event on.
+        long systemEnd = -1;
+        {
+            DeleteFileW(work.Path(L"куб.plom").c_str());
+            TChild waiting;
+            ASSERT_TRUE(Start(waiting, L"куб.obj", work.Folder(), CREATE_NEW_CONSOLE));
+            for (int i = 0; i < 1200 && !work.Has(L"куб.plom") && waiting.Wait(0) == -1; ++i) Sleep(50);
+            ASSERT_EQ(waiting.Wait(500), -1) << "it did not wait for Enter";
+            ASSERT_TRUE(SendControlEvent(waiting.Info.hProcess, event)) << GetLastError();
+            systemEnd = waiting.Wait();
+            ASSERT_NE(systemEnd, -1);
+        }
+        TChild child;
+        ASSERT_TRUE(Start(child, L"convert сетка.obj сетка.plom --force", work.Folder(), CREATE_NEW_CONSOLE));
+        // The event comes while the temporary beside the target is written.
+        bool pending = false;
+        for (int i = 0; i < 120000 && !pending && child.Wait(0) == -1; ++i) {
+            pending = !work.Matching(L".plom-*").empty();
+            if (!pending) Sleep(1);
+        }
+        ASSERT_TRUE(pending) << "the conversion ended before its temporary was seen";
+        ASSERT_TRUE(SendControlEvent(child.Info.hProcess, event)) << GetLastError();
+        EXPECT_EQ(child.Wait(), systemEnd);
+        EXPECT_TRUE(work.Matching(L".plom-*").empty()) << "a temporary is left";
+        EXPECT_EQ(work.Read(L"сетка.plom"), before);
     }
-    ASSERT_TRUE(pending) << "the conversion ended before its temporary was seen";
-    ASSERT_TRUE(SendControlEvent(child.Info.hProcess, CTRL_BREAK_EVENT)) << GetLastError();
-    EXPECT_EQ(child.Wait(), systemEnd);
-    EXPECT_TRUE(work.Matching(L".plom-*").empty()) << "a temporary is left";
-    EXPECT_EQ(work.Read(L"сетка.plom"), before);
 }
