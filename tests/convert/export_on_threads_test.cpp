@@ -1,24 +1,29 @@
 // The way out of PLOM works on several threads: which coordinates survive
-// the 32-bit floats, block by block, and the triangle list's faces, run by
-// run. What comes out is what a plain walk in order gives: the same counts,
-// the same largest change (the first of equal ones), the same faces, and the
-// first index that names no vertex.
+// the 32-bit floats, block by block, the triangle list's faces, run by run,
+// and an OBJ's lines, block by block. What comes out is what a plain walk in
+// order gives: the same counts, the same largest change (the first of equal
+// ones), the same faces and lines, and the first index that names no vertex.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <algorithm>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "loader/Deklarace.h"
+#include "tests/convert/convert_fixture.h"
 #include "tools/plom/convert/Progress.h"
 #include "tools/plom/convert/export/ExportMeshes.h"
 #include "tools/plom/convert/export/FloatChanges.h"
+#include "tools/plom/convert/export/SceneExport.h"
 #include "tools/plom/convert/plom/ShortestReal.h"
+#include "tools/plom/output/PendingFiles.h"
 
 namespace {
 
@@ -35,6 +40,24 @@ struct TModel {
         Resize(Model->Triangles, static_cast<int32_t>(triangles.size()));
         Model->TriangleCount = static_cast<int32_t>(triangles.size());
         for (size_t t = 0; t < triangles.size(); ++t) Model->Triangles[static_cast<int32_t>(t)] = triangles[t];
+    }
+    // Strips of these indices and colours (null: a drawn one, as no colour
+    // line gives).
+    void SetStrips(const std::vector<std::vector<int32_t>>& strips, const std::vector<const float*>& colours) {
+        Resize(Model->Strips, static_cast<int32_t>(strips.size()));
+        Model->StripCount = static_cast<int32_t>(strips.size());
+        for (size_t s = 0; s < strips.size(); ++s) {
+            TStrip& strip = Model->Strips[static_cast<int32_t>(s)];
+            strip.Len = static_cast<int32_t>(strips[s].size());
+            Resize(strip.Indices, strip.Len);
+            for (int32_t k = 0; k < strip.Len; ++k) strip.Indices[k] = strips[s][size_t(k)];
+            for (int c = 0; c < 3; ++c) strip.Color[c] = colours[s] ? colours[s][c] : 0.6f;
+        }
+    }
+    void SetNormals() {
+        Resize(Model->Normals, Model->VertexCount);
+        for (int32_t v = 0; v < Model->VertexCount; ++v) Model->Normals[v] = {0, 0.6, -0.8};
+        Model->HasNormals = 1;
     }
     ~TModel() { ReleaseTriStrips(Model); }
     TModel(const TModel&) = delete;
@@ -247,6 +270,86 @@ TEST(ExportOnThreads, TheTriangleListsFacesComeInOrderWithTheFirstBadIndex) {
         EXPECT_TRUE(std::equal(meshes[0].Faces.begin(), meshes[0].Faces.end(), want.Faces.begin(), want.Faces.end()));
         EXPECT_EQ(meshes[0].Vertices.size(), size_t(vertexCount));
         EXPECT_EQ(want.Degenerate > 0, !c.KeepDegenerate);
+    }
+}
+
+// An OBJ's face lines are the export meshes' faces in order, each mesh's
+// after its usemtl line, numbered from 1 (with "//" and the normal's number
+// where the model has normals), and a v (and vn) line per model vertex:
+// with thousands of meshes, several to a block of lines and one across many.
+TEST(ExportOnThreads, AnObjsLinesAreTheMeshesInOrder) {
+    std::mt19937_64 random(17);
+    const int32_t vertexCount = 40000;
+    std::vector<TVertex> vertices(static_cast<size_t>(vertexCount));
+    for (size_t v = 0; v < vertices.size(); ++v) vertices[v] = {double(v), double(random() % 1000) / 8.0, 0.25};
+    std::vector<TTriangle> triangles(50000);
+    for (TTriangle& t : triangles)
+        for (int32_t& i : t.V) i = int32_t(random() % uint64_t(vertexCount));
+    static const float palette[][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.25f, 0.5f, 0.75f}};
+    for (bool normals : {false, true}) {
+        SCOPED_TRACE(normals ? "normals" : "no normals");
+        TModel model(vertices, triangles);
+        if (normals) model.SetNormals();
+        // Strips of a few colours, one strip of a colour of its own now and
+        // then (a mesh of one or two faces), and drawn ones.
+        std::vector<std::vector<int32_t>> strips;
+        std::vector<const float*> colours;
+        std::vector<std::array<float, 3>> own(3000);
+        std::vector<bool> drawn;
+        for (int s = 0; s < 30000; ++s) {
+            std::vector<int32_t> indices(3 + random() % 4);
+            for (int32_t& i : indices) i = int32_t(random() % uint64_t(vertexCount));
+            strips.push_back(indices);
+            const uint64_t kind = random() % 10;
+            if (kind < 2 && s / 10 < int(own.size())) {
+                own[size_t(s / 10)] = {float(s) / 30000.0f, 0.5f, 0.5f};
+                colours.push_back(own[size_t(s / 10)].data());
+            } else {
+                colours.push_back(kind < 4 ? nullptr : palette[kind % 4]);
+            }
+            drawn.push_back(colours.back() == nullptr);
+        }
+        model.SetStrips(strips, colours);
+        convert::TExportChoice choice;
+        choice.Take = convert::TTake::Both;
+
+        std::vector<TExportMesh> meshes;
+        uint64_t degenerate = 0;
+        std::string error, errorFile;
+        convert::TProgress progress(false);
+        ASSERT_TRUE(convert::GroupExportMeshes(*model.Model, drawn, choice, meshes, degenerate, error, progress));
+        ASSERT_GT(meshes.size(), 1000u);
+        std::string want;
+        for (size_t i = 0; i < meshes.size(); ++i) {
+            want += "usemtl " + convert::MaterialName(meshes[i], static_cast<unsigned int>(i)) + "\n";
+            for (size_t f = 0; f < meshes[i].Faces.size(); f += 3) {
+                want += "f";
+                for (size_t k = 0; k < 3; ++k) {
+                    const std::string n = std::to_string(meshes[i].Vertices[meshes[i].Faces[f + k]] + 1);
+                    want += " " + n + (normals ? "//" + n : "");
+                }
+                want += "\n";
+            }
+        }
+
+        const std::string out = convert_test::PathOf(normals ? "threads-normals.obj" : "threads.obj");
+        plomoutput::TPendingFiles pending;
+        convert::TExportCounts counts;
+        ASSERT_TRUE(convert::ExportModel(*model.Model, drawn, choice, out, *convert::FindExportFormat("obj"), pending,
+                                         counts, error, errorFile, progress))
+            << error;
+        ASSERT_TRUE(pending.Commit(errorFile, error)) << error;
+        std::istringstream lines(convert_test::ReadFile(out));
+        std::string got;
+        int64_t v = 0, vn = 0;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.compare(0, 2, "v ") == 0) ++v;
+            else if (line.compare(0, 3, "vn ") == 0) ++vn;
+            else if (line.compare(0, 2, "f ") == 0 || line.compare(0, 7, "usemtl ") == 0) got += line + "\n";
+        }
+        EXPECT_EQ(v, vertexCount);
+        EXPECT_EQ(vn, normals ? vertexCount : 0);
+        EXPECT_TRUE(got == want) << got.size() << " bytes of lines, " << want.size() << " wanted";
     }
 }
 

@@ -68,8 +68,65 @@ void WriteMaterials(TOutBuffer& w, const std::vector<TExportMesh>& meshes) {
     }
 }
 
+// Threads for count blocks: one (made as they are taken) for a small file.
+size_t ThreadsFor(size_t blocks) {
+    return blocks < 2 ? 1 : std::clamp<size_t>(TThread::hardware_concurrency(), 1, 4);
+}
+
+// The longest "f a//a b//b c//c" line, with its line end.
+constexpr size_t MaxFaceLine = 1 + 3 * (1 + 10 + 2 + 10) + 1;
+
+// The f lines of every mesh, each mesh's after its usemtl line, in blocks of
+// BlockLines faces made on threads. OBJ counts vertices from 1; a normal has
+// its vertex's number.
+std::unique_ptr<TOrderedBlocks> FaceLines(const TTriStrips& model, const std::vector<TExportMesh>& meshes) {
+    // The meshes' first faces, counted over all of them, and their usemtl lines.
+    std::vector<uint64_t> firsts = {0};
+    std::vector<std::string> materials;
+    size_t longest = 0;
+    for (size_t i = 0; i < meshes.size(); ++i) {
+        firsts.push_back(firsts.back() + meshes[i].Faces.size() / 3);
+        materials.push_back("\nusemtl " + MaterialName(meshes[i], static_cast<unsigned int>(i)) + "\n");
+        longest = std::max(longest, materials.back().size());
+    }
+    const uint64_t faces = firsts.back();
+    const size_t blocks = static_cast<size_t>((faces + BlockLines - 1) / BlockLines), threads = ThreadsFor(blocks);
+    const bool normals = model.HasNormals;
+    return std::make_unique<TOrderedBlocks>(
+        blocks, threads, BlockLines * (MaxFaceLine + longest), 3 * threads,
+        [&meshes, firsts, materials, faces, normals](size_t block, char* room) {
+            char* at = room;
+            uint64_t g = uint64_t(block) * BlockLines;
+            const uint64_t end = std::min(faces, g + BlockLines);
+            size_t i = static_cast<size_t>(std::upper_bound(firsts.begin(), firsts.end(), g) - firsts.begin()) - 1;
+            for (; g < end; ++g) {
+                while (g == firsts[i + 1]) ++i;
+                if (g == firsts[i]) {
+                    std::memcpy(at, materials[i].data(), materials[i].size());
+                    at += materials[i].size();
+                }
+                const TExportMesh& m = meshes[i];
+                const size_t f = static_cast<size_t>(g - firsts[i]) * 3;
+                *at++ = 'f';
+                for (size_t k = 0; k < 3; ++k) {
+                    const uint64_t n = uint64_t(m.Vertices[m.Faces[f + k]]) + 1;
+                    *at++ = ' ';
+                    at = std::to_chars(at, at + 20, n).ptr;
+                    if (normals) {
+                        *at++ = '/';
+                        *at++ = '/';
+                        at = std::to_chars(at, at + 20, n).ptr;
+                    }
+                }
+                *at++ = '\n';
+            }
+            return static_cast<size_t>(at - room);
+        });
+}
+
 void WriteMeshes(TOutBuffer& w, const TTriStrips& model, const std::vector<TExportMesh>& meshes,
-                 TOrderedBlocks& vertexLines, const std::string& materialFile, TProgress& progress) {
+                 TOrderedBlocks& vertexLines, TOrderedBlocks& faceLines, const std::string& materialFile,
+                 TProgress& progress) {
     uint64_t faces = 0;
     for (const TExportMesh& m : meshes) faces += m.Faces.size() / 3;
     progress.Phase("writing", static_cast<uint64_t>(model.VertexCount) + faces);
@@ -84,27 +141,11 @@ void WriteMeshes(TOutBuffer& w, const TTriStrips& model, const std::vector<TExpo
         done = std::min(done + BlockLines, vertices);
         progress.Step(done);
     });
-    for (size_t i = 0; i < meshes.size(); ++i) {
-        const TExportMesh& m = meshes[i];
-        w.Text("\nusemtl ");
-        w.Text(MaterialName(m, static_cast<unsigned int>(i)));
-        w.Text("\n", 1);
-        // OBJ counts vertices from 1; a normal has its vertex's number.
-        for (size_t f = 0; f < m.Faces.size(); f += 3) {
-            w.Text("f", 1);
-            for (size_t k = 0; k < 3; ++k) {
-                const uint64_t n = uint64_t(m.Vertices[m.Faces[f + k]]) + 1;
-                w.Text(" ", 1);
-                w.Integer(n);
-                if (model.HasNormals) {
-                    w.Text("//", 2);
-                    w.Integer(n);
-                }
-            }
-            w.Text("\n", 1);
-            progress.Step(++done);
-        }
-    }
+    faceLines.TakeAll([&](const char* text, size_t length) {
+        w.Text(text, length);
+        done = std::min(done + BlockLines, vertices + faces);
+        progress.Step(done);
+    });
 }
 
 }  // namespace
@@ -112,8 +153,7 @@ void WriteMeshes(TOutBuffer& w, const TTriStrips& model, const std::vector<TExpo
 std::unique_ptr<TOrderedBlocks> ObjVertexLines(const TTriStrips& model) {
     const size_t vertices = static_cast<size_t>(std::max(model.VertexCount, 0));
     const size_t lines = model.HasNormals ? 2 * vertices : vertices;
-    const size_t blocks = (lines + BlockLines - 1) / BlockLines;
-    const size_t threads = blocks < 2 ? 1 : std::clamp<size_t>(TThread::hardware_concurrency(), 1, 4);
+    const size_t blocks = (lines + BlockLines - 1) / BlockLines, threads = ThreadsFor(blocks);
     const uint16_t fpu = GetFpuControlWord();
     return std::make_unique<TOrderedBlocks>(
         blocks, threads, BlockLines * MaxVertexLine, 3 * threads,
@@ -131,10 +171,12 @@ bool WriteObj(const TTriStrips& model, const std::vector<TExportMesh>& meshes, T
               const std::string& outName, plomoutput::TPendingFiles& pending, std::string& error,
               std::string& errorFile, TProgress& progress) {
     const std::string materialFile = BesideOutput(outName, ".mtl");
+    const std::unique_ptr<TOrderedBlocks> faceLines = FaceLines(model, meshes);  // made from now on
     return WritePendingFile(materialFile, pending, error, errorFile,
                             [&](TOutBuffer& w) { WriteMaterials(w, meshes); }) &&
-           WritePendingFile(outName, pending, error, errorFile,
-                            [&](TOutBuffer& w) { WriteMeshes(w, model, meshes, vertexLines, materialFile, progress); });
+           WritePendingFile(outName, pending, error, errorFile, [&](TOutBuffer& w) {
+               WriteMeshes(w, model, meshes, vertexLines, *faceLines, materialFile, progress);
+           });
 }
 
 }  // namespace convert

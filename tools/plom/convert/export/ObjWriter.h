@@ -20,9 +20,9 @@ namespace convert {
 // the file. model must outlive them.
 std::unique_ptr<TOrderedBlocks> ObjVertexLines(const TTriStrips& model);
 
-// vertexLines: ObjVertexLines(model), not yet taken. false with the file in
-// errorFile and the reason in error when one cannot be written. Both files
-// go through pending.
+// vertexLines: ObjVertexLines(model), not yet taken; the f lines are made on
+// threads too, from the call on. false with the file in errorFile and the
+// reason in error when one cannot be written. Both files go through pending.
 bool WriteObj(const TTriStrips& model, const std::vector<TExportMesh>& meshes, TOrderedBlocks& vertexLines,
               const std::string& outName, plomoutput::TPendingFiles& pending, std::string& error,
               std::string& errorFile, TProgress& progress);

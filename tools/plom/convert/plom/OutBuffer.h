@@ -76,6 +76,9 @@ bool WritePendingFile(const std::string& name, plomoutput::TPendingFiles& pendin
         error = reason;
         return false;
     }
+    // The blocks go to the file as they are: none is copied again into the
+    // stream's own buffer.
+    std::setvbuf(f, nullptr, _IONBF, 0);
     bool ok = false;
     try {
         TOutBuffer w(f);
