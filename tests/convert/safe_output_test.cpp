@@ -309,6 +309,7 @@ bool HoldsTemporary(pid_t process) {
 TEST(ConvertOutput, ASignalMidwayLeavesNothing) {
     const std::string in = PathOf("big.ply"), out = PathOf("big.plom");
     WriteBigPly(in);
+    std::remove(out.c_str());  // another test of the same process may have converted it
     // The unnamed temporary: no signal at all can leave it, SIGKILL included.
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL, SIGPIPE, SIGUSR1, SIGALRM}) {
         SCOPED_TRACE(strsignal(signal));
@@ -374,7 +375,9 @@ TEST(ConvertOutput, ASignalMidwayLeavesNothing) {
         // A sanitizer may end a fault with its own report and status.
         if (signal > 0 || !PLOM_SANITIZED) {
             ASSERT_TRUE(WIFSIGNALED(status)) << status;
-            if (signal > 0) EXPECT_EQ(WTERMSIG(status), signal);
+            if (signal > 0) {
+                EXPECT_EQ(WTERMSIG(status), signal);
+            }
         }
         EXPECT_FALSE(Exists(out));
         EXPECT_EQ(HiddenFiles(), std::vector<std::string>());

@@ -412,7 +412,9 @@ TEST(Fix, TheBackupHasTheOriginalsModeAndTheFileKeepsItsOwn) {
         SCOPED_TRACE(c.Mode);
         std::remove(backup.c_str());
         WriteFile(file, bom);
-        if (root) ASSERT_EQ(chown(file.c_str(), 4321, 4322), 0);  // before the bits: it drops set-ID bits
+        if (root) {
+            ASSERT_EQ(chown(file.c_str(), 4321, 4322), 0);  // before the bits: it drops set-ID bits
+        }
         ASSERT_EQ(chmod(file.c_str(), c.Mode), 0);
         const TRun run = RunPlom("fix --in-place --force '" + file + "'");
         ASSERT_EQ(run.Status, 0) << run.Out;

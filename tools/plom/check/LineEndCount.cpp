@@ -10,10 +10,47 @@ namespace plomtool {
 
 namespace {
 
-int64_t SumLanes(const TLanes& v) {
+PLOM_LANE_INLINE int64_t SumLanes(const TLanes& v) {
     int64_t sum = 0;
     for (int k = 0; k < 16; ++k) sum += v[k];
     return sum;
+}
+
+// The CRs, the LFs and whether an LF follows no CR, sixteen bytes a step
+// from i (after its first byte) while sixteen remain before n: where it stopped.
+PLOM_LANE_INLINE size_t CountRunIn(const char* p, size_t i, size_t n, int64_t& crsSum, int64_t& lfsSum, bool& loneLf) {
+    TLanes crs = {}, lfs = {}, lone = {};
+    int steps = 0;  // since the lane counts were last added up: at most 255
+    for (; i + 16 <= n; i += 16) {
+        TLanes v, before;
+        LoadLanes(v, p + i);
+        LoadLanes(before, p + i - 1);
+        const TLanes lf = v == '\n';
+        crs += (v == '\r') & 1;
+        lfs += lf & 1;
+        lone |= lf & ~(before == '\r');
+        if (++steps == 255) {
+            crsSum += SumLanes(crs), lfsSum += SumLanes(lfs);
+            crs = lfs = TLanes{};
+            steps = 0;
+        }
+    }
+    crsSum += SumLanes(crs), lfsSum += SumLanes(lfs);
+    loneLf = loneLf || AnyLane(lone);
+    return i;
+}
+
+#ifdef PLOM_LANE_BODIES
+PLOM_SSE2_BODY size_t CountRunSse2(const char* p, size_t i, size_t n, int64_t& crs, int64_t& lfs, bool& loneLf) {
+    return CountRunIn(p, i, n, crs, lfs, loneLf);
+}
+#endif
+
+size_t CountRun(const char* p, size_t i, size_t n, int64_t& crs, int64_t& lfs, bool& loneLf) {
+#ifdef PLOM_LANE_BODIES
+    if (HasSse2()) return CountRunSse2(p, i, n, crs, lfs, loneLf);
+#endif
+    return CountRunIn(p, i, n, crs, lfs, loneLf);
 }
 
 }  // namespace
@@ -54,24 +91,7 @@ void TLineEndCount::AddPiece(std::string_view bytes) {
         }
     };
     scalar(std::min<size_t>(1, n));  // the byte after the last piece's
-    TLanes crs = {}, lfs = {}, lone = {};
-    int steps = 0;  // since the lane counts were last added up: at most 255
-    for (; i + 16 <= n; i += 16) {
-        TLanes v, before;
-        LoadLanes(v, p + i);
-        LoadLanes(before, p + i - 1);
-        const TLanes lf = v == '\n';
-        crs += (v == '\r') & 1;
-        lfs += lf & 1;
-        lone |= lf & ~(before == '\r');
-        if (++steps == 255) {
-            crs_ += SumLanes(crs), lfs_ += SumLanes(lfs);
-            crs = lfs = TLanes{};
-            steps = 0;
-        }
-    }
-    crs_ += SumLanes(crs), lfs_ += SumLanes(lfs);
-    loneLf_ = loneLf_ || AnyLane(lone);
+    i = CountRun(p, i, n, crs_, lfs_, loneLf_);
     scalar(n);
     if (stop) {
         ended_ = true;

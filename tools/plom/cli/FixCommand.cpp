@@ -131,7 +131,7 @@ public:
           toStdout_(o.Out == "-"),
           out_(out),
           report_(o.Out == "-" ? stderr : out),
-          pending_(plomoutput::TOutputRules{o.Force}) {}
+          pending_(plomoutput::TOutputRules{o.Force, false, {}, {}}) {}
 
     TFixOutcome Run() {
         TCheckedFile current = LoadAndCheck(path_);

@@ -23,6 +23,18 @@ constexpr DWORD ChildAbortStatus = 134;
 
 HANDLE childPipe = INVALID_HANDLE_VALUE;  // the child's end, for the out-of-memory handler
 
+// The scene is handed over in a section of the paging file, of which the
+// pipe carries the child's handle and the size: under Wine a pipe carries
+// the arrays many times slower than the copy into the section. The child
+// stays until the converter has its own handle of the section (its request
+// pipe closes). Where no section can be made, the pipe carries the scene.
+constexpr char SentSection = 'H';
+
+struct TSectionNote {
+    uint64_t Handle;  // the child's
+    uint64_t Size;
+};
+
 bool WriteAll(HANDLE h, const void* data, size_t size) {
     const char* p = static_cast<const char*>(data);
     while (size) {
@@ -68,6 +80,74 @@ private:
     HANDLE h_;
 };
 
+// What a write of the scene would send: its size.
+class TCountOut : public TChannelOut {
+public:
+    bool Write(const void*, size_t size) override {
+        Size += size;
+        return true;
+    }
+    uint64_t Size = 0;
+};
+
+class TMemoryOut : public TChannelOut {
+public:
+    TMemoryOut(void* at, uint64_t size) : p_(static_cast<char*>(at)), left_(size) {}
+    bool Write(const void* data, size_t size) override {
+        if (size > left_) return false;
+        std::memcpy(p_, data, size);
+        p_ += size;
+        left_ -= size;
+        return true;
+    }
+
+private:
+    char* p_;
+    uint64_t left_;
+};
+
+class TMemoryIn : public TChannelIn {
+public:
+    TMemoryIn(const void* at, uint64_t size) : p_(static_cast<const char*>(at)), left_(size) {}
+    TReadResult Read(void* data, size_t size) override {
+        if (size > left_) return TReadResult::Ended;
+        std::memcpy(data, p_, size);
+        p_ += size;
+        left_ -= size;
+        return TReadResult::Done;
+    }
+
+private:
+    const char* p_;
+    uint64_t left_;
+};
+
+// The scene written into a new section, whose handle and size then go
+// over the pipe; false, with nothing sent, when no section can be had.
+bool SendSceneInSection(TChannelOut& pipe, const TImported& scene, bool& sent) {
+    TCountOut count;
+    WriteScene(count, scene);
+    if (count.Size > SIZE_MAX) return false;
+    const HANDLE section = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
+                                              static_cast<DWORD>(count.Size >> 32), static_cast<DWORD>(count.Size), nullptr);
+    if (!section) return false;
+    void* view = MapViewOfFile(section, FILE_MAP_WRITE, 0, 0, static_cast<SIZE_T>(count.Size));
+    if (!view) {
+        CloseHandle(section);
+        return false;
+    }
+    TMemoryOut memory(view, count.Size);
+    const bool written = WriteScene(memory, scene);
+    UnmapViewOfFile(view);
+    if (!written) {
+        CloseHandle(section);
+        return false;
+    }
+    const TSectionNote note = {reinterpret_cast<uintptr_t>(section), count.Size};
+    sent = pipe.Write(&SentSection, 1) && pipe.Write(&note, sizeof note);
+    return true;
+}
+
 void OnNoMemory() {
     DWORD n = 0;
     WriteFile(childPipe, &SentNoMemory, 1, &n, nullptr);
@@ -96,7 +176,6 @@ LONG WINAPI OnCrash(EXCEPTION_POINTERS* crash) {
     TImportOptions told;
     THandleIn request(in);
     if (!ReadRequest(request, fileName, told)) ExitProcess(1);
-    CloseHandle(in);
     THandleOut pipe(fd);
     told.FileRead = [&pipe](const plomoutput::TFileId& file, uint64_t bytesRead) {
         if (!WriteFileRead(pipe, file, bytesRead)) ExitProcess(1);
@@ -116,7 +195,17 @@ LONG WINAPI OnCrash(EXCEPTION_POINTERS* crash) {
     }
     std::fflush(nullptr);
     if (!ok) ExitProcess(WriteError(pipe, error) ? 0 : 1);
-    const bool sent = WriteScene(pipe, out);
+    bool sent = false;
+    if (SendSceneInSection(pipe, out, sent)) {
+        // Until the converter has taken the section: it then closes the
+        // request pipe, and this read ends.
+        char ignored;
+        DWORD n = 0;
+        while (sent && ReadFile(in, &ignored, 1, &n, nullptr) && n > 0) {
+        }
+    } else {
+        sent = WriteScene(pipe, out);
+    }
     // What the scene took is the system's to free: the process ends at once.
     TerminateProcess(GetCurrentProcess(), sent ? 0 : 1);
     ExitProcess(1);
@@ -230,6 +319,30 @@ bool MakeScenePipe(THandle& parentEnd, THandle& childEnd) {
     return childEnd.H != nullptr;
 }
 
+// The answer in the section the child has told of: the converter's own
+// handle of it taken from the child before the child may end.
+TAnswer ReadSection(TChannelIn& pipe, HANDLE child,
+                    const std::function<void(const plomoutput::TFileId&, uint64_t)>& fileRead, TImported& scene,
+                    std::string& error) {
+    TAnswer a;
+    TSectionNote note{};
+    a.Result = pipe.Read(&note, sizeof note);
+    if (a.Result != TReadResult::Done) return a;
+    a.Result = TReadResult::Ended;
+    HANDLE mine = nullptr;
+    if (note.Size > SIZE_MAX ||
+        !DuplicateHandle(child, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(note.Handle)), GetCurrentProcess(), &mine,
+                         FILE_MAP_READ, FALSE, 0))
+        return a;
+    THandle section(mine);
+    const void* view = MapViewOfFile(section.H, FILE_MAP_READ, 0, 0, static_cast<SIZE_T>(note.Size));
+    if (!view) return a;
+    TMemoryIn memory(view, note.Size);
+    a = ReadAnswer(memory, fileRead, scene, error);
+    UnmapViewOfFile(view);
+    return a;
+}
+
 }  // namespace
 
 int RunImportChildIfAsked(int argc, char** argv) {
@@ -322,16 +435,16 @@ bool ImportInChild(const std::string& fileName, const TImportOptions& options, c
 
     THandleOut request(requestWrite.H);
     WriteRequest(request, fileName, options);
-    requestWrite.Reset(nullptr);
 
     TChildReader reader(sceneRead.H, ceilings.MaxSeconds);
     TTimeCeiling ceiling(ceilings);
-    const TAnswer answer = ReadAnswer(
-        reader,
-        [&](const plomoutput::TFileId& file, uint64_t bytesRead) {
-            reader.SetDeadline(ceiling.Read(file, bytesRead));
-        },
-        out, error);
+    const auto fileRead = [&](const plomoutput::TFileId& file, uint64_t bytesRead) {
+        reader.SetDeadline(ceiling.Read(file, bytesRead));
+    };
+    TAnswer answer = ReadAnswer(reader, fileRead, out, error);
+    if (answer.Result == TReadResult::Done && answer.Tag == SentSection)
+        answer = ReadSection(reader, process.H, fileRead, out, error);
+    requestWrite.Reset(nullptr);  // the child, waiting for it to close, may end
     const bool timedOut = answer.Result == TReadResult::TimedOut;
     // A whole scene is the child's last word: it is not waited for (the job
     // ends it as its handle closes).
