@@ -19,7 +19,7 @@
 namespace convert {
 namespace {
 
-const char* const VersionOne = "a glTF 1.0 file; this reader reads glTF 2.0 (--importer assimp reads 1.0)";
+const char* const VersionOne = "a glTF 1.0 file; this reader reads glTF 2.0";
 const char* const DracoWords = " is compressed with Draco (KHR_draco_mesh_compression), which this reader does not decode";
 
 constexpr uint32_t GlbMagic = 0x46546C67, JsonChunk = 0x4E4F534A, BinChunk = 0x004E4942;
@@ -407,7 +407,7 @@ private:
         const std::string where = Where(instance.Mesh, piece.Primitive);
         const cgltf_accessor* position = Attribute(prim, cgltf_attribute_type_position);
         if (prim.has_draco_mesh_compression && !position->buffer_view)
-            return Fail(where + DracoWords + " (--importer assimp does, where the library was built with Draco)");
+            return Fail(where + DracoWords);
         const size_t first = out_.Positions.size() / 3, count = size_t(position->count);
         if (position->type != cgltf_type_vec3) return Fail(where + ": its positions are not three numbers each");
         if (!Bounded(position, 3, where + ", its positions")) return false;
