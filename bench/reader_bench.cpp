@@ -1,13 +1,15 @@
 // Prints what our OBJ, PLY and STL readers give and cost: how many of the
 // Stanford dragon's coordinates each reader (ours, assimp's) reads other
 // than as the nearest float to their text (strtof, which rounds correctly),
-// and whole runs of `plom convert X.obj X.plom` beside `gltfpack -i X.obj`
-// on the same OBJ, alternated round by round, over the whole process tree
+// and whole runs of `plom convert X X.plom` beside `gltfpack -i X` on the
+// same OBJ or GLB, alternated round by round, over the whole process tree
 // (the import child included): wall time, CPU of every process, the peak of
 // their summed resident memory, sampled every millisecond. The OBJs: the
 // dragon's (its PLY's numbers as they are written), a grid of 5,000,000
-// triangles, and 100,000 cubes, each an object of its own.
-//   reader_bench [CACHE] [ROUNDS]  (default: the mesh cache of scripts/fetch-meshes.sh; 5)
+// triangles, and 100,000 cubes, each an object of its own; the GLBs: the
+// dragon and the grid again.
+//   reader_bench [CACHE] [ROUNDS] [obj|glb]  (default: the mesh cache of
+//                            scripts/fetch-meshes.sh; 5; both kinds)
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -140,6 +142,54 @@ void WriteCubes(const std::string& path, int count) {
     std::fclose(f);
 }
 
+// A GLB of positions and triangles, as a glTF exporter writes one: one
+// buffer, a view for each.
+void WriteGlb(const std::string& path, const std::vector<float>& positions, const std::vector<uint32_t>& faces) {
+    float low[3] = {INFINITY, INFINITY, INFINITY}, high[3] = {-INFINITY, -INFINITY, -INFINITY};
+    for (size_t i = 0; i < positions.size(); ++i) {
+        low[i % 3] = std::min(low[i % 3], positions[i]);
+        high[i % 3] = std::max(high[i % 3], positions[i]);
+    }
+    const size_t p = positions.size() * 4, f = faces.size() * 4;
+    char json[2048];
+    std::snprintf(json, sizeof json,
+                  "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],\"nodes\":[{\"mesh\":0}],"
+                  "\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0},\"indices\":1}]}],"
+                  "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":%zu,\"type\":\"VEC3\","
+                  "\"min\":[%.9g,%.9g,%.9g],\"max\":[%.9g,%.9g,%.9g]},"
+                  "{\"bufferView\":1,\"componentType\":5125,\"count\":%zu,\"type\":\"SCALAR\"}],"
+                  "\"bufferViews\":[{\"buffer\":0,\"byteOffset\":0,\"byteLength\":%zu,\"target\":34962},"
+                  "{\"buffer\":0,\"byteOffset\":%zu,\"byteLength\":%zu,\"target\":34963}],"
+                  "\"buffers\":[{\"byteLength\":%zu}]}",
+                  positions.size() / 3, double(low[0]), double(low[1]), double(low[2]), double(high[0]),
+                  double(high[1]), double(high[2]), faces.size(), p, p, f, p + f);
+    std::string text = json;
+    while (text.size() % 4) text += ' ';
+    const uint32_t head[5] = {0x46546C67, 2, uint32_t(12 + 8 + text.size() + 8 + p + f), uint32_t(text.size()), 0x4E4F534A};
+    const uint32_t bin[2] = {uint32_t(p + f), 0x004E4942};
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    std::fwrite(head, 4, 5, out);
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fwrite(bin, 4, 2, out);
+    std::fwrite(positions.data(), 4, positions.size(), out);
+    std::fwrite(faces.data(), 4, faces.size(), out);
+    std::fclose(out);
+}
+
+// The grid of WriteGrid as floats, for its GLB.
+void GridArrays(int n, std::vector<float>& positions, std::vector<uint32_t>& faces) {
+    std::mt19937 random(7);
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i)
+            positions.insert(positions.end(), {float(double(i) / n), float(double(j) / n),
+                                               float(0.05 * std::sin(i * 0.1) * std::cos(j * 0.13) + random() * 1e-14)});
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const uint32_t a = uint32_t(j * (n + 1) + i);
+            faces.insert(faces.end(), {a, a + 1, a + uint32_t(n) + 2, a, a + uint32_t(n) + 2, a + uint32_t(n) + 1});
+        }
+}
+
 // The processes below root, root included.
 void Tree(pid_t root, std::vector<pid_t>& out) {
     out.push_back(root);
@@ -212,9 +262,9 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-void Compare(const std::string& name, const std::string& obj, const std::string& folder, int rounds, double goal) {
-    const std::vector<std::string> ours = {PLOM_PROGRAM, "convert", obj, folder + "/out.plom"};
-    const std::vector<std::string> theirs = {"gltfpack", "-i", obj, "-o", folder + "/out.glb"};
+void Compare(const std::string& name, const std::string& input, const std::string& folder, int rounds, double goal) {
+    const std::vector<std::string> ours = {PLOM_PROGRAM, "convert", input, folder + "/out.plom"};
+    const std::vector<std::string> theirs = {"gltfpack", "-i", input, "-o", folder + "/out.glb"};
     std::vector<double> wall[2], cpu[2], peak[2];
     for (int r = 0; r < rounds; ++r)
         for (int w = 0; w < 2; ++w) {
@@ -235,20 +285,9 @@ void Compare(const std::string& name, const std::string& obj, const std::string&
     std::remove((folder + "/out.glb").c_str());
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const std::string cache = argc > 1 ? argv[1] : plomtest::MeshCache();
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
-    std::vector<std::string> texts;
-    std::vector<uint32_t> faces;
-    if (!ReadDragon(cache + "/dragon.ply", texts, faces)) {
-        std::printf("no %s/dragon.ply: scripts/fetch-meshes.sh dragon fetches it\n", cache.c_str());
-        return 1;
-    }
-    const char* tmp = std::getenv("TMPDIR");
-    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/reader-bench-XXXXXX";
-    if (!mkdtemp(folder.data())) return 1;
+// plom and gltfpack on the same OBJs.
+void ObjCases(const std::string& cache, const std::string& folder, int rounds, const std::vector<std::string>& texts,
+              const std::vector<uint32_t>& faces) {
     const std::string dragon = folder + "/dragon.obj", grid = folder + "/grid.obj", cubes = folder + "/cubes.obj";
     WriteDragonObj(dragon, texts, faces);
     CountOff(cache + "/dragon.ply", dragon, texts, faces);
@@ -261,6 +300,45 @@ int main(int argc, char** argv) {
     Compare("a grid of 4,999,122 triangles (2,502,724 vertices)", grid, folder, std::max(rounds / 2, 2), 0.8);
     std::remove(grid.c_str());
     std::remove(dragon.c_str());
+}
+
+// The same meshes as GLB, which both read through cgltf.
+void GlbCases(const std::string& folder, int rounds, const std::vector<std::string>& texts,
+              const std::vector<uint32_t>& faces) {
+    const std::string glb = folder + "/in.glb";
+    {
+        std::vector<float> positions(texts.size());
+        for (size_t i = 0; i < texts.size(); ++i) positions[i] = std::strtof(texts[i].c_str(), nullptr);
+        WriteGlb(glb, positions, faces);
+    }
+    Compare("the dragon's GLB (437,645 vertices, 871,414 triangles)", glb, folder, rounds, 1.0);
+    {
+        std::vector<float> positions;
+        std::vector<uint32_t> gridFaces;
+        GridArrays(1581, positions, gridFaces);
+        WriteGlb(glb, positions, gridFaces);
+    }
+    Compare("a grid of 4,999,122 triangles as GLB (2,502,724 vertices)", glb, folder, std::max(rounds / 2, 2), 1.0);
+    std::remove(glb.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string cache = argc > 1 ? argv[1] : plomtest::MeshCache();
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+    const std::string only = argc > 3 ? argv[3] : "";
+    std::vector<std::string> texts;
+    std::vector<uint32_t> faces;
+    if (!ReadDragon(cache + "/dragon.ply", texts, faces)) {
+        std::printf("no %s/dragon.ply: scripts/fetch-meshes.sh dragon fetches it\n", cache.c_str());
+        return 1;
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/reader-bench-XXXXXX";
+    if (!mkdtemp(folder.data())) return 1;
+    if (only != "glb") ObjCases(cache, folder, rounds, texts, faces);
+    if (only != "obj") GlbCases(folder, rounds, texts, faces);
     rmdir(folder.c_str());
     return 0;
 }

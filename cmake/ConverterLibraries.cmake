@@ -8,26 +8,7 @@
 # plom convert uses (PLY and STL; OBJ and glTF are written by plom itself).
 include(ExternalProject)
 
-set(PLOM_DEBIAN_SOURCES "" CACHE PATH "Debian's source packages of the converter's libraries (scripts/fetch-debian-sources.sh)")
-if(NOT PLOM_DEBIAN_SOURCES)
-  if(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
-    set(PLOM_DEBIAN_SOURCES $ENV{XDG_CACHE_HOME}/plomloader/debian-sources)
-  else()
-    set(PLOM_DEBIAN_SOURCES $ENV{HOME}/.cache/plomloader/debian-sources)
-  endif()
-endif()
-
-# The unpacked source of the package a native package was built from.
-function(plom_debian_source variable native_package)
-  execute_process(COMMAND dpkg-query -W "-f=\${source:Package}_\${source:Version}" ${native_package}
-    OUTPUT_VARIABLE name RESULT_VARIABLE failed)
-  string(REGEX REPLACE "_[0-9]+:" "_" name "${name}")  # the folder has no epoch
-  set(dir ${PLOM_DEBIAN_SOURCES}/${name})
-  if(failed OR NOT EXISTS ${dir}/.unpacked)
-    message(FATAL_ERROR "${dir} is missing: scripts/setup.sh (scripts/fetch-debian-sources.sh) fetches it")
-  endif()
-  set(${variable} ${dir} PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/DebianSources.cmake)
 plom_debian_source(ASSIMP_SOURCE libassimp-dev)
 plom_debian_source(MESHOPTIMIZER_SOURCE libmeshoptimizer-dev)
 plom_debian_source(ZLIB_SOURCE zlib1g-dev)

@@ -1,7 +1,7 @@
-// One of our mesh readers (PLOM_READER: obj, ply or stl) over any bytes, in
-// blocks of a size the input's first byte chooses: whatever it reads ends
-// as a mesh whose every index lies in its part, or as a message. An OBJ's
-// material libraries are the same bytes.
+// One of our mesh readers (PLOM_READER: obj, ply, stl or gltf) over any
+// bytes, in blocks of a size the input's first byte chooses: whatever it
+// reads ends as a mesh whose every index lies in its part, or as a message.
+// An OBJ's material libraries and a glTF's buffer files are the same bytes.
 #include <assimp/MemoryIOWrapper.h>
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tools/plom/convert/import/BlockInput.h"
+#include "tools/plom/convert/import/GltfReader.h"
 #include "tools/plom/convert/import/ObjReader.h"
 #include "tools/plom/convert/import/PlyReader.h"
 #include "tools/plom/convert/import/StlReader.h"
@@ -40,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string reader = PLOM_READER;
     const bool normals = size > 1 && (data[1] & 1);
     bool ok;
-    if (reader == "obj") ok = convert::ReadObj(in, files, "in.obj", normals, out, error);
+    if (reader == "gltf") ok = convert::ReadGltf(stream, files, "in.gltf", normals, out, error);
+    else if (reader == "obj") ok = convert::ReadObj(in, files, "in.obj", normals, out, error);
     else if (reader == "ply") ok = convert::ReadPly(in, normals, out, error);
     else ok = convert::ReadStl(in, normals, out, error);
     if (!ok) {

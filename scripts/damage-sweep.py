@@ -60,6 +60,22 @@ def seeds(bunny):
             '"min":[0,0,0],"max":[1,1,1]},{"bufferView":1,"componentType":5123,"count":36,"type":"SCALAR"}]}'
             % (len(buf), base64.b64encode(buf).decode()))
     out["cube.gltf"] = gltf.encode()
+    # The same as GLB, its buffer in the binary chunk; placed by a node tree,
+    # its positions normalized shorts made whole by a scale.
+    json = ('{"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],'
+            '"nodes":[{"translation":[1,2,3],"children":[1]},{"mesh":0,"scale":[2,2,2]}],'
+            '"meshes":[{"primitives":[{"attributes":{"POSITION":0},"indices":1}]}],'
+            '"buffers":[{"byteLength":%d}],'
+            '"bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":64,"byteStride":8},'
+            '{"buffer":0,"byteOffset":64,"byteLength":72}],'
+            '"accessors":[{"bufferView":0,"componentType":5122,"normalized":true,"count":8,"type":"VEC3"},'
+            '{"bufferView":1,"componentType":5123,"count":36,"type":"SCALAR"}]}' % (64 + 72)).encode()
+    json += b" " * (-len(json) % 4)
+    shorts = b"".join(struct.pack("<3hxx", *(32767 * c for c in v)) for v in cube_v)
+    binary = shorts + indices
+    binary += b"\0" * (-len(binary) % 4)
+    out["cube.glb"] = (b"glTF" + struct.pack("<II", 2, 12 + 8 + len(json) + 8 + len(binary)) +
+                       struct.pack("<I", len(json)) + b"JSON" + json + struct.pack("<I", len(binary)) + b"BIN\0" + binary)
     if bunny and os.path.exists(bunny):
         # The first thousand triangles of the scan and the vertices they use.
         lines = open(bunny, "rb").read().split(b"\n")

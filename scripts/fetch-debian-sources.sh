@@ -2,19 +2,24 @@
 # Fetches Debian's source packages of the converter's libraries (assimp,
 # meshoptimizer, and zlib for minizip), of the very versions the native build
 # links, into a cache outside the source tree: Debian has no mingw build of
-# them, so the Windows build compiles them itself. apt fetches them through a
+# them, so the Windows build compiles them itself; and both builds take the
+# glTF reader's cgltf header from meshoptimizer's, which no package installs. apt fetches them through a
 # sources list and state of our own (the system's apt configuration is left
 # as it is) and checks them against the archive's signed indexes with the
 # system's keyring; dpkg-source unpacks them with Debian's patches applied.
 # Prints the cache folder.
-#   scripts/fetch-debian-sources.sh   (cache: ${XDG_CACHE_HOME:-$HOME/.cache}/plomloader/debian-sources)
+#   scripts/fetch-debian-sources.sh [NATIVE-PACKAGE...]   (default: all three;
+#       cache: ${XDG_CACHE_HOME:-$HOME/.cache}/plomloader/debian-sources)
 set -euo pipefail
 cache=${PLOM_DEBIAN_SOURCES:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/plomloader/debian-sources}
 keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 
 # source=version of the source package a native package was built from.
 source_of() { dpkg-query -W -f='${source:Package}=${source:Version}' "$1"; }
-wanted=("$(source_of libassimp-dev)" "$(source_of libmeshoptimizer-dev)" "$(source_of zlib1g-dev)")
+natives=("$@")
+[ ${#natives[@]} -gt 0 ] || natives=(libassimp-dev libmeshoptimizer-dev zlib1g-dev)
+wanted=()
+for n in "${natives[@]}"; do wanted+=("$(source_of "$n")"); done
 
 # The folder of source=version: the version without its epoch.
 folder_of() { local name=${1%%=*} version=${1#*=}; echo "$cache/${name}_${version#*:}"; }

@@ -18,6 +18,7 @@
 
 #include "loader/Deklarace.h"
 #include "tests/convert/convert_fixture.h"
+#include "tests/convert/model_arrays.h"
 #include "tools/plom/convert/Progress.h"
 #include "tools/plom/convert/export/ExportMeshes.h"
 #include "tools/plom/convert/export/FloatChanges.h"
@@ -29,40 +30,7 @@ namespace {
 
 using convert::TExportMesh;
 using convert::TFloatChanges;
-
-// A model of the module's own arrays, released with the holder.
-struct TModel {
-    TTriStrips* Model = CreateTriStrips();
-    TModel(const std::vector<TVertex>& vertices, const std::vector<TTriangle>& triangles) {
-        Resize(Model->Vertices, static_cast<int32_t>(vertices.size()));
-        Model->VertexCount = static_cast<int32_t>(vertices.size());
-        for (size_t v = 0; v < vertices.size(); ++v) Model->Vertices[static_cast<int32_t>(v)] = vertices[v];
-        Resize(Model->Triangles, static_cast<int32_t>(triangles.size()));
-        Model->TriangleCount = static_cast<int32_t>(triangles.size());
-        for (size_t t = 0; t < triangles.size(); ++t) Model->Triangles[static_cast<int32_t>(t)] = triangles[t];
-    }
-    // Strips of these indices and colours (null: a drawn one, as no colour
-    // line gives).
-    void SetStrips(const std::vector<std::vector<int32_t>>& strips, const std::vector<const float*>& colours) {
-        Resize(Model->Strips, static_cast<int32_t>(strips.size()));
-        Model->StripCount = static_cast<int32_t>(strips.size());
-        for (size_t s = 0; s < strips.size(); ++s) {
-            TStrip& strip = Model->Strips[static_cast<int32_t>(s)];
-            strip.Len = static_cast<int32_t>(strips[s].size());
-            Resize(strip.Indices, strip.Len);
-            for (int32_t k = 0; k < strip.Len; ++k) strip.Indices[k] = strips[s][size_t(k)];
-            for (int c = 0; c < 3; ++c) strip.Color[c] = colours[s] ? colours[s][c] : 0.6f;
-        }
-    }
-    void SetNormals() {
-        Resize(Model->Normals, Model->VertexCount);
-        for (int32_t v = 0; v < Model->VertexCount; ++v) Model->Normals[v] = {0, 0.6, -0.8};
-        Model->HasNormals = 1;
-    }
-    ~TModel() { ReleaseTriStrips(Model); }
-    TModel(const TModel&) = delete;
-    TModel& operator=(const TModel&) = delete;
-};
+using convert_test::TModel;
 
 // The count as one walk makes it: each vertex the meshes use, once, in
 // their order; a coordinate survives as its float or as that float's

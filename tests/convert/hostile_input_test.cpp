@@ -150,13 +150,16 @@ TEST(ConvertHostileInput, OnlyFilesInTheInputsFolderAreRead) {
     symlink(PathOf("outside.bin").c_str(), PathOf("model/link.bin").c_str());
 
     const std::string in = PathOf("model/scene.gltf"), out = PathOf("scene.plom");
-    // The library looks for an absolute name in the input's folder too.
-    WriteFile(in, GltfWithBuffer("/etc/passwd"));
-    ExpectRefused(RunPlom("convert '" + in + "' '" + out + "'"), in, out, "/etc/passwd");
-    for (const char* uri : {"../outside.bin", "../../../../../../etc/passwd", "link.bin"}) {
-        WriteFile(in, GltfWithBuffer(uri));
-        ExpectRefused(RunPlom("convert '" + in + "' '" + out + "'"), in, out,
-                      std::string("the file refers to '") + uri + "', outside its folder, which is not read");
+    // Our glTF reader and the library's alike.
+    for (const std::string importer : {" --importer own", " --importer assimp"}) {
+        // An absolute name is looked for in the input's folder too.
+        WriteFile(in, GltfWithBuffer("/etc/passwd"));
+        ExpectRefused(RunPlom("convert '" + in + "' '" + out + "'" + importer), in, out, "/etc/passwd");
+        for (const char* uri : {"../outside.bin", "../../../../../../etc/passwd", "link.bin"}) {
+            WriteFile(in, GltfWithBuffer(uri));
+            ExpectRefused(RunPlom("convert '" + in + "' '" + out + "'" + importer), in, out,
+                          std::string("the file refers to '") + uri + "', outside its folder, which is not read");
+        }
     }
     // An OBJ's material library too, though the mesh would read without it.
     const std::string obj = PathOf("model/scene.obj");
@@ -164,14 +167,17 @@ TEST(ConvertHostileInput, OnlyFilesInTheInputsFolderAreRead) {
     WriteFile(PathOf("outside.mtl"), "newmtl a\nKd 1 0 0\n");
     ExpectRefused(RunPlom("convert '" + obj + "' '" + out + "'"), obj, out,
                   "the file refers to '../outside.mtl', outside its folder, which is not read");
-    WriteFile(in, GltfWithBuffer("../outside.bin"));
-    EXPECT_EQ(RunPlom("convert '" + in + "' '" + out + "' --allow-outside-files").Status, 0);
-    WriteFile(in, GltfWithBuffer("data/inside.bin"));
-    const TRun inside = RunPlom("convert '" + in + "' '" + out + "'");
-    EXPECT_EQ(inside.Status, 0) << inside.Err;
-    TLoaded m(out);
-    ASSERT_EQ(m.Result, CodeOk);
-    EXPECT_EQ(m->TriangleCount, 1);
+    for (const std::string importer : {" --importer own", " --importer assimp"}) {
+        WriteFile(in, GltfWithBuffer("../outside.bin"));
+        EXPECT_EQ(RunPlom("convert '" + in + "' '" + out + "' --allow-outside-files" + importer).Status, 0)
+            << importer;
+        WriteFile(in, GltfWithBuffer("data/inside.bin"));
+        const TRun inside = RunPlom("convert '" + in + "' '" + out + "'" + importer);
+        EXPECT_EQ(inside.Status, 0) << importer << ": " << inside.Err;
+        TLoaded m(out);
+        ASSERT_EQ(m.Result, CodeOk) << importer;
+        EXPECT_EQ(m->TriangleCount, 1) << importer;
+    }
 }
 
 TEST(ConvertHostileInput, AFifoOrAFolderIsNoInputButCheckReadsAFifoAsAStream) {

@@ -82,16 +82,19 @@ TEST(ConvertImporterLeftovers, AFaceTheImporterDropsIsSaidInItsWords) {
         Base64(buffer) + "\"}]}";
     const std::string in = PathOf("index-out-of-range.gltf"), out = PathOf("index-out-of-range.plom");
     WriteFile(in, gltf);
-    const TRun run = RunPlom("convert '" + in + "' '" + out + "'");
-    EXPECT_EQ(run.Status, 0) << run.Err;
-    EXPECT_NE(run.Err.find(in + ": warning: the importer says: "), std::string::npos) << run.Err;
-    EXPECT_NE(run.Err.find("out-of-range indices"), std::string::npos) << run.Err;
-    TLoaded m(out);
-    ASSERT_EQ(m.Result, CodeOk) << run.Err;
-    EXPECT_EQ(m->TriangleCount, 1);
-    const TRun strict = RunPlom("convert '" + in + "' '" + PathOf("never.plom") + "' --strict");
-    EXPECT_EQ(strict.Status, 2);
-    EXPECT_FALSE(Exists(PathOf("never.plom")));
+    // Our glTF reader drops it as the library does, and says so as well.
+    for (const std::string importer : {" --importer own", " --importer assimp"}) {
+        const TRun run = RunPlom("convert '" + in + "' '" + out + "'" + importer);
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_NE(run.Err.find(in + ": warning: the importer says: "), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find("out-of-range indices"), std::string::npos) << run.Err;
+        TLoaded m(out);
+        ASSERT_EQ(m.Result, CodeOk) << run.Err;
+        EXPECT_EQ(m->TriangleCount, 1) << importer;
+        const TRun strict = RunPlom("convert '" + in + "' '" + PathOf("never.plom") + "' --strict" + importer);
+        EXPECT_EQ(strict.Status, 2) << importer;
+        EXPECT_FALSE(Exists(PathOf("never.plom")));
+    }
 }
 
 }  // namespace

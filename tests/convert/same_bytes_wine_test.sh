@@ -55,11 +55,11 @@ same() {  # what
   fi
   echo "same: $1"
 }
-# OBJ, PLY and STL by our own readers and again by the library's.
+# OBJ, PLY, STL, glTF and GLB by our own readers and again by the library's.
 runs=()
 for in in "${inputs[@]}"; do
   runs+=("$in|")
-  case $in in *.obj|*.ply|*.stl) runs+=("$in|--importer assimp") ;; esac
+  case $in in *.obj|*.ply|*.stl|*.gltf|*.glb) runs+=("$in|--importer assimp") ;; esac
 done
 for run in "${runs[@]}"; do
   in=${run%%|*} options=${run#*|}

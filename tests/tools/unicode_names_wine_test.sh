@@ -3,7 +3,7 @@
 # cannot spell (Cyrillic, Greek, CJK): checked, fixed (in place with its
 # backup, and to a new name), converted into PLOM under a new name and out
 # to OBJ with its .mtl and glTF with its .bin, listed by wildcards and given
-# alone as a dropped file. Output to a pipe is UTF-8, so each printed name is
+# alone as a dropped file; and plom.exe run from such a folder. Output to a pipe is UTF-8, so each printed name is
 # compared, character for character, with the name the test gave.
 #   unicode_names_wine_test.sh PLOM_EXE EXAMPLES WORK_FOLDER
 set -uo pipefail
@@ -91,6 +91,13 @@ done <<'EOF'
 Größe Ω|Würfel|Ωμέγα
 模型|立方体|新模型
 EOF
+
+# plom.exe itself in such a folder starts its import child by that name.
+mkdir "Программа Ω"
+cp "$exe" "Программа Ω/plom.exe"
+cp "Модели/куб.obj" "Программа Ω/куб.obj"
+exe="Программа Ω/plom.exe" expect_line 0 "Программа Ω\\новый.plom: 11 vertices, 5 triangles, 0 strips, normals: yes, indices from 0" \
+  convert "Программа Ω\\куб.obj" "Программа Ω\\новый.plom"
 
 # A model's texts: UTF-8 as they are, any other in the ANSI code page (as the
 # host shows them), never as \xNN escapes.

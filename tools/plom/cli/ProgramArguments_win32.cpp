@@ -49,7 +49,11 @@ LPWSTR* SplitCommandLine(int& count) {
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
     int count = 0;
     LPWSTR* wide = SplitCommandLine(count);
-    if (!wide) return std::vector<std::string>(argv, argv + argc);
+    if (!wide) {  // the C runtime's, in the ANSI code page
+        std::vector<std::string> arguments;
+        for (int i = 0; i < argc; ++i) arguments.push_back(plomsys::Utf8FromCodePage(argv[i]));
+        return arguments;
+    }
     std::vector<std::string> arguments;
     for (int i = 0; i < count; ++i) {
         const std::wstring argument = wide[i];

@@ -183,9 +183,9 @@ int ParseOptions(int argc, char** argv, TCommandLine& c) {
                                   "its corners are joined by\nposition; keep keeps the facets apart)",
                                   &o.NormalsGiven)),
         emptyIsDefault(WordOption("--importer", {"own", "assimp"}, &importer,
-                                  "into PLOM: OBJ, PLY and STL by our own readers\n(default: each number the nearest "
-                                  "float to its\ntext) or by the Open Asset Import Library, which\nreads every other "
-                                  "format")),
+                                  "into PLOM: OBJ, PLY, STL, glTF and GLB by our own\nreaders (default: each number "
+                                  "the nearest float\nto its text) or by the Open Asset Import Library,\nwhich reads "
+                                  "every other format")),
         FlagOption("--strips", &o.Strips, "also write the triangles as strips"),
         emptyIsDefault(WordOption("--strip-colours", colourWords, &colours,
                                   "strips take their mesh's diffuse colour (default),\nor none, so that the module "
@@ -408,6 +408,7 @@ TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::st
     if (o.Strips) strips = BuildStrips(mesh, imported.Parts, o.StripColours, progress);
     TPlomCounts counts;
     counts.Vertices = mesh.VertexCount();
+    const bool normals = !mesh.Normals.empty();
     counts.Triangles = mesh.TriangleCount();
     counts.Strips = mesh.Strips.size();
     for (const TMeshStrip& s : mesh.Strips) counts.LongestStrip = std::max<uint64_t>(counts.LongestStrip, s.Count);
@@ -427,7 +428,12 @@ TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::st
     bool written = false;
     int writeErrno = 0;
     try {
-        written = writer.Write(base, f, progress, &following.File());
+        // The vertices' numbers go once their lines are out: the check that
+        // follows the file holds its own model while the triangles go out.
+        written = writer.Write(base, f, progress, &following.File(), [&mesh] {
+            std::vector<double>().swap(mesh.Positions);
+            std::vector<double>().swap(mesh.Normals);
+        });
         writeErrno = errno;
     } catch (...) {
         std::fclose(f);  // the temporary file goes with pending
@@ -460,7 +466,7 @@ TOutcome IntoPlom(const TConvertOptions& o, const std::string& in, const std::st
     plomsys::Print(stdout, "%s: %s, %s, %s, normals: %s, indices from %d\n", shownOut.c_str(),
                 Counted(counts.Vertices, "vertex", "vertices").c_str(),
                 Counted(counts.Triangles, "triangle", "triangles").c_str(),
-                Counted(counts.Strips, "strip", "strips").c_str(), mesh.Normals.empty() ? "no" : "yes", base);
+                Counted(counts.Strips, "strip", "strips").c_str(), normals ? "yes" : "no", base);
     if (o.Strips) PrintStripReport(strips);
     return told->WarningCount() > 0 ? TOutcome::WrittenWithWarnings : TOutcome::Written;
 }

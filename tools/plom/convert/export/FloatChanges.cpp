@@ -27,7 +27,7 @@ uint32_t BlocksOf(const TTriStrips& model) {
 }
 
 unsigned DefaultThreads(const TTriStrips& model) {
-    return BlocksOf(model) < 4 ? 0 : std::clamp<unsigned>(TThread::hardware_concurrency(), 1, 8);
+    return BlocksOf(model) < 4 ? 0 : std::clamp<unsigned>(TThread::hardware_concurrency(), 1, 4);
 }
 
 }  // namespace

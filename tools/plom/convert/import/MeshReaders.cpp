@@ -6,6 +6,7 @@
 
 #include "tools/plom/convert/import/BlockInput.h"
 #include "tools/plom/convert/import/ConfinedIoSystem.h"
+#include "tools/plom/convert/import/GltfReader.h"
 #include "tools/plom/convert/import/ObjReader.h"
 #include "tools/plom/convert/import/PlyReader.h"
 #include "tools/plom/convert/import/SmoothNormals.h"
@@ -51,7 +52,9 @@ bool CheckRead(const TImported& out, std::string& error) {
 
 }  // namespace
 
-bool OwnReaderReads(const std::string& format) { return format == "obj" || format == "ply" || format == "stl"; }
+bool OwnReaderReads(const std::string& format) {
+    return format == "obj" || format == "ply" || format == "stl" || format == "gltf" || format == "glb";
+}
 
 bool ImportWithOwnReader(const std::string& fileName, const std::string& format, const TImportOptions& options,
                          TImported& out, std::string& error, TProgress& progress) {
@@ -67,12 +70,16 @@ bool ImportWithOwnReader(const std::string& fileName, const std::string& format,
         error = "cannot open the file";
         return false;
     }
-    TBlockInput in(*stream, &progress);
     const bool keep = options.Normals == NormalsMode::Keep;
     bool ok;
-    if (format == "obj") ok = ReadObj(in, io, fileName, keep, out, error);
-    else if (format == "ply") ok = ReadPly(in, keep, out, error);
-    else ok = ReadStl(in, keep, out, error);
+    if (format == "gltf" || format == "glb") {
+        ok = ReadGltf(*stream, io, fileName, keep, out, error, &progress);
+    } else {
+        TBlockInput in(*stream, &progress);
+        if (format == "obj") ok = ReadObj(in, io, fileName, keep, out, error);
+        else if (format == "ply") ok = ReadPly(in, keep, out, error);
+        else ok = ReadStl(in, keep, out, error);
+    }
     if (!io.Refused().empty()) {
         error = "the file refers to '" + io.Refused() +
                 "', outside its folder, which is not read (--allow-outside-files reads it)";
@@ -87,7 +94,7 @@ bool ImportWithOwnReader(const std::string& fileName, const std::string& format,
     if (options.Normals == NormalsMode::None) std::vector<float>().swap(out.Normals);
     if (!CheckRead(out, error)) return false;
     if (out.Meshes == 0) out.Meshes = out.Parts.size();
-    out.Format = format == "obj" ? "OBJ" : format == "ply" ? "PLY" : "STL";
+    out.Format = format == "obj" ? "OBJ" : format == "ply" ? "PLY" : format == "stl" ? "STL" : format == "glb" ? "GLB" : "GLTF";
     return true;
 }
 

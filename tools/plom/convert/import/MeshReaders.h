@@ -1,5 +1,5 @@
 #pragma once
-// The formats read by our own readers (OBJ, PLY, STL) rather than by the
+// The formats read by our own readers (OBJ, PLY, STL, glTF and GLB) rather than by the
 // Open Asset Import Library: streamed, every number the nearest float to
 // its text, and what they make checked as the library's scenes are (every
 // index within its part, every coordinate finite).

@@ -25,7 +25,7 @@ struct TImportOptions {
     std::string FormatHint;  // empty: by the file's extension and contents
     NormalsMode Normals = NormalsMode::Keep;
     bool AllowOutsideFiles = false;  // references outside the input's folder
-    // OBJ, PLY and STL through the library too, not our own readers.
+    // OBJ, PLY, STL, glTF and GLB through the library too, not our own readers.
     bool UseAssimp = false;
     // Told of every file the input names as it is opened (0 bytes read)
     // and as it is read: the furthest byte read, once per MiB started.

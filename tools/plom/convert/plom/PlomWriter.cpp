@@ -137,7 +137,8 @@ bool WritePlom(const TPlomMesh& mesh, int indexBase, std::FILE* out, TProgress& 
     return TPlomWriter(mesh, digits).Write(indexBase, out, progress);
 }
 
-bool TPlomWriter::Write(int indexBase, std::FILE* out, TProgress& progress, plomtool::TGrowingFile* growing) {
+bool TPlomWriter::Write(int indexBase, std::FILE* out, TProgress& progress, plomtool::TGrowingFile* growing,
+                        const std::function<void()>& verticesOut) {
     const TPlomMesh& mesh = mesh_;
     TPlomOut w(out);
     w.TellWritten(growing);
@@ -175,6 +176,7 @@ bool TPlomWriter::Write(int indexBase, std::FILE* out, TProgress& progress, plom
         w.Line(plomword::Normals);
         TakeLines(w, *TripleMaker(mesh.Normals, digits_, 2), mesh.VertexCount(), progress, done);
     }
+    if (verticesOut) verticesOut();
     if (!mesh.Triangles.empty()) {
         w.EndLine();
         w.Line(plomword::Triangles);

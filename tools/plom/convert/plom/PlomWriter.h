@@ -3,6 +3,7 @@
 // ends, the header keys in their ten-byte columns with two separator bytes,
 // then the vertices, normals, triangles and strips sections in this order.
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,8 +39,10 @@ public:
     TPlomWriter(const TPlomWriter&) = delete;
     TPlomWriter& operator=(const TPlomWriter&) = delete;
     // As WritePlom; once only. Each block that reaches out is told to
-    // growing, where given.
-    bool Write(int indexBase, std::FILE* out, TProgress& progress, plomtool::TGrowingFile* growing = nullptr);
+    // growing, where given; verticesOut, where given, is called once the
+    // vertex and normal lines are all out, when the caller may free them.
+    bool Write(int indexBase, std::FILE* out, TProgress& progress, plomtool::TGrowingFile* growing = nullptr,
+               const std::function<void()>& verticesOut = {});
 
 private:
     const TPlomMesh& mesh_;

@@ -302,8 +302,9 @@ inline uint64_t EightDigits(uint64_t bytes) {
 }
 
 // The eight digit characters of v (below 10^8, leading zeros kept), the
-// first in the lowest byte: two halves of four digits, then pairs, then
-// single digits, each split in lanes of one word.
+// first in the lowest byte, which is the first in memory: two halves of four
+// digits, then pairs, then single digits, each split in lanes of one word.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a word's lowest byte comes first");
 inline uint64_t EightDigitText(uint32_t v) {
     const uint64_t fours = v / 10000 | static_cast<uint64_t>(v % 10000) << 32;
     const uint64_t hundreds = (fours * 10486 >> 20) & 0x0000007F0000007Full;  // x / 100 below 43,699
@@ -439,8 +440,8 @@ inline uint64_t HighProductToOdd(uint64_t a, uint64_t b) {
 // one (no shorter decimal lies inside then), else the unit inside, or the
 // nearer of those inside. The reckoning is off by thousandths of a unit and
 // ties are not told apart, so near a bound or a midpoint it may name another
-// decimal: the check that follows it decides,
-// never this. False where it names none.
+// decimal: the check that follows it decides, never this. False where it
+// names none.
 template <class Real>
 [[gnu::always_inline]] inline bool ReckonedDecimal(Real magnitude, TDecimal& d) {
     constexpr int SignificandBits = std::numeric_limits<Real>::digits - 1;

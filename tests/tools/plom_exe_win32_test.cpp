@@ -1,8 +1,10 @@
-// plom.exe and its console, under Wine as on Windows: started alone on a
+// plom.exe and its console, under Wine as on Windows (and a name outside the
+// code page held by another program): started alone on a
 // console of its own (as from Explorer) it waits for Enter and shows names in
 // the console's own characters; started on a console it shares (a command
-// prompt) or with its input from a pipe, it does not wait; and Ctrl+Break
-// while it converts ends it with no temporary left and the target untouched.
+// prompt) or with its input from a pipe, it does not wait; and Ctrl+C or
+// Ctrl+Break while it converts ends it with no temporary left and the target
+// untouched.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -37,7 +39,10 @@ public:
         Remove(folder_);
         CreateDirectoryW(folder_.c_str(), nullptr);
     }
-    ~TWork() { Remove(folder_); }
+    ~TWork() {
+        Remove(folder_);
+        RemoveDirectoryW(WindowsName(PLOM_WORK_FOLDER).c_str());  // when no other test's is left
+    }
     const std::wstring& Folder() const { return folder_; }
     std::wstring Path(const std::wstring& name) const { return folder_ + L"\\" + name; }
     void Write(const std::wstring& name, const std::string& bytes) const {
@@ -197,6 +202,52 @@ std::string Narrow(const std::wstring& text) {
     return out;
 }
 
+// plom.exe's status and what it wrote to its standard output and error.
+struct TRun {
+    long Status = -1;
+    std::string Out;
+};
+TRun RunCaptured(const std::wstring& arguments, const std::wstring& folder) {
+    TRun run;
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE read = nullptr, write = nullptr;
+    if (!CreatePipe(&read, &write, &inherit, 0)) return run;
+    SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+    std::wstring line = L"\"" + Program + L"\" " + arguments;
+    STARTUPINFOW start{};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdInput = nullptr;
+    start.hStdOutput = start.hStdError = write;
+    TChild child;
+    const bool started = CreateProcessW(Program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        folder.c_str(), &start, &child.Info) != 0;
+    CloseHandle(write);
+    char block[4096];
+    DWORD got = 0;
+    while (started && ReadFile(read, block, sizeof block, &got, nullptr) && got > 0) run.Out.append(block, got);
+    CloseHandle(read);
+    if (started) run.Status = child.Wait();
+    return run;
+}
+
+// Windows delivers a console control event by running the system's
+// CtrlRoutine on a new thread of each process it reaches, which calls the
+// process's handlers and then the default one. Under Wine 8 here
+// GenerateConsoleCtrlEvent reaches no process (system code 6 or 12), so the
+// test starts that very routine in the process itself.
+bool SendControlEvent(HANDLE process, DWORD event) {
+    FARPROC routine = GetProcAddress(GetModuleHandleW(L"kernelbase.dll"), "CtrlRoutine");
+    if (!routine) routine = GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "CtrlRoutine");
+    if (!routine) return false;
+    const HANDLE thread =
+        CreateRemoteThread(process, nullptr, 0, reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<void*>(routine)),
+                           reinterpret_cast<void*>(static_cast<uintptr_t>(event)), 0, nullptr);
+    if (!thread) return false;
+    CloseHandle(thread);
+    return true;
+}
+
 }  // namespace
 
 // A model given alone to plom.exe on a console of its own: its PLOM is made,
@@ -253,55 +304,60 @@ TEST(ConsoleShared, DoesNotWait) {
     CloseHandle(write);
 }
 
-// Windows delivers a console control event by running the system's
-// CtrlRoutine on a new thread of each process it reaches, which calls the
-// process's handlers and then the default one. Under Wine 8 here
-// GenerateConsoleCtrlEvent reaches no process (system code 6 or 12), so the
-// test starts that very routine in the process itself.
-bool SendControlEvent(HANDLE process, DWORD event) {
-    FARPROC routine = GetProcAddress(GetModuleHandleW(L"kernelbase.dll"), "CtrlRoutine");
-    if (!routine) routine = GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "CtrlRoutine");
-    if (!routine) return false;
-    const HANDLE thread =
-        CreateRemoteThread(process, nullptr, 0, reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<void*>(routine)),
-                           reinterpret_cast<void*>(static_cast<uintptr_t>(event)), 0, nullptr);
-    if (!thread) return false;
-    CloseHandle(thread);
-    return true;
+// A file of a name outside the code page that another program holds for
+// writing: in use, with the system's reason, not "no such file".
+TEST(WideNames, AFileInUseIsNotAMissingOne) {
+    TWork work(L"Занят Ω");
+    work.Write(L"куб.plom", "[info]\r\nformat    = plom\r\nvertices  = 1\r\n");
+    const HANDLE writer = CreateFileW(work.Path(L"куб.plom").c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    const TRun run = RunCaptured(L"check куб.plom", work.Folder());
+    CloseHandle(writer);
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_NE(run.Out.find("куб.plom: error: File format error (code 21): a file that can be opened for reading, "
+                           "found the file in use by a writer: "),
+              std::string::npos)
+        << run.Out;
 }
 
-// Ctrl+Break while a large model is converted: the console handler removes
-// the temporary, the process ends as the system's own handler ends one, and
-// the PLOM already there is as it was.
+// Ctrl+C or Ctrl+Break while a large model is converted: the console
+// handler removes the temporary, the process ends as the system's own
+// handler ends one, and the PLOM already there is as it was.
 TEST(ConsoleBreak, LeavesNoTemporaryAndTheTargetUntouched) {
     TWork work(L"Прерывание");
-    // How the system ends a program on Ctrl+Break: plom.exe waiting for
-    // Enter, with no handler of its own.
     work.Write(L"куб.obj", SmallObj);
-    long systemEnd = -1;
-    {
-        TChild waiting;
-        ASSERT_TRUE(Start(waiting, L"куб.obj", work.Folder(), CREATE_NEW_CONSOLE));
-        for (int i = 0; i < 1200 && !work.Has(L"куб.plom") && waiting.Wait(0) == -1; ++i) Sleep(50);
-        ASSERT_EQ(waiting.Wait(500), -1) << "it did not wait for Enter";
-        ASSERT_TRUE(SendControlEvent(waiting.Info.hProcess, CTRL_BREAK_EVENT)) << GetLastError();
-        systemEnd = waiting.Wait();
-        ASSERT_NE(systemEnd, -1);
-    }
     work.Write(L"сетка.obj", GridObj(700));
     const std::string before = "an earlier PLOM file, to be left as it is\r\n";
     work.Write(L"сетка.plom", before);
-    TChild child;
-    ASSERT_TRUE(Start(child, L"convert сетка.obj сетка.plom --force", work.Folder(), CREATE_NEW_CONSOLE));
-    // The event comes while the temporary beside the target is written.
-    bool pending = false;
-    for (int i = 0; i < 120000 && !pending && child.Wait(0) == -1; ++i) {
-        pending = !work.Matching(L".plom-*").empty();
-        if (!pending) Sleep(1);
+    for (const DWORD event : {CTRL_C_EVENT, CTRL_BREAK_EVENT}) {
+        SCOPED_TRACE(event == CTRL_C_EVENT ? "Ctrl+C" : "Ctrl+Break");
+        // How the system ends a program on the event: plom.exe waiting for
+        // Enter after a conversion, when its handler has nothing to remove
+        // and passes the event on.
+        long systemEnd = -1;
+        {
+            DeleteFileW(work.Path(L"куб.plom").c_str());
+            TChild waiting;
+            ASSERT_TRUE(Start(waiting, L"куб.obj", work.Folder(), CREATE_NEW_CONSOLE));
+            for (int i = 0; i < 1200 && !work.Has(L"куб.plom") && waiting.Wait(0) == -1; ++i) Sleep(50);
+            ASSERT_EQ(waiting.Wait(500), -1) << "it did not wait for Enter";
+            ASSERT_TRUE(SendControlEvent(waiting.Info.hProcess, event)) << GetLastError();
+            systemEnd = waiting.Wait();
+            ASSERT_NE(systemEnd, -1);
+        }
+        TChild child;
+        ASSERT_TRUE(Start(child, L"convert сетка.obj сетка.plom --force", work.Folder(), CREATE_NEW_CONSOLE));
+        // The event comes while the temporary beside the target is written.
+        bool pending = false;
+        for (int i = 0; i < 120000 && !pending && child.Wait(0) == -1; ++i) {
+            pending = !work.Matching(L".plom-*").empty();
+            if (!pending) Sleep(1);
+        }
+        ASSERT_TRUE(pending) << "the conversion ended before its temporary was seen";
+        ASSERT_TRUE(SendControlEvent(child.Info.hProcess, event)) << GetLastError();
+        EXPECT_EQ(child.Wait(), systemEnd);
+        EXPECT_TRUE(work.Matching(L".plom-*").empty()) << "a temporary is left";
+        EXPECT_EQ(work.Read(L"сетка.plom"), before);
     }
-    ASSERT_TRUE(pending) << "the conversion ended before its temporary was seen";
-    ASSERT_TRUE(SendControlEvent(child.Info.hProcess, CTRL_BREAK_EVENT)) << GetLastError();
-    EXPECT_EQ(child.Wait(), systemEnd);
-    EXPECT_TRUE(work.Matching(L".plom-*").empty()) << "a temporary is left";
-    EXPECT_EQ(work.Read(L"сетка.plom"), before);
 }
