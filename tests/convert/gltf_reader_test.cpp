@@ -391,10 +391,13 @@ void Models(const std::string& folder, std::vector<std::string>& out) {
     closedir(dir);
 }
 
+// glTF 1.0 (the models' glTF folder) is read by the library on either
+// importer: ours hands it on.
 TEST(GltfReader, TheLibrarysMeshOnItsTestModels) {
     const std::string root = "/usr/share/assimp/models/glTF2";
     std::vector<std::string> paths;
     Models(root, paths);
+    Models("/usr/share/assimp/models/glTF", paths);
     if (paths.empty()) GTEST_SKIP() << "no " << root << " (scripts/setup.sh installs assimp-testmodels)";
     size_t compared = 0;
     for (const std::string& path : paths)

@@ -37,7 +37,7 @@ const char* ParseFailure(cgltf_result r) {
         case cgltf_result_invalid_gltf:
             return "its JSON is no valid glTF 2.0 (an index that names nothing, or a property of the wrong type)";
         case cgltf_result_out_of_memory: return "there is not memory enough for its JSON";
-        case cgltf_result_legacy_gltf: return "a glTF 1.0 file; this reader reads glTF 2.0 (--importer assimp reads 1.0)";
+        case cgltf_result_legacy_gltf: return GltfVersionOne;
         default: return "its JSON could not be read";
     }
 }
@@ -810,6 +810,8 @@ private:
 };
 
 }  // namespace
+
+const char* const GltfVersionOne = "a glTF 1.0 file; this reader reads glTF 2.0 (--importer assimp reads 1.0)";
 
 bool ReadGltf(Assimp::IOStream& input, Assimp::IOSystem& files, const std::string& name, bool normals,
               TImported& out, std::string& error, TProgress* progress) {

@@ -10,7 +10,7 @@
 // vertex its primitive does not have left out and said. Integer and
 // normalized attributes (quantized meshes), sparse accessors and buffer
 // views compressed by meshoptimizer's codecs are read; Draco-compressed
-// primitives are refused. Buffers come from the binary chunk, base64 data
+// primitives are refused; so is glTF 1.0. Buffers come from the binary chunk, base64 data
 // URIs, or files beside the input opened through files (confined by the
 // caller); images are never opened.
 #include <assimp/IOStream.hpp>
@@ -22,6 +22,9 @@
 #include "tools/plom/convert/import/SceneImport.h"
 
 namespace convert {
+
+// The reason ReadGltf gives for a glTF 1.0 file, which the library reads.
+extern const char* const GltfVersionOne;
 
 // input is the file named name; buffer files are opened through files as
 // name's folder followed by the URI. normals false: none read. false with

@@ -16,6 +16,7 @@
 
 #include "tools/plom/convert/import/ConfinedIoSystem.h"
 #include "tools/plom/check/ElementNumber.h"
+#include "tools/plom/convert/import/GltfReader.h"
 #include "tools/plom/convert/import/MeshReaders.h"
 #include "tools/plom/system/FileNames.h"
 #include "tools/plom/system/NameSeparator.h"
@@ -153,8 +154,13 @@ bool ImportScene(const std::string& fileName, const TImportOptions& options, TIm
     if (format.empty() && dot != std::string::npos && (slash == std::string::npos || slash < dot))
         format = fileName.substr(dot + 1);
     for (char& c : format) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (!options.UseAssimp && OwnReaderReads(format))
-        return ImportWithOwnReader(fileName, format, options, out, error, progress);
+    if (!options.UseAssimp && OwnReaderReads(format)) {
+        if (ImportWithOwnReader(fileName, format, options, out, error, progress)) return true;
+        // glTF 1.0 is the library's alone.
+        if (error != GltfVersionOne) return false;
+        out = TImported();
+        error.clear();
+    }
 
     TImporterLog log;
     Assimp::Importer importer;
