@@ -42,6 +42,7 @@ double Best(int rounds, F f) {
 
 int main(int argc, char** argv) {
     // plom.exe's start: this program is its own import child too.
+    SetFpuControlWord(ModuleFpuControlWord);
     convert::RunImportChildIfAsked(argc, argv);
     if (argc < 3) {
         std::fprintf(stderr, "usage: convert_phases.exe MODEL.ply FOLDER [ROUNDS]\n");
@@ -75,7 +76,6 @@ int main(int argc, char** argv) {
         convert::WritePlom(mesh, 0, f, progress);
         std::fclose(f);
     });
-    SetFpuControlWord(ModuleFpuControlWord);
     const double check = Best(rounds, [&] { plomtool::LoadAndCheck(plom); });
     const double load = Best(rounds, [&] {
         TTriStrips* loaded = CreateTriStrips();

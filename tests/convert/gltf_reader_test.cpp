@@ -391,8 +391,8 @@ void Models(const std::string& folder, std::vector<std::string>& out) {
     closedir(dir);
 }
 
-// glTF 1.0 (the models' glTF folder) is read by the library on either
-// importer: ours hands it on.
+// glTF 1.0 (the models' glTF folder) and Draco-compressed models are read
+// by the library on either importer: ours hands them on.
 TEST(GltfReader, TheLibrarysMeshOnItsTestModels) {
     const std::string root = "/usr/share/assimp/models/glTF2";
     std::vector<std::string> paths;
@@ -411,8 +411,6 @@ TEST(GltfReader, TheLibrarysMeshOnItsTestModels) {
             options.UseAssimp = true;
             const bool theirOk = convert::ImportScene(path, options, theirs, theirError, progress);
             if (!theirOk) continue;
-            // Draco is the library's (where it was built with it), not ours.
-            if (!ourOk && ourError.find("compressed with Draco") != std::string::npos) continue;
             ASSERT_TRUE(ourOk) << path << ": " << ourError;
             convert::TPlomMesh a, b;
             convert::WeldVertices(ours, a);

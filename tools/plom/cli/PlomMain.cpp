@@ -54,13 +54,10 @@ void PrintUsage(std::FILE* out) {
 }
 
 int Run(int argc, char** argv) {
-    // The module's floating-point setting, so that numbers read as in the DLL.
-    SetFpuControlWord(ModuleFpuControlWord);
 #ifndef _WIN32
     // No block a 32-bit host could not have: the module's verdict, not gigabytes.
     SharedMemProbe::LimitBlockSize(plomtool::HostLargestBlock);
 #endif
-    convert::RunImportChildIfAsked(argc, argv);
     if (argc < 2) {
         plomsys::Put("plom: no COMMAND given (see 'plom --help')\n", stderr);
         return ExitUsage;
@@ -88,6 +85,11 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The module's floating-point setting, so that numbers read as in the DLL.
+    SetFpuControlWord(ModuleFpuControlWord);
+    // The import child's one word is plain ASCII: it needs none of the
+    // work of the wide arguments below.
+    convert::RunImportChildIfAsked(argc, argv);
     std::vector<std::string> arguments = plomtool::ProgramArguments(argc, argv);
     std::vector<char*> words;
     for (std::string& a : arguments) words.push_back(a.data());

@@ -1,7 +1,6 @@
 #include "tools/plom/cli/ProgramArguments.h"
 
 #include <windows.h>
-#include <shellapi.h>
 
 #include <algorithm>
 
@@ -33,11 +32,23 @@ std::vector<std::wstring> Matches(const std::wstring& pattern) {
     return names;
 }
 
+// The system's splitting of the command line, taken from shell32.dll as the
+// arguments are wanted: plom.exe imports nothing from it, so that its
+// import child, which takes no arguments but its own word, starts without
+// it and the libraries it draws in.
+LPWSTR* SplitCommandLine(int& count) {
+    using TSplit = LPWSTR*(WINAPI*)(LPCWSTR, int*);
+    const HMODULE shell = LoadLibraryA("shell32.dll");
+    const auto split =
+        shell ? reinterpret_cast<TSplit>(reinterpret_cast<void*>(GetProcAddress(shell, "CommandLineToArgvW"))) : nullptr;
+    return split ? split(GetCommandLineW(), &count) : nullptr;
+}
+
 }  // namespace
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
     int count = 0;
-    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    LPWSTR* wide = SplitCommandLine(count);
     if (!wide) {  // the C runtime's, in the ANSI code page
         std::vector<std::string> arguments;
         for (int i = 0; i < argc; ++i) arguments.push_back(plomsys::Utf8FromCodePage(argv[i]));

@@ -19,6 +19,9 @@
 namespace convert {
 namespace {
 
+const char* const VersionOne = "a glTF 1.0 file; this reader reads glTF 2.0";
+const char* const DracoWords = " is compressed with Draco (KHR_draco_mesh_compression), which this reader does not decode";
+
 constexpr uint32_t GlbMagic = 0x46546C67, JsonChunk = 0x4E4F534A, BinChunk = 0x004E4942;
 // A decompressed view is at most this many times its compressed bytes (a
 // run of zeros packs about 64 to 1), and an accessor without a view (all
@@ -37,7 +40,7 @@ const char* ParseFailure(cgltf_result r) {
         case cgltf_result_invalid_gltf:
             return "its JSON is no valid glTF 2.0 (an index that names nothing, or a property of the wrong type)";
         case cgltf_result_out_of_memory: return "there is not memory enough for its JSON";
-        case cgltf_result_legacy_gltf: return GltfVersionOne;
+        case cgltf_result_legacy_gltf: return VersionOne;
         default: return "its JSON could not be read";
     }
 }
@@ -404,8 +407,7 @@ private:
         const std::string where = Where(instance.Mesh, piece.Primitive);
         const cgltf_accessor* position = Attribute(prim, cgltf_attribute_type_position);
         if (prim.has_draco_mesh_compression && !position->buffer_view)
-            return Fail(where + " is compressed with Draco (KHR_draco_mesh_compression), which this reader does not "
-                                "decode (--importer assimp does, where the library was built with Draco)");
+            return Fail(where + DracoWords);
         const size_t first = out_.Positions.size() / 3, count = size_t(position->count);
         if (position->type != cgltf_type_vec3) return Fail(where + ": its positions are not three numbers each");
         if (!Bounded(position, 3, where + ", its positions")) return false;
@@ -811,7 +813,9 @@ private:
 
 }  // namespace
 
-const char* const GltfVersionOne = "a glTF 1.0 file; this reader reads glTF 2.0 (--importer assimp reads 1.0)";
+bool LibraryMayRead(const std::string& error) {
+    return error == VersionOne || error.find(DracoWords) != std::string::npos;
+}
 
 bool ReadGltf(Assimp::IOStream& input, Assimp::IOSystem& files, const std::string& name, bool normals,
               TImported& out, std::string& error, TProgress* progress) {

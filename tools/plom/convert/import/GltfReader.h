@@ -10,9 +10,9 @@
 // vertex its primitive does not have left out and said. Integer and
 // normalized attributes (quantized meshes), sparse accessors and buffer
 // views compressed by meshoptimizer's codecs are read; Draco-compressed
-// primitives are refused; so is glTF 1.0. Buffers come from the binary chunk, base64 data
-// URIs, or files beside the input opened through files (confined by the
-// caller); images are never opened.
+// primitives and glTF 1.0 are refused, for the library to read. Buffers
+// come from the binary chunk, base64 data URIs, or files beside the input
+// opened through files (confined by the caller); images are never opened.
 #include <assimp/IOStream.hpp>
 #include <assimp/IOSystem.hpp>
 
@@ -23,8 +23,10 @@
 
 namespace convert {
 
-// The reason ReadGltf gives for a glTF 1.0 file, which the library reads.
-extern const char* const GltfVersionOne;
+// Whether error, a reason ReadGltf gave, is one the library may not have:
+// a glTF 1.0 file, or a primitive compressed with Draco (which the library
+// reads where it was built with Draco).
+bool LibraryMayRead(const std::string& error);
 
 // input is the file named name; buffer files are opened through files as
 // name's folder followed by the URI. normals false: none read. false with

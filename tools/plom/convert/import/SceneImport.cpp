@@ -156,10 +156,17 @@ bool ImportScene(const std::string& fileName, const TImportOptions& options, TIm
     for (char& c : format) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (!options.UseAssimp && OwnReaderReads(format)) {
         if (ImportWithOwnReader(fileName, format, options, out, error, progress)) return true;
-        // glTF 1.0 is the library's alone.
-        if (error != GltfVersionOne) return false;
+        // glTF 1.0 and Draco are the library's alone, where it has them.
+        if (!LibraryMayRead(error)) return false;
+        const std::string ours = error;
+        TImportOptions library = options;
+        library.UseAssimp = true;
         out = TImported();
         error.clear();
+        if (ImportScene(fileName, library, out, error, progress)) return true;
+        // A 1.0 file is the library's to judge; Draco is ours to name.
+        if (ours.find("Draco") != std::string::npos) error = ours + ", nor does this build's assimp";
+        return false;
     }
 
     TImporterLog log;
