@@ -1,4 +1,4 @@
-// The digit writer's tests under Wine run with the module's floating-point
+// The converter's tests under Wine run with the module's floating-point
 // setting, as plom.exe does, so the loader's conversion gives the DLL's bits.
 #include <gtest/gtest.h>
 
