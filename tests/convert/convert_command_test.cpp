@@ -789,6 +789,31 @@ TEST(ConvertFailures, UnreadableInputsWriteNothing) {
     }
 }
 
+// Our readers' failures stand at their place, as compilers put it, and
+// quote the file's bytes escaped.
+TEST(ConvertFailures, AReadersFailureNamesItsLineAndColumn) {
+    const struct {
+        const char* Name;
+        std::string Bytes, Err;
+    } cases[] = {
+        {"colour.obj", "v 0 0 0\nv 1 \x1b[31mred 0\n",
+         ":2:5: error: a number for coordinate y of vertex 2, found \"\\x1B[31mred\"\n"},
+        // A vertex named ahead and never defined: told where it is named.
+        {"ahead.obj", "v 0 0 0\nf 1 1 9\nv 1 0 0\nf 1 2 1\n", ":2:7: error: a face names vertex 9, but the file defines 2\n"},
+        {"facet.stl", "solid s\nfacet normal 0 0 1\nouter loop\n  vertex 0 0 q\n",
+         ":4:14: error: a number for a vertex, found \"q\"\n"},
+        {"header.ply", "ply\nformat ascii 2.0\n", ":2: error: a format line \"format KIND 1.0\"\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string in = PathOf(c.Name), out = PathOf("never.plom");
+        WriteFile(in, c.Bytes);
+        const TRun run = RunPlom("convert '" + in + "' '" + out + "'");
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(run.Err, in + c.Err);
+        ExpectNothingWritten(out);
+    }
+}
+
 TEST(ConvertFailures, UnwritableOutputsLeaveNoPartialFile) {
     const std::string in = PathOf("big.ply");
     TPly big;

@@ -330,16 +330,24 @@ TEST(MeshReaders, FailuresNameWhatAndWhere) {
         std::string Bytes;
         const char* Message;
     } cases[] = {
-        {"obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nf 0 1 2\n", "line 4: a face names vertex 0, but 3 are defined"},
-        {"obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nf -4 1 2\n", "line 4: a face names vertex -4, but 3 are defined"},
+        {"obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nf 0 1 2\n", "line 4, column 3: a face names vertex 0, but 3 are defined"},
+        {"obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nf -4 1 2\n", "line 4, column 3: a face names vertex -4, but 3 are defined"},
         {"obj", "v 0 0 0\nf 1 2 3\n", "a face names vertex 3, but the file defines 1"},
-        {"obj", "v 0 0 0\nv 1 1.1.1 0\n", "line 2: a number for coordinate y of vertex 2, found \"1.1.1\""},
-        {"obj", "v 0 0 0\nf 1 x 1\n", "line 2: a vertex index, found \"x\""},
+        {"obj", "v 0 0 0\nv 1 1.1.1 0\n", "line 2, column 5: a number for coordinate y of vertex 2, found \"1.1.1\""},
+        {"obj", "v 0 0 0\nf 1 x 1\n", "line 2, column 5: a vertex index, found \"x\""},
         {"obj", "v 0 0 0\nvn 0 0 1\nv 1 1e39 0\n", "line 3: vertex 2 is (1 inf 0), not finite numbers"},
         {"obj", "vn nan 0 1\n", "line 1: normal 1 is (nan 0 1), not finite numbers"},
-        {"obj", "v 0 0 0\nf 1/1/z 1 1\n", "line 2: a normal index, found \"1/1/z\""},
-        // A line carried on is told by where it begins.
+        {"obj", "v 0 0 0\nf 1/1/z 1 1\n", "line 2, column 3: a normal index, found \"1/1/z\""},
+        // A line carried on is told by where it begins, and a column only on
+        // that first line.
         {"obj", "v 0 0 0\nf 1 \\\n1 \\\n1x\n", "line 2: a face corner, found \"1x\""},
+        {"obj", "v 0 0 0\nf 1 y\\\n1 1\n", "line 2, column 5: a vertex index, found \"y\""},
+        // The file's bytes are quoted with every byte that is not printable
+        // ASCII escaped: no escape sequence reaches the terminal.
+        {"obj", "v 0 0 0\nv 1 \x1b[31m\xff 0\n", "line 2, column 5: a number for coordinate y of vertex 2, found \"\\x1B[31m\\xFF\""},
+        {"ply", "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nproperty float y\nproperty float z\n"
+                "end_header\n0 \t\x07 0\n",
+         "line 8, column 4: a number for y of vertex 1, found \"\\x07\""},
         {"ply", "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nproperty float y\nproperty float z\n"
                 "element face 1\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n3 0 -1 0\n",
          "mesh 1, face 1 names vertex -1, but the mesh has 1 vertices"},
@@ -365,7 +373,7 @@ TEST(MeshReaders, FailuresNameWhatAndWhere) {
         {"ply", "ply\nformat ascii 1.0\nelement vertex 1\nproperty float y\nend_header\n0\n", "no x, y and z"},
         {"ply", "plyx\n", "not a PLY file"},
         {"stl", "hello", "not an STL file"},
-        {"stl", "solid s\nfacet normal 0 0 1\nouter loop\nvertex 0 0 q\n", "line 4: a number for a vertex"},
+        {"stl", "solid s\nfacet normal 0 0 1\nouter loop\nvertex 0 0 q\n", "line 4, column 12: a number for a vertex"},
         {"stl", BinaryStl({0, 0, 0, 1, 0, 0, 1, 1, 0}).substr(0, 100) + std::string(35, 'x'), "not an STL file"},
     };
     for (const auto& c : cases) {

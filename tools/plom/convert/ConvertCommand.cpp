@@ -22,6 +22,7 @@
 #include "tools/plom/convert/ConvertBatch.h"
 #include "tools/plom/convert/ConvertFormats.h"
 #include "tools/plom/convert/ConvertOptions.h"
+#include "tools/plom/convert/import/ReaderPlace.h"
 #include "tools/plom/convert/plom/DegenerateTriangles.h"
 #include "tools/plom/check/DrawnColours.h"
 #include "tools/plom/check/ElementNumber.h"
@@ -89,8 +90,18 @@ bool toldOnlyInReport = false;
 TOutcome Failed(const std::string& file, const std::string& reason) {
     told->ErrorFile = file;
     told->Error = reason;
-    if (!toldOnlyInReport)
-        plomsys::Print(stderr, "%s: error: %s\n", plomtool::ControlBytesEscaped(file).c_str(), reason.c_str());
+    if (toldOnlyInReport) return TOutcome::NotWritten;
+    const std::string name = plomtool::ControlBytesEscaped(file);
+    uint64_t line = 0, column = 0;
+    std::string_view why;
+    if (!ReasonPlace(reason, line, column, why))
+        plomsys::Print(stderr, "%s: error: %s\n", name.c_str(), reason.c_str());
+    else if (column)
+        plomsys::Print(stderr, "%s:%llu:%llu: error: %.*s\n", name.c_str(), (unsigned long long)line,
+                       (unsigned long long)column, int(why.size()), why.data());
+    else
+        plomsys::Print(stderr, "%s:%llu: error: %.*s\n", name.c_str(), (unsigned long long)line, int(why.size()),
+                       why.data());
     return TOutcome::NotWritten;
 }
 

@@ -326,4 +326,6 @@ void RemoveTemporary(const TTemporary& temporary) {
     FreeSlot(temporary.Slot);
 }
 
+bool TemporaryReadableWhileWritten() { return true; }
+
 }  // namespace plomoutput

@@ -10,6 +10,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "tools/plom/check/QuotedText.h"
+#include "tools/plom/convert/import/ReaderPlace.h"
 #include "tools/plom/system/NameSeparator.h"
 #include "tools/plom/convert/import/TextNumbers.h"
 
@@ -39,8 +41,6 @@ std::string_view Rest(const char* p, const char* end) {
     return std::string_view(p, size_t(end - p));
 }
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
-
 class TObjReader {
 public:
     TObjReader(TBlockInput& in, Assimp::IOSystem& io, const std::string& fileName, bool normals)
@@ -53,8 +53,9 @@ public:
     bool Read(TImported& out, std::string& error);
 
 private:
-    bool Fail(const std::string& why) {
-        error_ = "line " + std::to_string(line_) + ": " + why;
+    // at: where on the line the failure stands, if known.
+    bool Fail(const std::string& why, const char* at = nullptr) {
+        error_ = PlacedReason(line_, at ? TokenColumn(lineStart_, lineLength_, at) : 0, why);
         return false;
     }
     bool NextLine(std::string_view& line);
@@ -62,13 +63,17 @@ private:
     bool ReadFace(const char* p, const char* end);
     bool ReadCorners(const char* p, const char* end, uint64_t& count);  // for l and p
     bool ReadCorner(const char*& p, const char* end, uint32_t& v, uint32_t& vn);
-    bool Resolve(int64_t index, uint64_t count, const char* what, uint32_t& to);
+    bool Resolve(int64_t index, uint64_t count, const char* what, const char* at, uint32_t& to);
     void UseMaterial(std::string_view name);
     void ReadLibrary(std::string_view name);
     bool Finish(TImported& out);
 
     TBlockInput& in_;
     uint64_t line_ = 0;  // where the line being read begins
+    // Its bytes as the file has them on that line (of a joined line, the
+    // first line's), for the column of a failure.
+    const char* lineStart_ = nullptr;
+    size_t lineLength_ = 0;
     std::string joined_;  // a line carried on by backslashes, joined
     Assimp::IOSystem& io_;
     const std::string& fileName_;
@@ -79,8 +84,12 @@ private:
     std::unordered_map<std::string, size_t> byName_;
     std::unordered_set<std::string> librariesRead_;
     size_t current_ = 0;
-    uint64_t highest_ = 0;  // 1 + the highest vertex index a face names
-    uint64_t highestNormal_ = 0;
+    // 1 + the highest vertex and normal index a face names, and where the
+    // first face naming it stands: the place a failure at the end is told at.
+    uint64_t highest_ = 0, highestNormal_ = 0;
+    struct TPlace {
+        uint64_t Line = 0, Column = 0;
+    } highestAt_, highestNormalAt_;
     std::vector<uint32_t> fan_, fanNormals_;
     uint64_t points_ = 0, lines_ = 0;
 };
@@ -95,6 +104,8 @@ bool Continues(std::string_view line) {
 bool TObjReader::NextLine(std::string_view& line) {
     if (!in_.NextLine(line)) return false;
     line_ = in_.Line();
+    lineStart_ = line.data();
+    lineLength_ = line.size();
     if (!Continues(line)) return true;
     joined_.assign(line.data(), line.size() - 1);
     std::string_view next;
@@ -106,6 +117,8 @@ bool TObjReader::NextLine(std::string_view& line) {
         if (!more) break;
     }
     line = joined_;
+    lineStart_ = joined_.data();
+    --lineLength_;  // the first line's bytes, up to its backslash
     return true;
 }
 
@@ -115,7 +128,7 @@ bool TObjReader::ReadTriple(const char* p, const char* end, std::vector<float>& 
     for (int k = 0; k < 3; ++k)
         if (!ReadReal(p, end, xyz[k]))
             return Fail(std::string("a number for coordinate ") + axes[k] + " of " + what + " " +
-                        std::to_string(to.size() / 3 + 1) + ", found " + Quoted(TokenAt(p, end)));
+                        std::to_string(to.size() / 3 + 1) + ", found " + plomtool::Quote(TokenAt(p, end)), p);
     if (!std::isfinite(xyz[0]) || !std::isfinite(xyz[1]) || !std::isfinite(xyz[2])) {
         char text[96];
         std::snprintf(text, sizeof text, "%g %g %g", double(xyz[0]), double(xyz[1]), double(xyz[2]));
@@ -126,12 +139,12 @@ bool TObjReader::ReadTriple(const char* p, const char* end, std::vector<float>& 
     return true;
 }
 
-bool TObjReader::Resolve(int64_t index, uint64_t count, const char* what, uint32_t& to) {
+bool TObjReader::Resolve(int64_t index, uint64_t count, const char* what, const char* at, uint32_t& to) {
     // Negative: back from the latest; positive: from 1, perhaps ahead.
     const int64_t i = index < 0 ? int64_t(count) + index : index - 1;
     if (index == 0 || i < 0 || i >= int64_t(NoIndex))
         return Fail(std::string("a face names ") + what + " " + std::to_string(index) + ", but " +
-                    std::to_string(count) + " are defined before it");
+                    std::to_string(count) + " are defined before it", at);
     to = uint32_t(i);
     return true;
 }
@@ -140,23 +153,29 @@ bool TObjReader::ReadCorner(const char*& p, const char* end, uint32_t& v, uint32
     int64_t index = 0;
     const char* at = p;
     if (!ReadInteger(p, end, index))
-        return Fail("a vertex index, found " + Quoted(TokenAt(at, end)));
-    if (!Resolve(index, positions_.size() / 3, "vertex", v)) return false;
-    if (uint64_t(v) + 1 > highest_) highest_ = uint64_t(v) + 1;
+        return Fail("a vertex index, found " + plomtool::Quote(TokenAt(at, end)), at);
+    if (!Resolve(index, positions_.size() / 3, "vertex", at, v)) return false;
+    if (uint64_t(v) + 1 > highest_) {
+        highest_ = uint64_t(v) + 1;
+        highestAt_ = {line_, TokenColumn(lineStart_, lineLength_, at)};
+    }
     vn = NoIndex;
     if (p < end && *p == '/') {
         ++p;
         if (p < end && *p != '/' && !IsBlank(*p)) {  // the texture coordinate, not kept
-            if (!ReadInteger(p, end, index)) return Fail("a texture index, found " + Quoted(TokenAt(at, end)));
+            if (!ReadInteger(p, end, index)) return Fail("a texture index, found " + plomtool::Quote(TokenAt(at, end)), at);
         }
         if (p < end && *p == '/') {
             ++p;
-            if (!ReadInteger(p, end, index)) return Fail("a normal index, found " + Quoted(TokenAt(at, end)));
-            if (!Resolve(index, normalsRead_.size() / 3, "normal", vn)) return false;
-            if (uint64_t(vn) + 1 > highestNormal_) highestNormal_ = uint64_t(vn) + 1;
+            if (!ReadInteger(p, end, index)) return Fail("a normal index, found " + plomtool::Quote(TokenAt(at, end)), at);
+            if (!Resolve(index, normalsRead_.size() / 3, "normal", at, vn)) return false;
+            if (uint64_t(vn) + 1 > highestNormal_) {
+                highestNormal_ = uint64_t(vn) + 1;
+                highestNormalAt_ = {line_, TokenColumn(lineStart_, lineLength_, at)};
+            }
         }
     }
-    if (p < end && !IsBlank(*p)) return Fail("a face corner, found " + Quoted(TokenAt(at, end)));
+    if (p < end && !IsBlank(*p)) return Fail("a face corner, found " + plomtool::Quote(TokenAt(at, end)), at);
     return true;
 }
 
@@ -262,12 +281,18 @@ bool TObjReader::Read(TImported& out, std::string& error) {
         else if (Keyword(p, end, "mtllib")) ReadLibrary(Rest(p, end));
         // vt, vp, o, g, s and the rest name or shade faces: nothing PLOM keeps.
     }
-    if (ok && highest_ > positions_.size() / 3)
-        ok = Fail("a face names vertex " + std::to_string(highest_) + ", but the file defines " +
-                  std::to_string(positions_.size() / 3));
-    if (ok && highestNormal_ > normalsRead_.size() / 3)
-        ok = Fail("a face names normal " + std::to_string(highestNormal_) + ", but the file defines " +
-                  std::to_string(normalsRead_.size() / 3));
+    if (ok && highest_ > positions_.size() / 3) {
+        error_ = PlacedReason(highestAt_.Line, highestAt_.Column,
+                              "a face names vertex " + std::to_string(highest_) + ", but the file defines " +
+                                  std::to_string(positions_.size() / 3));
+        ok = false;
+    }
+    if (ok && highestNormal_ > normalsRead_.size() / 3) {
+        error_ = PlacedReason(highestNormalAt_.Line, highestNormalAt_.Column,
+                              "a face names normal " + std::to_string(highestNormal_) + ", but the file defines " +
+                                  std::to_string(normalsRead_.size() / 3));
+        ok = false;
+    }
     if (ok) ok = Finish(out);
     if (!ok) error = error_;
     return ok;

@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 
+#include "tools/plom/check/QuotedText.h"
+#include "tools/plom/convert/import/ReaderPlace.h"
 #include "tools/plom/convert/import/TextNumbers.h"
 
 namespace convert {
@@ -99,8 +101,6 @@ bool LoadInteger(const char* p, TType t, bool swap, int64_t& v) {
     return false;
 }
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
-
 class TPlyReader {
 public:
     TPlyReader(TBlockInput& in, bool normals) : in_(in), normals_(normals) {}
@@ -111,7 +111,10 @@ private:
         error_ = why;
         return false;
     }
-    bool FailAtLine(const std::string& why) { return Fail("line " + std::to_string(in_.Line()) + ": " + why); }
+    // at: where on line the failure stands, if known.
+    bool FailAtLine(const std::string& why, std::string_view line = {}, const char* at = nullptr) {
+        return Fail(PlacedReason(in_.Line(), at ? TokenColumn(line.data(), line.size(), at) : 0, why));
+    }
     bool ReadHeader();
     bool ReadElement(const TElement& e, TImported& out);
     bool CheckCorners(const char* what, uint64_t item, bool restarts);
@@ -175,7 +178,7 @@ bool TPlyReader::ReadHeader() {
             else if (words[1] == "binary_little_endian") format_ = TFormat::Little;
             else if (words[1] == "binary_big_endian") format_ = TFormat::Big;
             else return FailAtLine("the format ascii, binary_little_endian or binary_big_endian, found " +
-                                   Quoted(words[1]));
+                                   plomtool::Quote(words[1]));
             formatGiven = true;
         } else if (words[0] == "element") {
             int64_t count = -1;
@@ -322,13 +325,13 @@ bool TPlyReader::ReadElement(const TElement& e, TImported& out) {
                     float ignored;
                     if (!ReadReal(p, end, s >= 0 ? xyz[s] : ignored))
                         return FailAtLine("a number for " + prop.Name + " of " + e.Name + " " +
-                                          std::to_string(item + 1) + ", found " + Quoted(TokenAt(at, end)));
+                                          std::to_string(item + 1) + ", found " + plomtool::Quote(TokenAt(at, end)), line, at);
                     continue;
                 }
                 int64_t count = 0;
                 if (!ReadInteger(p, end, count) || count < 0 || (p < end && !IsBlank(*p)))
                     return FailAtLine("a list length for " + prop.Name + " of " + e.Name + " " +
-                                      std::to_string(item + 1) + ", found " + Quoted(TokenAt(at, end)));
+                                      std::to_string(item + 1) + ", found " + plomtool::Quote(TokenAt(at, end)), line, at);
                 for (int64_t k = 0; k < count; ++k) {
                     at = p;
                     int64_t v = 0;
@@ -338,7 +341,7 @@ bool TPlyReader::ReadElement(const TElement& e, TImported& out) {
                                         : ReadReal(p, end, ignored);
                     if (!ok)
                         return FailAtLine("item " + std::to_string(k + 1) + " of " + prop.Name + " of " + e.Name +
-                                          " " + std::to_string(item + 1) + ", found " + Quoted(TokenAt(at, end)));
+                                          " " + std::to_string(item + 1) + ", found " + plomtool::Quote(TokenAt(at, end)), line, at);
                     if (s == FaceList || s == StripList) corners_.push_back(v);
                 }
             }

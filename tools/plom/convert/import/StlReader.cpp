@@ -7,6 +7,8 @@
 #include <limits>
 #include <vector>
 
+#include "tools/plom/check/QuotedText.h"
+#include "tools/plom/convert/import/ReaderPlace.h"
 #include "tools/plom/convert/import/TextNumbers.h"
 
 namespace convert {
@@ -20,8 +22,6 @@ bool Keyword(const char*& p, const char* end, std::string_view word) {
     p += n;
     return true;
 }
-
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 struct TFacets {
     std::vector<float> Corners;  // x, y, z of each corner, three corners a facet
@@ -53,8 +53,9 @@ bool ReadAscii(TBlockInput& in, bool normals, TFacets& f, std::string& error, st
     std::vector<float> loop;  // the corners of the facet being read
     bool inFacet = false, solidOpen = false;
     uint64_t facetsInSolid = 0;
-    const auto fail = [&](const std::string& why) {
-        error = "line " + std::to_string(in.Line()) + ": " + why;
+    // at: where on the line the failure stands, if known.
+    const auto fail = [&](const std::string& why, const char* at = nullptr) {
+        error = PlacedReason(in.Line(), at ? TokenColumn(line.data(), line.size(), at) : 0, why);
         return false;
     };
     while (in.NextLine(line)) {
@@ -63,7 +64,7 @@ bool ReadAscii(TBlockInput& in, bool normals, TFacets& f, std::string& error, st
         if (Keyword(p, end, "vertex")) {
             float xyz[3];
             for (float& c : xyz)
-                if (!ReadReal(p, end, c)) return fail("a number for a vertex, found " + Quoted(TokenAt(p, end)));
+                if (!ReadReal(p, end, c)) return fail("a number for a vertex, found " + plomtool::Quote(TokenAt(p, end)), p);
             if (!inFacet) return fail("a vertex outside a facet");
             loop.insert(loop.end(), xyz, xyz + 3);
         } else if (Keyword(p, end, "facet")) {
@@ -73,7 +74,7 @@ bool ReadAscii(TBlockInput& in, bool normals, TFacets& f, std::string& error, st
             normal[0] = normal[1] = normal[2] = 0;
             if (Keyword(p = SkipBlanks(p, end), end, "normal"))
                 for (float& c : normal)
-                    if (!ReadReal(p, end, c)) return fail("a number for a normal, found " + Quoted(TokenAt(p, end)));
+                    if (!ReadReal(p, end, c)) return fail("a number for a normal, found " + plomtool::Quote(TokenAt(p, end)), p);
         } else if (Keyword(p, end, "solid")) {
             if (solidOpen && facetsInSolid == 0) ++f.EmptySolids;
             ++f.Solids;
