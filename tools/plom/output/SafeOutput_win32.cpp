@@ -134,6 +134,12 @@ std::FILE* CreateTemporary(const std::string& folder, bool, TTemporary& temporar
             reason = LastReason();
             return nullptr;
         }
+        // Told to the console handler at once: an event that comes while
+        // the file is being set up removes it too.
+        EnterCriticalSection(&slotsLock);
+        std::memcpy(pendingNames[slot], name.c_str(), (name.size() + 1) * sizeof(wchar_t));
+        pendingUsed[slot] = true;
+        LeaveCriticalSection(&slotsLock);
         const TFileId id = IdOf(h);
         const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY);
         std::FILE* f = fd < 0 ? nullptr : _fdopen(fd, "wb");
@@ -141,15 +147,12 @@ std::FILE* CreateTemporary(const std::string& folder, bool, TTemporary& temporar
             reason = std::strerror(errno);
             if (fd < 0) CloseHandle(h); else _close(fd);
             DeleteFileW(name.c_str());
+            Forget(slot);
             return nullptr;
         }
         temporary.Name = plomsys::Utf8(name);
         temporary.Id = id;
         temporary.Slot = slot;
-        EnterCriticalSection(&slotsLock);
-        std::memcpy(pendingNames[slot], name.c_str(), (name.size() + 1) * sizeof(wchar_t));
-        pendingUsed[slot] = true;
-        LeaveCriticalSection(&slotsLock);
         return f;
     }
     reason = "no free temporary name";
@@ -208,7 +211,5 @@ void RemoveTemporary(const TTemporary& temporary) {
 
 // Names are all Windows has.
 void AllowUnnamedTemporaries(bool) {}
-
-bool TemporaryReadableWhileWritten() { return false; }
 
 }  // namespace plomoutput
