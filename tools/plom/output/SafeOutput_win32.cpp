@@ -56,6 +56,15 @@ TFileId IdOf(HANDLE h) {
     return {info.dwVolumeSerialNumber, (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
+// The slots' lock for a scope.
+class TSlotsHeld {
+public:
+    TSlotsHeld() { EnterCriticalSection(&slotsLock); }
+    ~TSlotsHeld() { LeaveCriticalSection(&slotsLock); }
+    TSlotsHeld(const TSlotsHeld&) = delete;
+    TSlotsHeld& operator=(const TSlotsHeld&) = delete;
+};
+
 void Forget(int slot) {
     EnterCriticalSection(&slotsLock);
     pendingUsed[slot] = false;
@@ -102,10 +111,11 @@ bool InspectTarget(const std::string& name, TTarget& target, std::string& reason
 std::FILE* CreateTemporary(const std::string& folder, bool, TTemporary& temporary, std::string& reason) {
     temporary = TTemporary();
     SetHandler();
-    EnterCriticalSection(&slotsLock);
+    // Held from the choice of the slot until the new file is in it: Ctrl+C's
+    // handler waits, and then finds every temporary that exists.
+    TSlotsHeld held;
     int slot = 0;
     while (slot < Slots && pendingUsed[slot]) ++slot;
-    LeaveCriticalSection(&slotsLock);
     if (slot == Slots) {
         reason = "too many files at once";
         return nullptr;
@@ -134,12 +144,6 @@ std::FILE* CreateTemporary(const std::string& folder, bool, TTemporary& temporar
             reason = LastReason();
             return nullptr;
         }
-        // Told to the console handler at once: an event that comes while
-        // the file is being set up removes it too.
-        EnterCriticalSection(&slotsLock);
-        std::memcpy(pendingNames[slot], name.c_str(), (name.size() + 1) * sizeof(wchar_t));
-        pendingUsed[slot] = true;
-        LeaveCriticalSection(&slotsLock);
         const TFileId id = IdOf(h);
         const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY);
         std::FILE* f = fd < 0 ? nullptr : _fdopen(fd, "wb");
@@ -147,12 +151,13 @@ std::FILE* CreateTemporary(const std::string& folder, bool, TTemporary& temporar
             reason = std::strerror(errno);
             if (fd < 0) CloseHandle(h); else _close(fd);
             DeleteFileW(name.c_str());
-            Forget(slot);
             return nullptr;
         }
         temporary.Name = plomsys::Utf8(name);
         temporary.Id = id;
         temporary.Slot = slot;
+        std::memcpy(pendingNames[slot], name.c_str(), (name.size() + 1) * sizeof(wchar_t));
+        pendingUsed[slot] = true;
         return f;
     }
     reason = "no free temporary name";

@@ -9,9 +9,11 @@
 
 int32_t FileOpenRead(const char* name, FileHandle& out) {
     // As the module's: an empty name names no file; others may read it too.
+    // A writer is still kept out, but not a delete: the check of a
+    // temporary file reads it while Ctrl+C's handler may remove it.
     if (!name || !*name) return ERROR_FILE_NOT_FOUND;
-    const HANDLE h = CreateFileW(plomsys::Wide(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE h = CreateFileW(plomsys::Wide(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         return code ? static_cast<int32_t>(code) : ERROR_FILE_NOT_FOUND;
