@@ -42,6 +42,7 @@ add_library(plom_check STATIC
   ${PLOM_CHECK_DIR}/SystemReason_${PLOM_PLATFORM}.cpp
   ${PLOM_CHECK_DIR}/WarningSearch.cpp
   ${PLOM_CHECK_DIR}/Warnings.cpp
+  ${PLOM_CHECK_DIR}/WrittenFileOpen_${PLOM_PLATFORM}.cpp
   ${plom_system_sources})
 target_link_libraries(plom_check PUBLIC plom_loader PRIVATE plom_status)  # the status words, inside only
 if(WIN32)

@@ -11,11 +11,20 @@
 #include "loader/ReadingRules.h"
 #include "platform/FileIo.h"
 #include "tools/plom/check/Misspellings.h"
+#include "tools/plom/check/WrittenFileOpen.h"
 #include "tools/plom/system/FileNames.h"
 
 namespace plomtool {
 
 namespace {
+
+// Where files are not mapped (Windows), a file read as it grows is kept as
+// it is read rather than read again once it is whole.
+#ifdef _WIN32
+constexpr bool CopyWhileGrowing = true;
+#else
+constexpr bool CopyWhileGrowing = false;
+#endif
 
 // The file source of the module's reader, keeping every byte it hands out:
 // in the file's mapping while the reads stay inside it, else in a copy.
@@ -31,7 +40,7 @@ public:
     // name. size: the file's, or -1 when unknown.
     int32_t Open(const std::string& path, int64_t size) {
         const std::string name(plomrule::CutName(path));
-        const int32_t code = FileOpenRead(name.c_str(), file_);
+        const int32_t code = growing_ ? OpenWhileWritten(name.c_str(), file_) : FileOpenRead(name.c_str(), file_);
         open_ = code == 0;
         name_ = name;
         if (open_ && size > 0 && !load_.Mapped.Map(file_, size) && size < (int64_t(1) << 31))
@@ -67,6 +76,10 @@ private:
     // mapping; else in a copy of what was read, taken anew.
     void SeeWhatWasRead() {
         const int64_t size = growing_->WaitDone();
+        if (CopyWhileGrowing && static_cast<int64_t>(load_.Copy.size()) == load_.MappedRead) {
+            load_.MappedRead = 0;
+            return;
+        }
         if (size >= load_.MappedRead && load_.Mapped.Map(file_, size)) return;
         std::FILE* again = plomsys::OpenFile(name_, "rb");
         load_.Copy.resize(static_cast<size_t>(load_.MappedRead));
@@ -79,6 +92,7 @@ private:
         load_.Ends.Add({reinterpret_cast<const char*>(bytes), static_cast<size_t>(got)});
         if (growing_) {  // seen at the end
             load_.MappedRead += got;
+            if (CopyWhileGrowing) load_.Copy.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(got));
             return;
         }
         const int64_t read = load_.MappedRead + got;

@@ -3,13 +3,11 @@
 #include <system_error>
 
 #include "platform/FpuControl.h"
-#include "tools/plom/output/SafeOutput.h"
 #include "tools/plom/convert/plom/Threads.h"
 
 namespace convert {
 
 TFollowingCheck::TFollowingCheck(std::string path) : path_(std::move(path)) {
-    if (!plomoutput::TemporaryReadableWhileWritten()) return;  // checked in Result, once the file is whole
     // The loader's conversions read with the caller's precision.
     const uint16_t fpu = GetFpuControlWord();
     try {

@@ -84,8 +84,4 @@ void RemoveTemporary(const TTemporary& temporary);
 // (the default); without, every one is named, as on systems that have none.
 void AllowUnnamedTemporaries(bool allow);
 
-// Whether the loader may read a temporary while it is still open for
-// writing: not on Windows, where the loader's open shares reading only.
-bool TemporaryReadableWhileWritten();
-
 }  // namespace plomoutput

@@ -326,6 +326,4 @@ void RemoveTemporary(const TTemporary& temporary) {
     FreeSlot(temporary.Slot);
 }
 
-bool TemporaryReadableWhileWritten() { return true; }
-
 }  // namespace plomoutput

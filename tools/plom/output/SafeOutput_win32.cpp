@@ -217,6 +217,4 @@ void RemoveTemporary(const TTemporary& temporary) {
 // Names are all Windows has.
 void AllowUnnamedTemporaries(bool) {}
 
-bool TemporaryReadableWhileWritten() { return false; }
-
 }  // namespace plomoutput
