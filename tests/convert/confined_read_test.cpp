@@ -167,9 +167,10 @@ TEST(ConfinedRead, EachKindOfReferenceOpensOnlyInsideTheFolder) {
 }
 
 // The names an importer asks for, the input's folder before them as it
-// joins it (a separator doubled where it retries a name): a file that is not
-// there is only missing, so that the importer goes on without it, and only a
-// name that leaves the folder is kept as refused.
+// joins it (a separator doubled where it retries a name), or a bare name
+// first (the current folder's, asked again with the folder): a file that is
+// not there is only missing, so that the importer goes on without it, and
+// only a name that leaves the folder is kept as refused.
 TEST(ConfinedRead, TheImportersNamesAreMissingInsideAndRefusedOnlyOutside) {
     const TFreshFolder fresh("names");
     const std::string top = fresh.Path(), model = top + "/model";
@@ -191,6 +192,9 @@ TEST(ConfinedRead, TheImportersNamesAreMissingInsideAndRefusedOnlyOutside) {
         {model + "/../outside.bin", false, "../outside.bin"},
         {model + "//../outside.bin", false, "../outside.bin"},
         {top + "/outside.bin", false, "outside.bin"},
+        {"data/inside.bin", false, ""},
+        {"../outside.bin", false, "../outside.bin"},
+        {"data/../../outside.bin", false, "data/../../outside.bin"},
     };
     for (const TCase& c : cases) {
         convert::TConfinedIoSystem io(model + "/scene.md5mesh", true, nullptr);

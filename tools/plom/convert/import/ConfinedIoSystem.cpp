@@ -45,6 +45,20 @@ private:
     TConfinedIoSystem* system_;  // null for the input, counted by its size
 };
 
+// A name that stays where it is asked from: not rooted (no leading
+// separator, no drive), and no ".." among its components.
+bool StaysBeneath(const std::string& name) {
+    if (name.empty() || plomsys::IsSeparator(name[0]) || name.find(':') != std::string::npos) return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = start;
+        while (end < name.size() && !plomsys::IsSeparator(name[end])) ++end;
+        if (name.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 bool IsWrite(const char* mode) { return std::strchr(mode, 'w') || std::strchr(mode, 'a') || std::strchr(mode, '+'); }
 
 }  // namespace
@@ -85,6 +99,11 @@ std::FILE* TConfinedIoSystem::OpenFile(const char* file, plomoutput::TFileId& id
             size_t start = folder;
             while (start < name.size() && plomsys::IsSeparator(name[start])) ++start;
             reference = name.substr(start);
+        } else if (StaysBeneath(name)) {
+            // The current folder's, where a file is looked for first: not
+            // read, but no reference outside either, since the library asks
+            // again with the input's folder before the name.
+            return nullptr;
         } else {
             outside = true;
         }
