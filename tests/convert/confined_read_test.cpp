@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/convert/convert_fixture.h"
+#include "tools/plom/convert/import/ConfinedIoSystem.h"
 #include "tools/plom/convert/import/ConfinedOpen_posix.h"
 #include "tools/plom/output/FileId.h"
 
@@ -161,6 +162,45 @@ TEST(ConfinedRead, EachKindOfReferenceOpensOnlyInsideTheFolder) {
             EXPECT_EQ(OpenedBytes(model, c.Reference, resolver, bytes), c.Outcome)
                 << c.Reference << (resolver == TResolver::Kernel ? " (kernel)" : " (by hand)");
             EXPECT_EQ(bytes, c.Bytes) << c.Reference;
+        }
+    }
+}
+
+// The names an importer asks for, the input's folder before them as it
+// joins it (a separator doubled where it retries a name): a file that is not
+// there is only missing, so that the importer goes on without it, and only a
+// name that leaves the folder is kept as refused.
+TEST(ConfinedRead, TheImportersNamesAreMissingInsideAndRefusedOnlyOutside) {
+    const TFreshFolder fresh("names");
+    const std::string top = fresh.Path(), model = top + "/model";
+    mkdir(model.c_str(), 0755);
+    mkdir((model + "/data").c_str(), 0755);
+    WriteFile(top + "/outside.bin", "outside");
+    WriteFile(model + "/data/inside.bin", "inside");
+    struct TCase {
+        std::string Name;
+        bool Opens;
+        const char* Refused;
+    };
+    const TCase cases[] = {
+        {model + "/data/inside.bin", true, ""},
+        {model + "//data/inside.bin", true, ""},
+        {model + "///data//inside.bin", true, ""},
+        {model + "/missing.md5anim", false, ""},
+        {model + "//missing.md5anim", false, ""},
+        {model + "/../outside.bin", false, "../outside.bin"},
+        {model + "//../outside.bin", false, "../outside.bin"},
+        {top + "/outside.bin", false, "outside.bin"},
+    };
+    for (const TCase& c : cases) {
+        convert::TConfinedIoSystem io(model + "/scene.md5mesh", true, nullptr);
+        Assimp::IOStream* stream = io.Open(c.Name.c_str(), "rb");
+        EXPECT_EQ(stream != nullptr, c.Opens) << c.Name;
+        EXPECT_EQ(io.Exists(c.Name.c_str()), c.Opens) << c.Name;
+        if (stream) io.Close(stream);
+        EXPECT_EQ(io.Refused().empty(), std::string(c.Refused).empty()) << c.Name << ": " << io.Refused();
+        if (*c.Refused) {
+            EXPECT_NE(io.Refused().find(c.Refused), std::string::npos) << c.Name << ": " << io.Refused();
         }
     }
 }

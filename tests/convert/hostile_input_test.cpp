@@ -167,6 +167,14 @@ TEST(ConvertHostileInput, OnlyFilesInTheInputsFolderAreRead) {
     WriteFile(PathOf("outside.mtl"), "newmtl a\nKd 1 0 0\n");
     ExpectRefused(RunPlom("convert '" + obj + "' '" + out + "'"), obj, out,
                   "the file refers to '../outside.mtl', outside its folder, which is not read");
+    // A material library missing from the folder is no reference outside
+    // it: the mesh reads without it, by either importer.
+    WriteFile(obj, "mtllib missing.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    for (const std::string importer : {" --importer own", " --importer assimp"}) {
+        const TRun missing = RunPlom("convert '" + obj + "' '" + out + "'" + importer);
+        EXPECT_EQ(missing.Status, 0) << importer << ": " << missing.Err;
+        EXPECT_EQ(missing.Err.find("outside its folder"), std::string::npos) << importer << ": " << missing.Err;
+    }
     for (const std::string importer : {" --importer own", " --importer assimp"}) {
         WriteFile(in, GltfWithBuffer("../outside.bin"));
         EXPECT_EQ(RunPlom("convert '" + in + "' '" + out + "' --allow-outside-files" + importer).Status, 0)

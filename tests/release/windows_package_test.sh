@@ -84,7 +84,7 @@ grep -q '^square-again.plom: 11 vertices, 5 triangles' <<<"$out" || fail "plom.e
 $out"
 rm -f "$dir/square.obj" "$dir/square.mtl" "$dir/square-again.plom"
 for library in "Open Asset Import Library" meshoptimizer Clipper poly2tri Open3DGC OpenDDL-Parser pugixml RapidJSON \
-    UTF8-CPP zlib minizip cgltf; do
+    UTF8-CPP zlib minizip cgltf fast_float; do
   grep -q "^[0-9]*\. $library" "$dir/THIRD-PARTY-NOTICES" || fail "THIRD-PARTY-NOTICES names no $library"
 done
 echo "$name.zip, $name-debug.zip and $name.sha256 pass, unpacked"

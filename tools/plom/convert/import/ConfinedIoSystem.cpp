@@ -77,13 +77,14 @@ std::FILE* TConfinedIoSystem::OpenFile(const char* file, plomoutput::TFileId& id
     bool outside = false;
     if (!given_.empty()) {
         // The folder with either separator after it: importers join with '/'
-        // also where the input's name has '\' (and add one of their own to a
-        // folder that ends in '\').
+        // also where the input's name has '\', and add separators of their
+        // own (a retried name comes as "folder//file"); after the folder any
+        // number of them is one.
         const size_t folder = given_.size() - 1;
         if (name.size() > given_.size() && name.compare(0, folder, given_, 0, folder) == 0 && plomsys::IsSeparator(name[folder])) {
-            reference = name.substr(given_.size());
-            if (given_.back() == '\\' && name[folder] == '\\' && reference.size() > 1 && reference[0] == '/')
-                reference.erase(0, 1);
+            size_t start = folder;
+            while (start < name.size() && plomsys::IsSeparator(name[start])) ++start;
+            reference = name.substr(start);
         } else {
             outside = true;
         }
