@@ -27,6 +27,7 @@ public:
         at += size;
         return TReadResult::Done;
     }
+    uint64_t MostLeft() const override { return bytes.size() - at; }
     std::string bytes;
     size_t at = 0;
 };
@@ -136,6 +137,28 @@ TEST(ImportProtocol, AnAnswerCutShortAnywhereIsNeitherSceneNorError) {
             const TAnswer answer = ReadAnswer(pipe, [](const plomoutput::TFileId&, uint64_t) {}, got, text);
             EXPECT_EQ(answer.Result, TReadResult::Ended) << "cut at " << cut;
             EXPECT_FALSE(answer.Scene() || answer.Error()) << "cut at " << cut;
+        }
+    }
+}
+
+// The head's counts are the child's word: a count beyond what can still
+// come, or beyond any size here (wrapped on a 32-bit system), is a broken
+// answer before anything is sized by it.
+TEST(ImportProtocol, AHeadClaimingMoreThanCanComeIsNoScene) {
+    TMemoryChannel whole;
+    ASSERT_TRUE(WriteScene(whole, SomeScene()));
+    const size_t countsAt = 1;  // after the tag: the positions' count, then the normals', the triangles'
+    for (const size_t field : {0, 1, 2}) {
+        for (const uint64_t claimed : {uint64_t(whole.bytes.size()), uint64_t(1) << 32 | 3, uint64_t(1) << 62,
+                                       ~uint64_t(0)}) {
+            TMemoryChannel pipe;
+            pipe.bytes = whole.bytes;
+            std::memcpy(&pipe.bytes[countsAt + field * sizeof claimed], &claimed, sizeof claimed);
+            TImported got;
+            std::string text;
+            const TAnswer answer = ReadAnswer(pipe, [](const plomoutput::TFileId&, uint64_t) {}, got, text);
+            EXPECT_EQ(answer.Result, TReadResult::Ended) << field << " " << claimed;
+            EXPECT_TRUE(got.Positions.empty() && got.Normals.empty() && got.Triangles.empty()) << claimed;
         }
     }
 }

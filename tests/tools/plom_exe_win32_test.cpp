@@ -253,6 +253,11 @@ bool SendControlEvent(HANDLE process, DWORD event) {
 // A model given alone to plom.exe on a console of its own: its PLOM is made,
 // what is said shows on that console in its own characters, and the window
 // stays until Enter is pressed.
+// Steps of 50 ms that a console test waits for what it looks for: a new
+// console under Wine mostly comes in half a second, but now and then in
+// over half a minute on a loaded machine.
+constexpr int WaitSteps = 3600;
+
 TEST(ConsoleOfItsOwn, WaitsForEnterAndShowsNamesAsCharacters) {
     TWork work(L"Консоль Ω");
     CreateDirectoryW(work.Path(L"Модели").c_str(), nullptr);
@@ -261,12 +266,12 @@ TEST(ConsoleOfItsOwn, WaitsForEnterAndShowsNamesAsCharacters) {
     ASSERT_TRUE(Start(child, L"\"Модели\\куб.obj\"", work.Folder(), CREATE_NEW_CONSOLE));
     // Its PLOM appears once the conversion is done: then it has looked at
     // its console, and the test may join it to read what it shows.
-    for (int i = 0; i < 1200 && !work.Has(L"Модели\\куб.plom") && child.Wait(0) == -1; ++i) Sleep(50);
+    for (int i = 0; i < WaitSteps && !work.Has(L"Модели\\куб.plom") && child.Wait(0) == -1; ++i) Sleep(50);
     ASSERT_TRUE(work.Has(L"Модели\\куб.plom"));
     FreeConsole();
     ASSERT_TRUE(AttachConsole(child.Info.dwProcessId)) << GetLastError();
     std::wstring screen;
-    for (int i = 0; i < 1200 && screen.find(L"Press Enter to close this window.") == std::wstring::npos; ++i) {
+    for (int i = 0; i < WaitSteps && screen.find(L"Press Enter to close this window.") == std::wstring::npos; ++i) {
         Sleep(50);
         screen = Screen();
     }
@@ -340,7 +345,7 @@ TEST(ConsoleBreak, LeavesNoTemporaryAndTheTargetUntouched) {
             DeleteFileW(work.Path(L"куб.plom").c_str());
             TChild waiting;
             ASSERT_TRUE(Start(waiting, L"куб.obj", work.Folder(), CREATE_NEW_CONSOLE));
-            for (int i = 0; i < 1200 && !work.Has(L"куб.plom") && waiting.Wait(0) == -1; ++i) Sleep(50);
+            for (int i = 0; i < WaitSteps && !work.Has(L"куб.plom") && waiting.Wait(0) == -1; ++i) Sleep(50);
             ASSERT_EQ(waiting.Wait(500), -1) << "it did not wait for Enter";
             ASSERT_TRUE(SendControlEvent(waiting.Info.hProcess, event)) << GetLastError();
             systemEnd = waiting.Wait();

@@ -116,6 +116,7 @@ public:
         left_ -= size;
         return TReadResult::Done;
     }
+    uint64_t MostLeft() const override { return left_; }
 
 private:
     const char* p_;

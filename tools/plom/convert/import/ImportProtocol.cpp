@@ -1,6 +1,9 @@
 #include "tools/plom/convert/import/ImportProtocol.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace convert {
@@ -131,6 +134,30 @@ bool WriteScene(TChannelOut& out, const TImported& scene) {
            out.Write(words.data(), words.size());
 }
 
+namespace {
+
+// Whether the sizes a scene's head claims fit in what can still come and in
+// this process's memory at all: the head is the child's word, and a child
+// that a file has made run wild must not make the converter allocate beyond
+// them, nor wrap a size on a 32-bit system.
+bool Plausible(const TSceneHead& head, const TImported& scene, uint64_t mostLeft) {
+    const std::pair<uint64_t, uint64_t> parts[] = {
+        {head.Positions, sizeof scene.Positions[0]}, {head.Normals, sizeof scene.Normals[0]},
+        {head.Triangles, sizeof scene.Triangles[0]}, {head.Parts, sizeof scene.Parts[0]},
+        {head.NamedFiles, sizeof scene.NamedFiles[0]}, {head.FormatBytes, 1},
+        {head.WordsBytes, 1}};
+    const uint64_t most = std::min<uint64_t>(mostLeft, SIZE_MAX);
+    uint64_t total = 0;
+    for (const auto& [count, size] : parts) {
+        if (count > most / size) return false;
+        total += count * size;
+        if (total > most) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 TAnswer ReadAnswer(TChannelIn& in, const std::function<void(const plomoutput::TFileId&, uint64_t)>& fileRead,
                    TImported& scene, std::string& error) {
     TAnswer a;
@@ -150,6 +177,7 @@ TAnswer ReadAnswer(TChannelIn& in, const std::function<void(const plomoutput::TF
         TSceneHead head{};
         TReadResult& r = a.Result;
         r = in.Read(&head, sizeof head);
+        if (Done(r) && !Plausible(head, scene, in.MostLeft())) r = TReadResult::Ended;
         if (Done(r)) r = ReadArray(in, scene.Positions, head.Positions);
         if (Done(r)) r = ReadArray(in, scene.Normals, head.Normals);
         if (Done(r)) r = ReadArray(in, scene.Triangles, head.Triangles);

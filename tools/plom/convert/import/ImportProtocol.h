@@ -26,6 +26,9 @@ public:
     virtual ~TChannelIn() = default;
     // All size bytes, or why not.
     virtual TReadResult Read(void* data, size_t size) = 0;
+    // The most bytes that can still come, where the channel knows it: the
+    // sizes an answer claims are held to it before anything is sized by them.
+    virtual uint64_t MostLeft() const { return UINT64_MAX; }
 };
 
 class TChannelOut {
