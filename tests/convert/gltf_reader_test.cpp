@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "tests/convert/convert_fixture.h"
+#include "tests/support/Base64.h"
+#include "tests/convert/memory_files.h"
 #include "tools/plom/convert/import/GltfReader.h"
 #include "tools/plom/convert/import/SceneImport.h"
 #include "tools/plom/convert/plom/VertexWeld.h"
@@ -26,25 +28,6 @@ namespace convert_test {
 namespace {
 
 using convert::TImported;
-
-class TMemoryFiles : public Assimp::IOSystem {
-public:
-    std::map<std::string, std::string> Files;
-    bool Exists(const char* name) const override { return Files.count(name) != 0; }
-    char getOsSeparator() const override { return '/'; }
-    Assimp::IOStream* Open(const char* name, const char*) override {
-        const auto f = Files.find(name);
-        if (f == Files.end()) return nullptr;
-        return new Assimp::MemoryIOStream(reinterpret_cast<const uint8_t*>(f->second.data()), f->second.size());
-    }
-    void Close(Assimp::IOStream* s) override { delete s; }
-};
-
-struct TRead {
-    bool Ok = false;
-    std::string Error;
-    TImported Mesh;
-};
 
 TRead Read(const std::string& bytes, const std::map<std::string, std::string>& others = {}, bool normals = true) {
     TMemoryFiles files;
@@ -55,21 +38,7 @@ TRead Read(const std::string& bytes, const std::map<std::string, std::string>& o
     return r;
 }
 
-std::string Base64(const std::string& bytes) {
-    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        uint32_t n = uint32_t(uint8_t(bytes[i])) << 16;
-        if (i + 1 < bytes.size()) n |= uint32_t(uint8_t(bytes[i + 1])) << 8;
-        if (i + 2 < bytes.size()) n |= uint32_t(uint8_t(bytes[i + 2]));
-        const size_t left = bytes.size() - i;
-        text += digits[(n >> 18) & 63];
-        text += digits[(n >> 12) & 63];
-        text += left > 1 ? digits[(n >> 6) & 63] : '=';
-        text += left > 2 ? digits[n & 63] : '=';
-    }
-    return text;
-}
+using plomtest::Base64;
 
 template <class T>
 std::string Bytes(const std::vector<T>& values) {

@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "tests/convert/convert_fixture.h"
+#include "tests/convert/memory_files.h"
 #include "tools/plom/convert/import/BlockInput.h"
 #include "tools/plom/convert/import/ObjReader.h"
 #include "tools/plom/convert/import/PlyReader.h"
@@ -27,26 +28,6 @@ namespace convert_test {
 namespace {
 
 using convert::TImported;
-
-// Files in memory, by name: the input and what it names.
-class TMemoryFiles : public Assimp::IOSystem {
-public:
-    std::map<std::string, std::string> Files;
-    bool Exists(const char* name) const override { return Files.count(name) != 0; }
-    char getOsSeparator() const override { return '/'; }
-    Assimp::IOStream* Open(const char* name, const char*) override {
-        const auto f = Files.find(name);
-        if (f == Files.end()) return nullptr;
-        return new Assimp::MemoryIOStream(reinterpret_cast<const uint8_t*>(f->second.data()), f->second.size());
-    }
-    void Close(Assimp::IOStream* s) override { delete s; }
-};
-
-struct TRead {
-    bool Ok = false;
-    std::string Error;
-    TImported Mesh;
-};
 
 // format: obj, ply or stl; the input is "in" beside the other files.
 TRead Read(const std::string& format, const std::string& bytes, size_t block = convert::TBlockInput::DefaultBlock,
