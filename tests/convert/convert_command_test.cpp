@@ -803,6 +803,8 @@ TEST(ConvertFailures, AReadersFailureNamesItsLineAndColumn) {
         {"facet.stl", "solid s\nfacet normal 0 0 1\nouter loop\n  vertex 0 0 q\n",
          ":4:14: error: a number for a vertex, found \"q\"\n"},
         {"header.ply", "ply\nformat ascii 2.0\n", ":2: error: a format line \"format KIND 1.0\"\n"},
+        {"short.stl", "solid s\nfacet normal 0 0 1\nouter loop\nvertex 0 0\n",
+         ":4:11: error: a number for a vertex, found the line's end\n"},
     };
     for (const auto& c : cases) {
         const std::string in = PathOf(c.Name), out = PathOf("never.plom");

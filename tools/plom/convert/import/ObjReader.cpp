@@ -10,7 +10,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "tools/plom/check/QuotedText.h"
 #include "tools/plom/convert/import/ReaderPlace.h"
 #include "tools/plom/system/NameSeparator.h"
 #include "tools/plom/convert/import/TextNumbers.h"
@@ -128,7 +127,7 @@ bool TObjReader::ReadTriple(const char* p, const char* end, std::vector<float>& 
     for (int k = 0; k < 3; ++k)
         if (!ReadReal(p, end, xyz[k]))
             return Fail(std::string("a number for coordinate ") + axes[k] + " of " + what + " " +
-                        std::to_string(to.size() / 3 + 1) + ", found " + plomtool::Quote(TokenAt(p, end)), p);
+                        std::to_string(to.size() / 3 + 1) + ", " + Found(TokenAt(p, end)), p);
     if (!std::isfinite(xyz[0]) || !std::isfinite(xyz[1]) || !std::isfinite(xyz[2])) {
         char text[96];
         std::snprintf(text, sizeof text, "%g %g %g", double(xyz[0]), double(xyz[1]), double(xyz[2]));
@@ -153,7 +152,7 @@ bool TObjReader::ReadCorner(const char*& p, const char* end, uint32_t& v, uint32
     int64_t index = 0;
     const char* at = p;
     if (!ReadInteger(p, end, index))
-        return Fail("a vertex index, found " + plomtool::Quote(TokenAt(at, end)), at);
+        return Fail("a vertex index, " + Found(TokenAt(at, end)), at);
     if (!Resolve(index, positions_.size() / 3, "vertex", at, v)) return false;
     if (uint64_t(v) + 1 > highest_) {
         highest_ = uint64_t(v) + 1;
@@ -163,11 +162,11 @@ bool TObjReader::ReadCorner(const char*& p, const char* end, uint32_t& v, uint32
     if (p < end && *p == '/') {
         ++p;
         if (p < end && *p != '/' && !IsBlank(*p)) {  // the texture coordinate, not kept
-            if (!ReadInteger(p, end, index)) return Fail("a texture index, found " + plomtool::Quote(TokenAt(at, end)), at);
+            if (!ReadInteger(p, end, index)) return Fail("a texture index, " + Found(TokenAt(at, end)), at);
         }
         if (p < end && *p == '/') {
             ++p;
-            if (!ReadInteger(p, end, index)) return Fail("a normal index, found " + plomtool::Quote(TokenAt(at, end)), at);
+            if (!ReadInteger(p, end, index)) return Fail("a normal index, " + Found(TokenAt(at, end)), at);
             if (!Resolve(index, normalsRead_.size() / 3, "normal", at, vn)) return false;
             if (uint64_t(vn) + 1 > highestNormal_) {
                 highestNormal_ = uint64_t(vn) + 1;
@@ -175,7 +174,7 @@ bool TObjReader::ReadCorner(const char*& p, const char* end, uint32_t& v, uint32
             }
         }
     }
-    if (p < end && !IsBlank(*p)) return Fail("a face corner, found " + plomtool::Quote(TokenAt(at, end)), at);
+    if (p < end && !IsBlank(*p)) return Fail("a face corner, " + Found(TokenAt(at, end)), at);
     return true;
 }
 

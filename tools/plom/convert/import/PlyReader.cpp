@@ -325,13 +325,13 @@ bool TPlyReader::ReadElement(const TElement& e, TImported& out) {
                     float ignored;
                     if (!ReadReal(p, end, s >= 0 ? xyz[s] : ignored))
                         return FailAtLine("a number for " + prop.Name + " of " + e.Name + " " +
-                                          std::to_string(item + 1) + ", found " + plomtool::Quote(TokenAt(at, end)), line, at);
+                                          std::to_string(item + 1) + ", " + Found(TokenAt(at, end)), line, at);
                     continue;
                 }
                 int64_t count = 0;
                 if (!ReadInteger(p, end, count) || count < 0 || (p < end && !IsBlank(*p)))
                     return FailAtLine("a list length for " + prop.Name + " of " + e.Name + " " +
-                                      std::to_string(item + 1) + ", found " + plomtool::Quote(TokenAt(at, end)), line, at);
+                                      std::to_string(item + 1) + ", " + Found(TokenAt(at, end)), line, at);
                 for (int64_t k = 0; k < count; ++k) {
                     at = p;
                     int64_t v = 0;
@@ -341,7 +341,7 @@ bool TPlyReader::ReadElement(const TElement& e, TImported& out) {
                                         : ReadReal(p, end, ignored);
                     if (!ok)
                         return FailAtLine("item " + std::to_string(k + 1) + " of " + prop.Name + " of " + e.Name +
-                                          " " + std::to_string(item + 1) + ", found " + plomtool::Quote(TokenAt(at, end)), line, at);
+                                          " " + std::to_string(item + 1) + ", " + Found(TokenAt(at, end)), line, at);
                     if (s == FaceList || s == StripList) corners_.push_back(v);
                 }
             }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "tools/plom/check/QuotedText.h"
 #include "tools/plom/convert/import/TextNumbers.h"
 
 namespace convert {
@@ -38,6 +39,10 @@ bool ReasonPlace(std::string_view reason, uint64_t& line, uint64_t& column, std:
 uint64_t TokenColumn(const char* line, size_t length, const char* at) {
     if (at < line || at > line + length) return 0;
     return uint64_t(SkipBlanks(at, line + length) - line) + 1;
+}
+
+std::string Found(std::string_view token) {
+    return token.empty() ? "found the line's end" : "found " + plomtool::Quote(token);
 }
 
 }  // namespace convert

@@ -17,5 +17,8 @@ bool ReasonPlace(std::string_view reason, uint64_t& line, uint64_t& column, std:
 // The column of the token at `at` (blanks skipped) on the line beginning at
 // `line` of `length` bytes; 0 when at lies outside it.
 uint64_t TokenColumn(const char* line, size_t length, const char* at);
+// What stood where a reader looked for something: found "1.1.1", its bytes
+// quoted as check quotes them, or found the line's end.
+std::string Found(std::string_view token);
 
 }  // namespace convert

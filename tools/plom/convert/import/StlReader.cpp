@@ -7,7 +7,6 @@
 #include <limits>
 #include <vector>
 
-#include "tools/plom/check/QuotedText.h"
 #include "tools/plom/convert/import/ReaderPlace.h"
 #include "tools/plom/convert/import/TextNumbers.h"
 
@@ -64,7 +63,7 @@ bool ReadAscii(TBlockInput& in, bool normals, TFacets& f, std::string& error, st
         if (Keyword(p, end, "vertex")) {
             float xyz[3];
             for (float& c : xyz)
-                if (!ReadReal(p, end, c)) return fail("a number for a vertex, found " + plomtool::Quote(TokenAt(p, end)), p);
+                if (!ReadReal(p, end, c)) return fail("a number for a vertex, " + Found(TokenAt(p, end)), p);
             if (!inFacet) return fail("a vertex outside a facet");
             loop.insert(loop.end(), xyz, xyz + 3);
         } else if (Keyword(p, end, "facet")) {
@@ -74,7 +73,7 @@ bool ReadAscii(TBlockInput& in, bool normals, TFacets& f, std::string& error, st
             normal[0] = normal[1] = normal[2] = 0;
             if (Keyword(p = SkipBlanks(p, end), end, "normal"))
                 for (float& c : normal)
-                    if (!ReadReal(p, end, c)) return fail("a number for a normal, found " + plomtool::Quote(TokenAt(p, end)), p);
+                    if (!ReadReal(p, end, c)) return fail("a number for a normal, " + Found(TokenAt(p, end)), p);
         } else if (Keyword(p, end, "solid")) {
             if (solidOpen && facetsInSolid == 0) ++f.EmptySolids;
             ++f.Solids;
