@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +65,25 @@ void Remove() {
     if (Failed()) std::_Exit(1);
 }
 
+// Stopped by Ctrl+C, a hangup or a kill of the ordinary kind, as a benchmark
+// or a test run often is, the process that made the folder removes it
+// before it ends by that signal as it would have. The signal's own ending
+// is put back first: should the removal stall (the signal came inside the
+// allocator), the same signal again ends the process.
+void RemoveAndEnd(int signal) {
+    std::signal(signal, SIG_DFL);
+    if (Owner() == getpid()) RemoveIn(AT_FDCWD, Path());
+    std::raise(signal);
+}
+
+void RemoveAtSignals() {
+    for (const int s : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction now;
+        // A signal the program has its own plans for keeps them.
+        if (sigaction(s, nullptr, &now) == 0 && now.sa_handler == SIG_DFL) std::signal(s, RemoveAndEnd);
+    }
+}
+
 }  // namespace
 
 const std::string& TempFolder() {
@@ -79,6 +99,7 @@ const std::string& TempFolder() {
         path = pattern;
         Owner() = getpid();
         std::atexit(Remove);
+        RemoveAtSignals();
     }
     return path;
 }
