@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "tools/plom/check/JsonText.h"
+#include "tools/plom/convert/export/LittleEndian.h"
 #include "tools/plom/convert/plom/OutBuffer.h"
 #include "tools/plom/system/NameSeparator.h"
 
@@ -121,18 +122,6 @@ void Word(TOutBuffer& w, uint32_t v) {
     unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
                           static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
     w.Text(reinterpret_cast<const char*>(b), 4);
-}
-
-// The bytes of a Single or of a 32-bit word, least significant first (the
-// machines plom runs on keep them so), straight into the output's block.
-inline char* Put(char* p, uint32_t v) {
-    std::memcpy(p, &v, 4);
-    return p + 4;
-}
-inline char* Put(char* p, double x) {
-    const float f = static_cast<float>(x);
-    std::memcpy(p, &f, 4);
-    return p + 4;
 }
 
 // Words of a block at a time.

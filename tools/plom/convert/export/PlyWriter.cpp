@@ -4,22 +4,11 @@
 #include <cstring>
 #include <limits>
 
+#include "tools/plom/convert/export/LittleEndian.h"
 #include "tools/plom/convert/plom/OutBuffer.h"
 
 namespace convert {
 namespace {
-
-// The bytes of a Single or of a 32-bit index, least significant first (the
-// machines plom runs on keep them so).
-inline char* Put(char* p, uint32_t v) {
-    std::memcpy(p, &v, 4);
-    return p + 4;
-}
-inline char* Put(char* p, double x) {
-    const float f = static_cast<float>(x);
-    std::memcpy(p, &f, 4);
-    return p + 4;
-}
 
 std::string Header(uint64_t vertices, uint64_t faces, bool normals) {
     std::string h = "ply\nformat binary_little_endian 1.0\ncomment written by plom convert\nelement vertex " +

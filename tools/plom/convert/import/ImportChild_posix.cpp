@@ -80,17 +80,7 @@ uint64_t AddressSpaceInUse() {
     };
     TImported out;
     std::string error;
-    bool ok = false;
-    {
-        TProgress progress;  // the child's own bar, cleared before it ends
-        try {
-            ok = ImportScene(fileName, told, out, error, progress);
-        } catch (const std::bad_alloc&) {
-            OnNoMemory();
-        } catch (const std::exception& e) {
-            error = e.what();
-        }
-    }
+    const bool ok = ImportInChild(fileName, told, out, error, OnNoMemory);
     if (!ok) _exit(WriteError(pipe, error) ? 0 : 1);
     _exit(WriteScene(pipe, out) ? 0 : 1);
 }

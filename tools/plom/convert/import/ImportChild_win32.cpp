@@ -183,17 +183,7 @@ LONG WINAPI OnCrash(EXCEPTION_POINTERS* crash) {
     };
     TImported out;
     std::string error;
-    bool ok = false;
-    {
-        TProgress progress;  // the child's own bar, cleared before it ends
-        try {
-            ok = ImportScene(fileName, told, out, error, progress);
-        } catch (const std::bad_alloc&) {
-            OnNoMemory();
-        } catch (const std::exception& e) {
-            error = e.what();
-        }
-    }
+    const bool ok = ImportInChild(fileName, told, out, error, OnNoMemory);
     std::fflush(nullptr);
     if (!ok) ExitProcess(WriteError(pipe, error) ? 0 : 1);
     bool sent = false;

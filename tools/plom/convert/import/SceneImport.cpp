@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "tools/plom/convert/import/ConfinedIoSystem.h"
@@ -312,6 +314,19 @@ bool ImportScene(const std::string& fileName, const TImportOptions& options, TIm
     for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     out.Format = ext.empty() ? "a mesh file" : ext;
     return true;
+}
+
+bool ImportInChild(const std::string& fileName, const TImportOptions& options, TImported& out, std::string& error,
+                   void (*noMemory)()) {
+    TProgress progress;
+    try {
+        return ImportScene(fileName, options, out, error, progress);
+    } catch (const std::bad_alloc&) {
+        noMemory();
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    return false;
 }
 
 }  // namespace convert

@@ -64,4 +64,10 @@ struct TImported {
 bool ImportScene(const std::string& fileName, const TImportOptions& options, TImported& out,
                  std::string& error, TProgress& progress);
 
+// ImportScene as the import child runs it: with a progress bar of its own,
+// cleared before it returns, and an exception's words as the error; running
+// out of memory goes to noMemory, which ends the child.
+bool ImportInChild(const std::string& fileName, const TImportOptions& options, TImported& out, std::string& error,
+                   void (*noMemory)());
+
 }  // namespace convert
