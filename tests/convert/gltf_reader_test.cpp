@@ -20,6 +20,7 @@
 #include "tests/convert/convert_fixture.h"
 #include "tests/support/Base64.h"
 #include "tests/convert/memory_files.h"
+#include "tests/support/Ulps.h"
 #include "tools/plom/convert/import/GltfReader.h"
 #include "tools/plom/convert/import/SceneImport.h"
 #include "tools/plom/convert/plom/VertexWeld.h"
@@ -340,10 +341,7 @@ TEST(GltfReader, FailuresNameWhatAndWhere) {
     }
 }
 
-bool WithinUlps(float a, float b, int ulps) {
-    for (int i = 0; i < ulps && a != b; ++i) a = std::nextafter(a, b);
-    return a == b;
-}
+using plomtest::WithinUlps;
 
 void Models(const std::string& folder, std::vector<std::string>& out) {
     DIR* dir = opendir(folder.c_str());

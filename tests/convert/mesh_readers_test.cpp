@@ -17,6 +17,7 @@
 
 #include "tests/convert/convert_fixture.h"
 #include "tests/convert/memory_files.h"
+#include "tests/support/Ulps.h"
 #include "tools/plom/convert/import/BlockInput.h"
 #include "tools/plom/convert/import/ObjReader.h"
 #include "tools/plom/convert/import/PlyReader.h"
@@ -490,10 +491,7 @@ bool HasPolygons(const std::string& path) {
     return false;
 }
 
-bool WithinUlps(float a, float b, int ulps) {
-    for (int i = 0; i < ulps && a != b; ++i) a = std::nextafter(a, b);
-    return a == b;
-}
+using plomtest::WithinUlps;
 
 TEST(MeshReaders, TheLibrarysMeshOnItsTestModels) {
     const std::string root = "/usr/share/assimp/models/";
